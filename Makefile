@@ -1,0 +1,49 @@
+# Front door: make run | test | build | bench | sanitize | fuzz | demo | format
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test sanitize bench fuzz demo format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@bash scripts/run-game $(BUILD_DIR)/run
+
+test: build
+	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ctest --output-on-failure -j $(JOBS)
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTESSELINK_SANITIZE=ON -DTESSELINK_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -L headless -j $(JOBS)
+
+bench: build
+	cd $(BUILD_DIR) && ../scripts/with-display ./bench/world_bench
+	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/frame_bench
+
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_FUZZ=ON \
+	  -DTESSELINK_BUILD_GAME=OFF -DTESSELINK_BUILD_TESTS=OFF -DTESSELINK_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sprite_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus
+	cd $(FUZZ_DIR) && ./fuzz/sprite_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus ../tests/fixtures/sprites
+
+demo: build
+	@bash scripts/demo $(BUILD_DIR)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

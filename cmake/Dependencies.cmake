@@ -1,0 +1,21 @@
+# SFML 3 first; Debian's 2.5 otherwise. tesselink_sfml carries whichever.
+find_package(SFML 3 QUIET COMPONENTS Graphics Window System Audio)
+add_library(tesselink_sfml INTERFACE)
+if(SFML_FOUND)
+  message(STATUS "Tesselink: SFML ${SFML_VERSION}")
+  target_link_libraries(tesselink_sfml INTERFACE SFML::Graphics SFML::Window SFML::System SFML::Audio)
+else()
+  find_package(SFML 2.5 REQUIRED COMPONENTS graphics window system audio)
+  message(STATUS "Tesselink: SFML 2.5 (${SFML_VERSION})")
+  target_link_libraries(tesselink_sfml INTERFACE sfml-graphics sfml-window sfml-system sfml-audio)
+  # SFML before 2.6 cannot decode MP3: the engine brings a decoder on libmpg123.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+  target_link_libraries(tesselink_sfml INTERFACE PkgConfig::MPG123)
+  target_compile_definitions(tesselink_sfml INTERFACE TESSELINK_MPG123=1)
+endif()
+
+if(UNIX AND NOT APPLE)
+  find_package(X11 REQUIRED)
+  target_link_libraries(tesselink_sfml INTERFACE X11::X11)
+endif()

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Input.h"
+#include "engine/world/Vector.h"
+
+namespace tq {
+
+class Object;
+
+// Type strings naming each kind of event; receivers compare them exactly.
+inline const std::string UNDEFINED_EVENT = "tq::undefined";
+inline const std::string STEP_EVENT = "tq::step";
+inline const std::string KEYBOARD_EVENT = "tq::keyboard";
+inline const std::string MOUSE_EVENT = "tq::mouse";
+inline const std::string COLLISION_EVENT = "tq::collision";
+inline const std::string OUT_EVENT = "tq::out";
+inline const std::string VIEW_EVENT = "tq::view";
+
+// A message handed to objects for one dispatch; built on the sender's stack.
+class Event {
+public:
+    Event();
+    virtual ~Event();
+
+    void setType(std::string newType);
+    const std::string& getType() const;
+
+private:
+    std::string type;
+};
+
+// Sent to every object at the start of each frame.
+class EventStep : public Event {
+public:
+    explicit EventStep(int stepCount);
+    int getStepCount() const;
+
+private:
+    int stepCount;
+};
+
+class EventKeyboard : public Event {
+public:
+    EventKeyboard();
+    void setKey(KeyboardKey newKey);
+    KeyboardKey getKey() const;
+    void setKeyboardAction(KeyboardAction newAction);
+    KeyboardAction getKeyboardAction() const;
+
+private:
+    KeyboardKey key;
+    KeyboardAction action;
+};
+
+// Mouse positions are in window cells, not pixels.
+class EventMouse : public Event {
+public:
+    EventMouse();
+    void setMouseAction(MouseAction newAction);
+    MouseAction getMouseAction() const;
+    void setMouseButton(MouseButton newButton);
+    MouseButton getMouseButton() const;
+    void setMousePosition(Vector newPosition);
+    Vector getMousePosition() const;
+
+private:
+    MouseAction action;
+    MouseButton button;
+    Vector position;
+};
+
+// Object 1 is the object being moved, object 2 the one it would touch, and
+// the position is where object 1 is going.
+class EventCollision : public Event {
+public:
+    EventCollision();
+    EventCollision(Object* object1, Object* object2, Vector position);
+    Object* getObject1() const;
+    void setObject1(Object* object);
+    Object* getObject2() const;
+    void setObject2(Object* object);
+    Vector getPosition() const;
+    void setPosition(Vector newPosition);
+
+private:
+    Vector position;
+    Object* object1;
+    Object* object2;
+};
+
+// Sent to an object whose move took it from inside the world to outside.
+class EventOut : public Event {
+public:
+    EventOut();
+};
+
+// Updates the value shown by the view objects whose caption matches.
+class EventView : public Event {
+public:
+    EventView();
+    EventView(std::string caption, int value, bool delta);
+    void setCaption(std::string newCaption);
+    const std::string& getCaption() const;
+    void setValue(int newValue);
+    int getValue() const;
+    void setDelta(bool newDelta);
+    bool getDelta() const;
+
+private:
+    std::string caption;
+    int value;
+    bool delta;
+};
+
+} // namespace tq

@@ -1,0 +1,92 @@
+#include "engine/core/GameManager.h"
+
+#include "engine/core/Events.h"
+#include "engine/core/LogManager.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/display/InputManager.h"
+#include "engine/platform/Time.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectList.h"
+#include "engine/world/ObjectListIterator.h"
+#include "engine/world/WorldManager.h"
+
+namespace tq {
+
+GameManager::GameManager() : gameOver(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0) {
+    setType("GameManager");
+}
+
+GameManager& GameManager::getInstance() {
+    static GameManager instance;
+    return instance;
+}
+
+int GameManager::startUp() {
+    platform::beginTimerResolution();
+    // Results are not examined: one manager failing must not stop the others.
+    LogManager::getInstance().startUp();
+    WorldManager::getInstance().startUp();
+    DisplayManager::getInstance().startUp();
+    InputManager::getInstance().startUp();
+    ResourceManager::getInstance().startUp();
+    return Manager::startUp();
+}
+
+void GameManager::shutDown() {
+    platform::endTimerResolution();
+    setGameOver();
+    ResourceManager::getInstance().shutDown();
+    InputManager::getInstance().shutDown();
+    DisplayManager::getInstance().shutDown();
+    WorldManager::getInstance().shutDown();
+    LogManager::getInstance().shutDown();
+    Manager::shutDown();
+}
+
+void GameManager::runFrame() {
+    frameClock.restart();
+    ++stepCount;
+
+    const EventStep step(stepCount);
+    // A snapshot: objects created while stepping wait for the next frame's step.
+    ObjectList snapshot = WorldManager::getInstance().getAllObjects();
+    ObjectListIterator it(&snapshot);
+    for (it.first(); !it.isDone(); it.next()) {
+        it.currentObject()->eventHandler(&step);
+    }
+
+    InputManager::getInstance().getInput();
+    WorldManager::getInstance().update();
+    WorldManager::getInstance().draw();
+    DisplayManager::getInstance().swapBuffers();
+}
+
+int GameManager::sleepTimeFor(int frameTime, int elapsed) {
+    const int remaining = frameTime - elapsed;
+    if (remaining < 0) {
+        return 0;
+    }
+    return remaining > frameTime ? frameTime : remaining;
+}
+
+void GameManager::run() {
+    frameClock.restart();
+    if (gameOver) {
+        return;
+    }
+    do {
+        runFrame();
+        platform::sleepMilliseconds(sleepTimeFor(frameTime, frameClock.elapsed()));
+    } while (!gameOver);
+}
+
+void GameManager::setGameOver(bool over) { gameOver = over; }
+
+bool GameManager::getGameOver() const { return gameOver; }
+
+int GameManager::getFrameTime() const { return frameTime; }
+
+int GameManager::getStepCount() const { return stepCount; }
+
+} // namespace tq

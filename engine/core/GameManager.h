@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+#include "engine/core/Manager.h"
+
+namespace tq {
+
+// Default frame time in milliseconds (about 30 frames a second).
+inline constexpr int FRAME_TIME_DEFAULT = 33;
+
+// Starts and stops every other manager and runs the frame loop.
+class GameManager : public Manager {
+public:
+    static GameManager& getInstance();
+
+    // Starts log, world, display, input and resource managers, in that order.
+    int startUp() override;
+    // Stops them in reverse order and ends the game.
+    void shutDown() override;
+
+    // Runs frames, each followed by the sleep that fills the frame time,
+    // until the game is over.
+    void run();
+
+    // One frame without the sleep: step events, input, world update, drawing
+    // and presentation. run() loops over this; tests call it directly.
+    void runFrame();
+
+    // The sleep that fills a frame of frameTime ms that has taken elapsed ms,
+    // clamped to 0 .. frameTime.
+    static int sleepTimeFor(int frameTime, int elapsed);
+
+    void setGameOver(bool over = true);
+    bool getGameOver() const;
+    int getFrameTime() const;
+    int getStepCount() const;
+
+private:
+    GameManager();
+
+    bool gameOver;
+    int frameTime;
+    int stepCount;
+    Clock frameClock;
+};
+
+} // namespace tq

@@ -1,0 +1,61 @@
+#include "engine/core/LogManager.h"
+
+#include <cstdarg>
+
+#include "engine/core/GameManager.h"
+
+namespace tq {
+
+LogManager::LogManager() : doFlush(false), file(nullptr) { setType("LogManager"); }
+
+LogManager::~LogManager() {
+    if (file != nullptr) {
+        std::fclose(file);
+        file = nullptr;
+    }
+}
+
+LogManager& LogManager::getInstance() {
+    static LogManager instance;
+    return instance;
+}
+
+int LogManager::startUp() {
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    // A failed open leaves file null; writes are then dropped.
+    file = std::fopen(LOGFILE_NAME, "w");
+    return Manager::startUp();
+}
+
+void LogManager::shutDown() {
+    writeLog("LogManager shutdown");
+    if (file != nullptr) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    Manager::shutDown();
+}
+
+int LogManager::writeLog(const char* format, ...) {
+    if (file == nullptr) {
+        return 0;
+    }
+    std::fprintf(file, "[%d] ", GameManager::getInstance().getStepCount());
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(file, format, args);
+    va_end(args);
+    std::fputc('\n', file);
+    if (doFlush) {
+        std::fflush(file);
+    }
+    return 0;
+}
+
+void LogManager::setFlush(bool flush) { doFlush = flush; }
+
+bool LogManager::getFlush() const { return doFlush; }
+
+} // namespace tq

@@ -1,0 +1,142 @@
+#include "engine/display/DisplayManager.h"
+
+#include "engine/core/LogManager.h"
+#include "engine/platform/DisplayProbe.h"
+#include "engine/platform/SfmlSeam.h"
+#include "engine/world/Geometry.h"
+
+namespace tq {
+
+namespace {
+
+sf::Color toSfColor(Color color) {
+    switch (color) {
+    case BLACK: return sf::Color(0, 0, 0, 255);
+    case RED: return sf::Color(255, 0, 0, 255);
+    case GREEN: return sf::Color(0, 255, 0, 255);
+    case YELLOW: return sf::Color(255, 255, 0, 255);
+    case BLUE: return sf::Color(0, 0, 255, 255);
+    case MAGENTA: return sf::Color(255, 0, 255, 255);
+    case CYAN: return sf::Color(0, 255, 255, 255);
+    case WHITE: return sf::Color(255, 255, 255, 255);
+    }
+    // Not an engine colour: draw in the default colour rather than guess.
+    return sf::Color(255, 255, 255, 255);
+}
+
+} // namespace
+
+DisplayManager::DisplayManager()
+    : font(std::make_unique<sf::Font>()), widthInPixels(WINDOW_HORIZONTAL_PIXELS_DEFAULT),
+      heightInPixels(WINDOW_VERTICAL_PIXELS_DEFAULT), widthInCells(WINDOW_HORIZONTAL_CHARS_DEFAULT),
+      heightInCells(WINDOW_VERTICAL_CHARS_DEFAULT) {
+    setType("DisplayManager");
+}
+
+// The text refers to the font, so it goes first.
+DisplayManager::~DisplayManager() {
+    glyph.reset();
+    cellBackground.reset();
+    window.reset();
+    font.reset();
+}
+
+DisplayManager& DisplayManager::getInstance() {
+    static DisplayManager instance;
+    return instance;
+}
+
+int DisplayManager::startUp() {
+    // A window closed by an earlier shut-down is replaced by a new one.
+    if (window && window->isOpen()) {
+        return 0;
+    }
+    if (!platform::displayAvailable()) {
+        LogManager::getInstance().writeLog(
+            "DisplayManager: No display available, running without a window.");
+        return -1;
+    }
+    glyph.reset();
+    cellBackground.reset();
+    window = platform::createWindow(static_cast<unsigned>(widthInPixels),
+                                    static_cast<unsigned>(heightInPixels), WINDOW_TITLE_DEFAULT);
+    window->setMouseCursorVisible(false);
+    window->setVerticalSyncEnabled(true);
+    if (!platform::openFont(*font, FONT_FILE_DEFAULT)) {
+        return -1;
+    }
+    return Manager::startUp();
+}
+
+void DisplayManager::shutDown() {
+    if (window) {
+        window->close();
+    }
+    Manager::shutDown();
+}
+
+int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
+    if (!window || !window->isOpen()) {
+        return -1;
+    }
+    if (!cellBackground) {
+        cellBackground = std::make_unique<sf::RectangleShape>(sf::Vector2f(0.0f, 0.0f));
+        glyph = platform::makeText(*font);
+    }
+    const Vector view = worldToView(worldPosition);
+    const float cw = static_cast<float>(cellWidth());
+    const float ch2 = static_cast<float>(cellHeight());
+    const float px = view.x * cw;
+    const float py = view.y * ch2;
+
+    cellBackground->setSize(sf::Vector2f(cw, ch2));
+    cellBackground->setFillColor(sf::Color(0, 0, 0, 255));
+    cellBackground->setPosition(sf::Vector2f(px - cw / 10.0f, py + ch2 / 5.0f));
+    window->draw(*cellBackground, sf::RenderStates::Default);
+
+    const int size = cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight();
+    glyph->setString(sf::String(ch));
+    glyph->setStyle(sf::Text::Bold);
+    glyph->setCharacterSize(static_cast<unsigned>(size));
+    glyph->setFillColor(toSfColor(color));
+    glyph->setPosition(sf::Vector2f(px, py));
+    window->draw(*glyph, sf::RenderStates::Default);
+    return 0;
+}
+
+int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color) const {
+    const int n = static_cast<int>(text.size());
+    const float x0 = worldPosition.x - static_cast<float>(n / 2);
+    for (int i = 0; i < n; ++i) {
+        drawCh(Vector(x0 + static_cast<float>(i), worldPosition.y), text[static_cast<std::size_t>(i)],
+               color);
+    }
+    return 0;
+}
+
+void DisplayManager::swapBuffers() {
+    if (!window || !window->isOpen()) {
+        return;
+    }
+    window->display();
+    window->clear(sf::Color(0, 0, 0, 255));
+}
+
+sf::RenderWindow* DisplayManager::getWindow() const { return window.get(); }
+
+int DisplayManager::getWidthInCells() const { return widthInCells; }
+int DisplayManager::getHeightInCells() const { return heightInCells; }
+int DisplayManager::getWidthInPixels() const { return widthInPixels; }
+int DisplayManager::getHeightInPixels() const { return heightInPixels; }
+int DisplayManager::cellWidth() const { return widthInPixels / widthInCells; }
+int DisplayManager::cellHeight() const { return heightInPixels / heightInCells; }
+
+Vector DisplayManager::cellsToPixels(Vector cells) const {
+    return Vector(cells.x * static_cast<float>(cellWidth()), cells.y * static_cast<float>(cellHeight()));
+}
+
+Vector DisplayManager::pixelsToCells(Vector pixels) const {
+    return Vector(pixels.x / static_cast<float>(cellWidth()), pixels.y / static_cast<float>(cellHeight()));
+}
+
+} // namespace tq

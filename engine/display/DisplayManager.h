@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Manager.h"
+#include "engine/display/Color.h"
+#include "engine/world/Vector.h"
+
+namespace sf {
+class Font;
+class RectangleShape;
+class RenderWindow;
+class Text;
+} // namespace sf
+
+namespace tq {
+
+inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1024;
+inline constexpr int WINDOW_VERTICAL_PIXELS_DEFAULT = 768;
+inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 78;
+inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 24;
+inline constexpr const char* WINDOW_TITLE_DEFAULT = "Tesselink";
+inline constexpr const char* FONT_FILE_DEFAULT = "tq-font.ttf";
+
+// Owns the window and the font and draws everything, one character cell at a
+// time. Positions are world positions in cells; the view's corner is the
+// window's top-left cell.
+class DisplayManager : public Manager {
+public:
+    static DisplayManager& getInstance();
+    ~DisplayManager() override;
+
+    // Opens the window (once) and the font. -1 when the font cannot be
+    // opened (the window stays open) or when there is no display at all.
+    int startUp() override;
+    // Closes the window.
+    void shutDown() override;
+
+    // Blackens the cell, then draws the glyph. -1 without a window.
+    int drawCh(Vector worldPosition, char ch, Color color) const;
+    // Draws the text centred on the position (the extra character of an even
+    // length falls to the left). Always 0.
+    int drawString(Vector worldPosition, const std::string& text, Color color) const;
+    // Presents the frame and clears the window to black.
+    void swapBuffers();
+
+    sf::RenderWindow* getWindow() const;
+
+    int getWidthInCells() const;
+    int getHeightInCells() const;
+    int getWidthInPixels() const;
+    int getHeightInPixels() const;
+    // Whole pixels per cell (13 x 32 for the default window).
+    int cellWidth() const;
+    int cellHeight() const;
+    Vector cellsToPixels(Vector cells) const;
+    Vector pixelsToCells(Vector pixels) const;
+
+private:
+    DisplayManager();
+
+    std::unique_ptr<sf::Font> font;
+    std::unique_ptr<sf::RenderWindow> window;
+    int widthInPixels;
+    int heightInPixels;
+    int widthInCells;
+    int heightInCells;
+    // One shape and one text, built on the first draw and then reconfigured,
+    // so drawing a character builds no SFML objects.
+    mutable std::unique_ptr<sf::RectangleShape> cellBackground;
+    mutable std::unique_ptr<sf::Text> glyph;
+};
+
+} // namespace tq

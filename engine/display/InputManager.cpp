@@ -1,0 +1,86 @@
+#include "engine/display/InputManager.h"
+
+#include "engine/core/Events.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/platform/SfmlSeam.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectList.h"
+#include "engine/world/ObjectListIterator.h"
+#include "engine/world/WorldManager.h"
+
+namespace tq {
+
+InputManager::InputManager() { setType("InputManager"); }
+
+InputManager& InputManager::getInstance() {
+    static InputManager instance;
+    return instance;
+}
+
+int InputManager::startUp() {
+    DisplayManager& display = DisplayManager::getInstance();
+    if (!display.isStarted() || display.getWindow() == nullptr) {
+        return -1;
+    }
+    display.getWindow()->setKeyRepeatEnabled(false);
+    return Manager::startUp();
+}
+
+void InputManager::shutDown() {
+    sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
+    if (window != nullptr && window->isOpen()) {
+        window->setKeyRepeatEnabled(true);
+    }
+    Manager::shutDown();
+}
+
+void InputManager::deliver(const Event* event) {
+    // A fresh snapshot per event: objects created by one event get the next.
+    const ObjectList snapshot = WorldManager::getInstance().getAllObjects();
+    ObjectListIterator it(&snapshot);
+    for (it.first(); !it.isDone(); it.next()) {
+        it.currentObject()->eventHandler(event);
+    }
+}
+
+void InputManager::getInput() {
+    DisplayManager& display = DisplayManager::getInstance();
+    sf::RenderWindow* window = display.getWindow();
+    if (window == nullptr || !window->isOpen()) {
+        return;
+    }
+    using Kind = platform::WindowEvent::Kind;
+    platform::WindowEvent polled;
+    while (platform::pollEvent(*window, polled)) {
+        switch (polled.kind) {
+        case Kind::KEY_PRESSED:
+        case Kind::KEY_RELEASED: {
+            EventKeyboard keyboard;
+            keyboard.setKey(polled.key);
+            keyboard.setKeyboardAction(polled.kind == Kind::KEY_PRESSED ? KeyboardAction::PRESSED
+                                                                        : KeyboardAction::RELEASED);
+            deliver(&keyboard);
+            break;
+        }
+        case Kind::MOUSE_MOVED:
+        case Kind::MOUSE_PRESSED: {
+            EventMouse mouse;
+            mouse.setMousePosition(display.pixelsToCells(
+                Vector(static_cast<float>(polled.x), static_cast<float>(polled.y))));
+            if (polled.kind == Kind::MOUSE_MOVED) {
+                mouse.setMouseAction(MouseAction::MOVED);
+            } else {
+                mouse.setMouseAction(MouseAction::CLICKED);
+                mouse.setMouseButton(polled.button);
+            }
+            deliver(&mouse);
+            break;
+        }
+        case Kind::OTHER:
+            // Close requests, focus, wheel, releases and the rest: read and dropped.
+            break;
+        }
+    }
+}
+
+} // namespace tq

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Manager.h"
+
+namespace tq {
+
+class Event;
+
+// Turns the window's pending keyboard and mouse events into engine events
+// once per frame and hands each to every object in the world.
+class InputManager : public Manager {
+public:
+    static InputManager& getInstance();
+
+    // Needs a started display manager; -1 (and nothing logged) otherwise.
+    int startUp() override;
+    void shutDown() override;
+
+    // Drains every pending window event.
+    void getInput();
+
+    // Hands an event to every object of a fresh snapshot of the world, in
+    // list order. The one dispatch used for all input.
+    static void deliver(const Event* event);
+
+private:
+    InputManager();
+};
+
+} // namespace tq

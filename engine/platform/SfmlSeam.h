@@ -1,0 +1,178 @@
+#pragma once
+
+// Every difference between SFML 3 and SFML 2.5 lives here, as small inline
+// helpers. The rest of the engine calls these and never tests the version.
+
+#include <SFML/Audio.hpp>
+#include <SFML/Graphics.hpp>
+#include <SFML/Window.hpp>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Input.h"
+
+namespace tq::platform {
+
+// One polled window event, in the engine's terms.
+struct WindowEvent {
+    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, OTHER };
+    Kind kind = Kind::OTHER;
+    KeyboardKey key = KeyboardKey::UNDEFINED;
+    MouseButton button = MouseButton::UNDEFINED;
+    int x = 0; // pointer position in pixels
+    int y = 0;
+};
+
+// The engine key for a window key; UNDEFINED for keys the engine does not map.
+inline KeyboardKey toKeyboardKey(sf::Keyboard::Key key) {
+    using K = sf::Keyboard::Key;
+    if (key >= K::A && key <= K::Z) {
+        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::A) +
+                                        (static_cast<int>(key) - static_cast<int>(K::A)));
+    }
+    if (key >= K::F1 && key <= K::F12) {
+        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::F1) +
+                                        (static_cast<int>(key) - static_cast<int>(K::F1)));
+    }
+    if (key >= K::Num1 && key <= K::Num9) {
+        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::NUM1) +
+                                        (static_cast<int>(key) - static_cast<int>(K::Num1)));
+    }
+    switch (key) {
+    case K::Num0: return KeyboardKey::NUM0;
+    case K::Space: return KeyboardKey::SPACE;
+    case K::Enter: return KeyboardKey::ENTER;
+    case K::Escape: return KeyboardKey::ESCAPE;
+    case K::Tab: return KeyboardKey::TAB;
+    case K::Left: return KeyboardKey::LEFT;
+    case K::Right: return KeyboardKey::RIGHT;
+    case K::Up: return KeyboardKey::UP;
+    case K::Down: return KeyboardKey::DOWN;
+    case K::Pause: return KeyboardKey::PAUSE;
+    case K::Subtract: return KeyboardKey::SUBTRACT;
+    case K::Add: return KeyboardKey::ADD;
+#if SFML_VERSION_MAJOR >= 3
+    case K::Grave: return KeyboardKey::GRAVE;
+#else
+    case K::Tilde: return KeyboardKey::GRAVE; // SFML 2 names the ` key Tilde
+#endif
+    case K::Period: return KeyboardKey::PERIOD;
+    case K::Comma: return KeyboardKey::COMMA;
+    case K::Slash: return KeyboardKey::SLASH;
+    case K::LControl: return KeyboardKey::LEFT_CONTROL;
+    case K::RControl: return KeyboardKey::RIGHT_CONTROL;
+    case K::LShift: return KeyboardKey::LEFT_SHIFT;
+    case K::RShift: return KeyboardKey::RIGHT_SHIFT;
+    default: return KeyboardKey::UNDEFINED;
+    }
+}
+
+inline MouseButton toMouseButton(sf::Mouse::Button button) {
+    switch (button) {
+    case sf::Mouse::Button::Left: return MouseButton::LEFT;
+    case sf::Mouse::Button::Right: return MouseButton::RIGHT;
+    case sf::Mouse::Button::Middle: return MouseButton::MIDDLE;
+    default: return MouseButton::UNDEFINED;
+    }
+}
+
+inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,
+                                                      const std::string& title) {
+#if SFML_VERSION_MAJOR >= 3
+    return std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32), sf::String(title),
+                                              sf::Style::Titlebar, sf::State::Windowed,
+                                              sf::ContextSettings());
+#else
+    return std::make_unique<sf::RenderWindow>(sf::VideoMode(width, height, 32), sf::String(title),
+                                              sf::Style::Titlebar, sf::ContextSettings());
+#endif
+}
+
+inline bool openFont(sf::Font& font, const std::string& file) {
+#if SFML_VERSION_MAJOR >= 3
+    return font.openFromFile(file);
+#else
+    return font.loadFromFile(file);
+#endif
+}
+
+// SFML 3's text needs its font at construction; SFML 2's takes it later.
+inline std::unique_ptr<sf::Text> makeText(const sf::Font& font) {
+#if SFML_VERSION_MAJOR >= 3
+    return std::make_unique<sf::Text>(font, sf::String(), 30u);
+#else
+    return std::make_unique<sf::Text>(sf::String(), font, 30u);
+#endif
+}
+
+// Polls one pending event; false when none is pending.
+inline bool pollEvent(sf::Window& window, WindowEvent& out) {
+    out = WindowEvent();
+#if SFML_VERSION_MAJOR >= 3
+    const std::optional<sf::Event> event = window.pollEvent();
+    if (!event) {
+        return false;
+    }
+    if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
+        out.kind = WindowEvent::Kind::KEY_PRESSED;
+        out.key = toKeyboardKey(key->code);
+    } else if (const auto* released = event->getIf<sf::Event::KeyReleased>()) {
+        out.kind = WindowEvent::Kind::KEY_RELEASED;
+        out.key = toKeyboardKey(released->code);
+    } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>()) {
+        out.kind = WindowEvent::Kind::MOUSE_MOVED;
+        out.x = moved->position.x;
+        out.y = moved->position.y;
+    } else if (const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>()) {
+        out.kind = WindowEvent::Kind::MOUSE_PRESSED;
+        out.button = toMouseButton(pressed->button);
+        out.x = pressed->position.x;
+        out.y = pressed->position.y;
+    }
+    return true;
+#else
+    sf::Event event;
+    if (!window.pollEvent(event)) {
+        return false;
+    }
+    switch (event.type) {
+    case sf::Event::KeyPressed:
+        out.kind = WindowEvent::Kind::KEY_PRESSED;
+        out.key = toKeyboardKey(event.key.code);
+        break;
+    case sf::Event::KeyReleased:
+        out.kind = WindowEvent::Kind::KEY_RELEASED;
+        out.key = toKeyboardKey(event.key.code);
+        break;
+    case sf::Event::MouseMoved:
+        out.kind = WindowEvent::Kind::MOUSE_MOVED;
+        out.x = event.mouseMove.x;
+        out.y = event.mouseMove.y;
+        break;
+    case sf::Event::MouseButtonPressed:
+        out.kind = WindowEvent::Kind::MOUSE_PRESSED;
+        out.button = toMouseButton(event.mouseButton.button);
+        out.x = event.mouseButton.x;
+        out.y = event.mouseButton.y;
+        break;
+    default:
+        break;
+    }
+    return true;
+#endif
+}
+
+template <class Source> void setLooping(Source& source, bool loop) {
+#if SFML_VERSION_MAJOR >= 3
+    source.setLooping(loop);
+#else
+    source.setLoop(loop);
+#endif
+}
+
+inline std::unique_ptr<sf::Sound> makeSound(const sf::SoundBuffer& buffer) {
+    return std::make_unique<sf::Sound>(buffer);
+}
+
+} // namespace tq::platform

@@ -1,0 +1,33 @@
+#include "engine/resources/Music.h"
+
+#include "engine/core/LogManager.h"
+#include "engine/platform/SfmlSeam.h"
+#include "engine/resources/Mp3Support.h"
+
+namespace tq {
+
+Music::Music() : music(std::make_unique<sf::Music>()) {}
+
+Music::~Music() = default;
+
+int Music::loadMusic(std::string filename) {
+    registerMp3Support();
+    if (!music->openFromFile(filename)) {
+        LogManager::getInstance().writeLog("Music: Failed to load '%s'", filename.c_str());
+        return -1;
+    }
+    LogManager::getInstance().writeLog("Music: Loaded '%s'", filename.c_str());
+    return 0;
+}
+
+void Music::setLabel(std::string newLabel) { label = std::move(newLabel); }
+const std::string& Music::getLabel() const { return label; }
+
+void Music::play(bool loop) {
+    music->play();
+    platform::setLooping(*music, loop);
+}
+
+void Music::stop() { music->stop(); }
+
+} // namespace tq

@@ -1,0 +1,137 @@
+#include "engine/resources/ResourceManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/LogManager.h"
+#include "engine/display/Sprite.h"
+#include "engine/resources/SpriteLoader.h"
+
+namespace tq {
+
+ResourceManager::ResourceManager() : sprites{}, spriteCount(0), soundCount(0), musicCount(0) {
+    setType("ResourceManager");
+}
+
+ResourceManager::~ResourceManager() {
+    for (int i = 0; i < spriteCount; ++i) {
+        delete sprites[i];
+    }
+}
+
+ResourceManager& ResourceManager::getInstance() {
+    static ResourceManager instance;
+    return instance;
+}
+
+int ResourceManager::startUp() {
+    soundCount = 0;
+    musicCount = 0;
+    return Manager::startUp();
+}
+
+void ResourceManager::shutDown() {
+    for (int i = 0; i < spriteCount; ++i) {
+        delete sprites[i];
+        sprites[i] = nullptr;
+    }
+    spriteCount = 0;
+    Manager::shutDown();
+}
+
+int ResourceManager::loadSprite(std::string filename, std::string label) {
+    LogManager& log = LogManager::getInstance();
+    if (spriteCount == MAX_SPRITES) {
+        log.writeLog("ResouceManager: Sprite array full.");
+        return -1;
+    }
+    std::error_code error;
+    std::ifstream file;
+    // A directory opens as a stream on some systems; it is no sprite file.
+    if (!std::filesystem::is_directory(filename, error)) {
+        file.open(filename, std::ios::in | std::ios::binary);
+    }
+    if (!file.is_open()) {
+        log.writeLog("ResourceManager: Unable to open file %s", filename.c_str());
+        return -1;
+    }
+    log.writeLog("ResourceManager: Loading '%s' from file '%s'.", label.c_str(), filename.c_str());
+    std::unique_ptr<Sprite> sprite = readSprite(file);
+    file.close();
+    if (!sprite) {
+        log.writeLog("ResourceManager: Sprite '%s' not loaded.", label.c_str());
+        return -1;
+    }
+    sprite->setLabel(label);
+    sprites[spriteCount++] = sprite.release();
+    log.writeLog("ResourceManager: Loaded sprite '%s'.", label.c_str());
+    return 0;
+}
+
+Sprite* ResourceManager::getSprite(std::string label) const {
+    for (int i = 0; i < spriteCount; ++i) {
+        if (sprites[i]->getLabel() == label) {
+            return sprites[i];
+        }
+    }
+    LogManager::getInstance().writeLog("ResourceManager: Sprite '%s' not found.", label.c_str());
+    return nullptr;
+}
+
+int ResourceManager::loadSound(std::string filename, std::string label) {
+    LogManager& log = LogManager::getInstance();
+    if (soundCount == MAX_SOUNDS) {
+        log.writeLog("ResourceManager: Sound array full.");
+        return -1;
+    }
+    if (sounds[soundCount].loadSound(filename) != 0) {
+        log.writeLog("ResourceManager: Unable to load from file '%s'", filename.c_str());
+        return -1;
+    }
+    sounds[soundCount].setLabel(label);
+    ++soundCount;
+    log.writeLog("ResourceManager: Loaded sound '%s'.", label.c_str());
+    return 0;
+}
+
+Sound* ResourceManager::getSound(std::string label) {
+    for (int i = 0; i < soundCount; ++i) {
+        if (sounds[i].getLabel() == label) {
+            return &sounds[i];
+        }
+    }
+    LogManager::getInstance().writeLog("ResourceManager: Sound '%s' not found.", label.c_str());
+    return nullptr;
+}
+
+int ResourceManager::loadMusic(std::string filename, std::string label) {
+    LogManager& log = LogManager::getInstance();
+    if (musicCount == MAX_MUSIC) {
+        log.writeLog("ResourceManager: Music array full.");
+        return -1;
+    }
+    if (musicTracks[musicCount].loadMusic(filename) != 0) {
+        log.writeLog("ResouceManager: Unable to load from file '%s'", filename.c_str());
+        return -1;
+    }
+    musicTracks[musicCount].setLabel(label);
+    ++musicCount;
+    log.writeLog("ResourceManager: Loaded music '%s'.", label.c_str());
+    return 0;
+}
+
+Music* ResourceManager::getMusic(std::string label) {
+    for (int i = 0; i < musicCount; ++i) {
+        if (musicTracks[i].getLabel() == label) {
+            return &musicTracks[i];
+        }
+    }
+    LogManager::getInstance().writeLog("ResourceManager: Music '%s' not found.", label.c_str());
+    return nullptr;
+}
+
+int ResourceManager::getSpriteCount() const { return spriteCount; }
+int ResourceManager::getSoundCount() const { return soundCount; }
+int ResourceManager::getMusicCount() const { return musicCount; }
+
+} // namespace tq

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Manager.h"
+#include "engine/resources/Music.h"
+#include "engine/resources/Sound.h"
+
+namespace tq {
+
+class Sprite;
+
+inline constexpr int MAX_SPRITES = 500;
+inline constexpr int MAX_SOUNDS = 50;
+inline constexpr int MAX_MUSIC = 50;
+
+// Keeps sprites, sound effects and music under labels. Lookups find the
+// first entry registered under a label.
+class ResourceManager : public Manager {
+public:
+    static ResourceManager& getInstance();
+    ~ResourceManager() override;
+
+    int startUp() override;
+    // Destroys every sprite; sounds and music live on until exit.
+    void shutDown() override;
+
+    // Reads a sprite file and registers it; -1 (logged) on any failure.
+    int loadSprite(std::string filename, std::string label);
+    Sprite* getSprite(std::string label) const;
+
+    int loadSound(std::string filename, std::string label);
+    Sound* getSound(std::string label);
+
+    int loadMusic(std::string filename, std::string label);
+    Music* getMusic(std::string label);
+
+    int getSpriteCount() const;
+    int getSoundCount() const;
+    int getMusicCount() const;
+
+private:
+    ResourceManager();
+
+    Sprite* sprites[MAX_SPRITES];
+    int spriteCount;
+    Sound sounds[MAX_SOUNDS];
+    int soundCount;
+    Music musicTracks[MAX_MUSIC];
+    int musicCount;
+};
+
+} // namespace tq

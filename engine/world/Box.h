@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/world/Vector.h"
+
+namespace tq {
+
+// An axis-aligned rectangle: top-left corner and extents, both edges included.
+class Box {
+public:
+    Box() : horizontal(0.0f), vertical(0.0f) {}
+    Box(Vector newCorner, float newHorizontal, float newVertical)
+        : corner(newCorner), horizontal(newHorizontal), vertical(newVertical) {}
+
+    Vector corner;
+    float horizontal;
+    float vertical;
+};
+
+} // namespace tq

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/world/Box.h"
+#include "engine/world/Object.h"
+#include "engine/world/Vector.h"
+
+namespace tq {
+
+// True when the boxes overlap; touching edges and corners count.
+inline bool boxIntersectsBox(const Box& a, const Box& b) {
+    const float ax1 = a.corner.x;
+    const float ax2 = ax1 + a.horizontal;
+    const float ay1 = a.corner.y;
+    const float ay2 = ay1 + a.vertical;
+    const float bx1 = b.corner.x;
+    const float bx2 = bx1 + b.horizontal;
+    const float by1 = b.corner.y;
+    const float by2 = by1 + b.vertical;
+    const bool overlapX = (ax1 >= bx1 && ax1 <= bx2) || (bx1 >= ax1 && bx1 <= ax2);
+    const bool overlapY = (ay1 >= by1 && ay1 <= by2) || (by1 >= ay1 && by1 <= ay2);
+    return overlapX && overlapY;
+}
+
+// The object's box placed at the given position.
+inline Box getWorldBox(const Object* object, Vector where) {
+    const Box box = object->getBox();
+    return Box(where + box.corner, box.horizontal, box.vertical);
+}
+
+// The object's box placed at its own position.
+inline Box getWorldBox(const Object* object) { return getWorldBox(object, object->getPosition()); }
+
+// Conversions between world positions and positions relative to the view.
+Vector worldToView(Vector worldPosition);
+Vector viewToWorld(Vector viewPosition);
+
+} // namespace tq

@@ -1,0 +1,23 @@
+#include "engine/world/Vector.h"
+
+#include <cmath>
+
+namespace tq {
+
+
+float Vector::getMagnitude() const { return std::sqrt(x * x + y * y); }
+
+void Vector::normalize() {
+    const float length = getMagnitude();
+    if (length > 0.0f) {
+        x /= length;
+        y /= length;
+    }
+}
+
+void Vector::scale(float factor) {
+    x *= factor;
+    y *= factor;
+}
+
+} // namespace tq

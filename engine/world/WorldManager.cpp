@@ -1,0 +1,169 @@
+#include "engine/world/WorldManager.h"
+
+#include "engine/core/Events.h"
+#include "engine/core/LogManager.h"
+#include "engine/world/Geometry.h"
+#include "engine/world/Object.h"
+#include "engine/world/ObjectListIterator.h"
+
+namespace tq {
+
+namespace {
+
+bool insideBoundary(Vector p, const Box& boundary) {
+    return p.x >= 0.0f && p.x <= boundary.horizontal && p.y >= 0.0f && p.y <= boundary.vertical;
+}
+
+} // namespace
+
+WorldManager::WorldManager() { setType("WorldManager"); }
+
+WorldManager& WorldManager::getInstance() {
+    static WorldManager instance;
+    return instance;
+}
+
+int WorldManager::startUp() { return Manager::startUp(); }
+
+void WorldManager::shutDown() {
+    const ObjectList all = objects;
+    ObjectListIterator it(&all);
+    for (it.first(); !it.isDone(); it.next()) {
+        delete it.currentObject();
+    }
+    // Whatever was only marked has just been deleted as a member of the world.
+    pendingDeletes.clear();
+    Manager::shutDown();
+}
+
+int WorldManager::insertObject(Object* object) {
+    if (objects.insert(object) != 0) {
+        return -1;
+    }
+    LogManager::getInstance().writeLog("WorldManager: Inserted object.");
+    return 0;
+}
+
+int WorldManager::removeObject(Object* object) {
+    if (objects.remove(object) != 0) {
+        return -1;
+    }
+    LogManager::getInstance().writeLog("WorldManager: Removed object.");
+    return 0;
+}
+
+ObjectList WorldManager::getAllObjects() const { return objects; }
+
+ObjectList WorldManager::objectsOfType(std::string type) const {
+    ObjectList result;
+    ObjectListIterator it(&objects);
+    for (it.first(); !it.isDone(); it.next()) {
+        if (it.currentObject()->getType() == type) {
+            result.insert(it.currentObject());
+        }
+    }
+    return result;
+}
+
+int WorldManager::markForDelete(Object* object) {
+    ObjectListIterator it(&pendingDeletes);
+    for (it.first(); !it.isDone(); it.next()) {
+        if (it.currentObject() == object) {
+            return 0;
+        }
+    }
+    if (pendingDeletes.insert(object) != 0) {
+        return -1;
+    }
+    LogManager::getInstance().writeLog("WorldManager: Marked object for deletion.");
+    return 0;
+}
+
+ObjectList WorldManager::getCollisions(const Object* object, Vector where) const {
+    ObjectList result;
+    const Box moved = getWorldBox(object, where);
+    // The hottest loop of a frame: a plain index walk over the live list.
+    for (int i = 0; i < objects.getCount(); ++i) {
+        Object* other = objects.at(i);
+        if (other == object || other->getSolidness() == INTANGIBLE) {
+            continue;
+        }
+        if (boxIntersectsBox(moved, getWorldBox(other))) {
+            result.insert(other);
+            LogManager::getInstance().writeLog("WorldManager: Found colliding object of type %s",
+                                               other->getType().c_str());
+        }
+    }
+    return result;
+}
+
+int WorldManager::moveObject(Object* object, Vector where) {
+    if (object->getSolidness() == BLOCKING || object->getSolidness() == PASSABLE) {
+        const ObjectList hits = getCollisions(object, where);
+        bool refused = false;
+        ObjectListIterator it(&hits);
+        for (it.first(); !it.isDone(); it.next()) {
+            Object* other = it.currentObject();
+            const EventCollision collision(object, other, where);
+            object->eventHandler(&collision);
+            other->eventHandler(&collision);
+            // Handlers may change solidness, so decide only after both ran.
+            if (object->getSolidness() == BLOCKING && other->getSolidness() == BLOCKING) {
+                refused = true;
+            }
+        }
+        if (refused) {
+            LogManager::getInstance().writeLog("WorldManager: Move cancelled for object %s",
+                                               object->getType().c_str());
+            return -1;
+        }
+    }
+    const Vector old = object->getPosition();
+    object->setPosition(where);
+    if (insideBoundary(old, boundary) && !insideBoundary(where, boundary)) {
+        const EventOut out;
+        object->eventHandler(&out);
+    }
+    return 0;
+}
+
+void WorldManager::update() {
+    // Index walk over the live list: objects created by handlers during the
+    // pass are moved in the same pass.
+    for (int i = 0; i < objects.getCount(); ++i) {
+        Object* object = objects.at(i);
+        const Vector velocity = object->getVelocity();
+        const Vector position = object->getPosition();
+        const Vector next(velocity.x + position.x, velocity.y + position.y);
+        if (next != position) {
+            moveObject(object, next);
+        }
+    }
+
+    // Destructors may mark further objects; they are deleted in this pass too.
+    for (int i = 0; i < pendingDeletes.getCount(); ++i) {
+        Object* object = pendingDeletes.at(i);
+        LogManager::getInstance().writeLog("WorldManager: Deleted object.");
+        delete object;
+    }
+    pendingDeletes.clear();
+}
+
+void WorldManager::draw() {
+    for (int altitude = 0; altitude <= MAX_ALTITUDE; ++altitude) {
+        for (int i = 0; i < objects.getCount(); ++i) {
+            Object* object = objects.at(i);
+            if (object->getAltitude() == altitude &&
+                boxIntersectsBox(getWorldBox(object), view)) {
+                object->draw();
+            }
+        }
+    }
+}
+
+void WorldManager::setBoundary(Box newBoundary) { boundary = newBoundary; }
+Box WorldManager::getBoundary() const { return boundary; }
+void WorldManager::setView(Box newView) { view = newView; }
+Box WorldManager::getView() const { return view; }
+
+} // namespace tq

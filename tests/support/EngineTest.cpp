@@ -1,0 +1,88 @@
+#include "tests/support/EngineTest.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/core/GameManager.h"
+#include "engine/core/LogManager.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/display/InputManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/world/WorldManager.h"
+
+namespace tq::test {
+
+void EngineTest::SetUp() {
+    previousDir = std::filesystem::current_path();
+    std::random_device seed;
+    workDir = std::filesystem::temp_directory_path() /
+              ("tesselink-test-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(workDir);
+    std::filesystem::current_path(workDir);
+
+    GameManager::getInstance().setGameOver(false);
+    LogManager::getInstance().startUp();
+    LogManager::getInstance().setFlush(true);
+    WorldManager::getInstance().startUp();
+    const Box world(Vector(0.0f, 0.0f), 78.0f, 24.0f);
+    WorldManager::getInstance().setBoundary(world);
+    WorldManager::getInstance().setView(world);
+}
+
+void EngineTest::TearDown() {
+    WorldManager::getInstance().shutDown();
+    InputManager::getInstance().shutDown();
+    DisplayManager::getInstance().shutDown();
+    ResourceManager::getInstance().shutDown();
+    LogManager::getInstance().shutDown();
+    GameManager::getInstance().setGameOver(false);
+    std::filesystem::current_path(previousDir);
+    std::error_code ignored;
+    std::filesystem::remove_all(workDir, ignored);
+}
+
+std::vector<std::string> EngineTest::logLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(workDir / "tesselink.log"));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> EngineTest::logMessages() const {
+    std::vector<std::string> messages;
+    for (const std::string& line : logLines()) {
+        const std::size_t end = line.find("] ");
+        messages.push_back(end == std::string::npos ? line : line.substr(end + 2));
+    }
+    return messages;
+}
+
+int EngineTest::countLog(const std::string& message) const {
+    int count = 0;
+    for (const std::string& m : logMessages()) {
+        count += m == message ? 1 : 0;
+    }
+    return count;
+}
+
+int EngineTest::findLog(const std::string& message, int from) const {
+    const std::vector<std::string> messages = logMessages();
+    for (int i = from; i < static_cast<int>(messages.size()); ++i) {
+        if (messages[static_cast<std::size_t>(i)] == message) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace tq::test
