@@ -37,7 +37,8 @@ fuzz: deps
 	  -DTESSELINK_BUILD_GAME=OFF -DTESSELINK_BUILD_TESTS=OFF -DTESSELINK_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sprite_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus
-	cd $(FUZZ_DIR) && ./fuzz/sprite_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 corpus ../tests/fixtures/sprites
+	cd $(FUZZ_DIR) && ./fuzz/sprite_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -dict=../fuzz/sprite.dict corpus ../tests/fixtures/sprites
 
 demo: build
 	@bash scripts/demo $(BUILD_DIR)
