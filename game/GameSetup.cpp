@@ -1,13 +1,29 @@
 #include "game/GameSetup.h"
 
+#include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
+#include "game/AssetManifest.h"
+#include "game/GameStart.h"
 
 namespace tq {
 
+void loadAssets() {
+    ResourceManager& resources = ResourceManager::getInstance();
+    for (const AssetEntry& asset : ASSET_MANIFEST) {
+        switch (asset.kind) {
+        case AssetKind::SPRITE: resources.loadSprite(asset.file, asset.label); break;
+        case AssetKind::SOUND: resources.loadSound(asset.file, asset.label); break;
+        case AssetKind::MUSIC: resources.loadMusic(asset.file, asset.label); break;
+        }
+    }
+}
+
 void setUpGame() {
+    loadAssets();
     const Box world(Vector(0.0f, 0.0f), 78.0f, 24.0f);
     WorldManager::getInstance().setBoundary(world);
     WorldManager::getInstance().setView(world);
+    new GameStart;
 }
 
 } // namespace tq

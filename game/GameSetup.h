@@ -3,7 +3,11 @@
 namespace tq {
 
 // Registers the game's sprites, sounds and music, sizes the world and its
-// view to the window and creates the start screen.
+// view to the window and creates the start screen. Results are not examined:
+// a missing asset is logged by the resource manager and play goes on without it.
 void setUpGame();
+
+// Registers every asset of the manifest, in manifest order.
+void loadAssets();
 
 } // namespace tq

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "engine/world/Object.h"
+
+namespace tq {
+
+class Event;
+class EventCollision;
+
+// A fish in the water: all look like the same shadow; species, rarity and
+// length are rolled at creation and shown only when it is caught.
+class Fish : public Object {
+public:
+    // The game's only source of randomness; std::rand unless replaced.
+    using RandomSource = int (*)();
+    static void setRandomSource(RandomSource source);
+
+    // A starter fish is always a Guppy. The fish rolls species, length and
+    // row, in that order, and queues itself off screen to the left.
+    explicit Fish(bool starter);
+
+    // Handles out, collision, step and mouse events (1); 0 for the rest.
+    int eventHandler(const Event* event) override;
+
+    // The spot left of the world on the fish's row, pushed further left
+    // until it touches nothing, then moved there.
+    void placeOffscreen();
+
+    const std::string& getName() const;
+    const std::string& getSpriteLabel() const;
+    int getLength() const;
+    const std::string& getRarity() const;
+    int getSwimInterval() const;
+    int getBiteTimer() const;
+    int getBiteCooldown() const;
+    int getMoveTimer() const;
+
+private:
+    void hit(const EventCollision* collision);
+    void swim();
+    void land();
+    void leave();
+
+    std::string name;
+    std::string spriteLabel;
+    int length;
+    std::string rarity;
+    int swimInterval;
+    int biteTimer;
+    int biteCooldown;
+    int moveTimer;
+};
+
+} // namespace tq

@@ -1,0 +1,61 @@
+#include "game/GameStart.h"
+
+#include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
+#include "engine/resources/Music.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/world/WorldManager.h"
+#include "game/Fish.h"
+#include "game/Reticle.h"
+
+namespace tq {
+
+GameStart::GameStart() : music(nullptr), started(false) {
+    setSprite("gamestart");
+    setType("GameStart");
+    const Box view = WorldManager::getInstance().getView();
+    setPosition(Vector(view.horizontal * 3.0f / 6.0f, view.vertical * 0.5f));
+    setLocationField(CENTER_CENTER);
+    music = ResourceManager::getInstance().getMusic("music");
+}
+
+int GameStart::eventHandler(const Event* event) {
+    if (event->getType() != KEYBOARD_EVENT) {
+        return 0;
+    }
+    const auto* keyboard = static_cast<const EventKeyboard*>(event);
+    switch (keyboard->getKey()) {
+    case KeyboardKey::P: start(); break;
+    case KeyboardKey::Q: GameManager::getInstance().setGameOver(); break;
+    default: break;
+    }
+    return 1;
+}
+
+int GameStart::draw() { return Object::draw(); }
+
+void GameStart::start() {
+    if (started) {
+        return;
+    }
+    started = true;
+
+    auto* background = new Object;
+    background->setSolidness(INTANGIBLE);
+    background->setAltitude(0);
+    background->setSprite("background");
+    background->setPosition(Vector(40.0f, 12.0f));
+
+    new Reticle;
+    for (int i = 0; i < 3; ++i) {
+        new Fish(true);
+    }
+
+    // Without the music file play simply goes on in silence.
+    if (music != nullptr) {
+        music->play(true);
+    }
+    WorldManager::getInstance().markForDelete(this);
+}
+
+} // namespace tq
