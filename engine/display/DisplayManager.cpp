@@ -62,6 +62,9 @@ int DisplayManager::startUp() {
                                     static_cast<unsigned>(heightInPixels), WINDOW_TITLE_DEFAULT);
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
+    // A new back buffer holds whatever the driver left there; the first frame
+    // starts from black like every later one.
+    window->clear(sf::Color(0, 0, 0, 255));
     if (!platform::openFont(*font, FONT_FILE_DEFAULT)) {
         return -1;
     }
@@ -108,8 +111,8 @@ int DisplayManager::drawString(Vector worldPosition, const std::string& text, Co
     const int n = static_cast<int>(text.size());
     const float x0 = worldPosition.x - static_cast<float>(n / 2);
     for (int i = 0; i < n; ++i) {
-        drawCh(Vector(x0 + static_cast<float>(i), worldPosition.y), text[static_cast<std::size_t>(i)],
-               color);
+        drawCh(Vector(x0 + static_cast<float>(i), worldPosition.y),
+               text[static_cast<std::size_t>(i)], color);
     }
     return 0;
 }
@@ -132,11 +135,13 @@ int DisplayManager::cellWidth() const { return widthInPixels / widthInCells; }
 int DisplayManager::cellHeight() const { return heightInPixels / heightInCells; }
 
 Vector DisplayManager::cellsToPixels(Vector cells) const {
-    return Vector(cells.x * static_cast<float>(cellWidth()), cells.y * static_cast<float>(cellHeight()));
+    return Vector(cells.x * static_cast<float>(cellWidth()),
+                  cells.y * static_cast<float>(cellHeight()));
 }
 
 Vector DisplayManager::pixelsToCells(Vector pixels) const {
-    return Vector(pixels.x / static_cast<float>(cellWidth()), pixels.y / static_cast<float>(cellHeight()));
+    return Vector(pixels.x / static_cast<float>(cellWidth()),
+                  pixels.y / static_cast<float>(cellHeight()));
 }
 
 } // namespace tq

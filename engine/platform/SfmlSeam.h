@@ -7,8 +7,10 @@
 #include <SFML/Graphics.hpp>
 #include <SFML/Window.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Input.h"
 
@@ -23,6 +25,13 @@ struct WindowEvent {
     int x = 0; // pointer position in pixels
     int y = 0;
 };
+
+// The ` key: SFML 3 names it Grave, SFML 2 Tilde.
+#if SFML_VERSION_MAJOR >= 3
+inline constexpr sf::Keyboard::Key GRAVE_KEY = sf::Keyboard::Key::Grave;
+#else
+inline constexpr sf::Keyboard::Key GRAVE_KEY = sf::Keyboard::Tilde;
+#endif
 
 // The engine key for a window key; UNDEFINED for keys the engine does not map.
 inline KeyboardKey toKeyboardKey(sf::Keyboard::Key key) {
@@ -52,11 +61,7 @@ inline KeyboardKey toKeyboardKey(sf::Keyboard::Key key) {
     case K::Pause: return KeyboardKey::PAUSE;
     case K::Subtract: return KeyboardKey::SUBTRACT;
     case K::Add: return KeyboardKey::ADD;
-#if SFML_VERSION_MAJOR >= 3
-    case K::Grave: return KeyboardKey::GRAVE;
-#else
-    case K::Tilde: return KeyboardKey::GRAVE; // SFML 2 names the ` key Tilde
-#endif
+    case GRAVE_KEY: return KeyboardKey::GRAVE;
     case K::Period: return KeyboardKey::PERIOD;
     case K::Comma: return KeyboardKey::COMMA;
     case K::Slash: return KeyboardKey::SLASH;
@@ -156,11 +161,39 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.x = event.mouseButton.x;
         out.y = event.mouseButton.y;
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 #endif
+}
+
+// The pixels drawn into the window since the last clear, as RGBA rows from
+// the top. Read before display(), which leaves the back buffer undefined.
+struct WindowPixels {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+inline WindowPixels captureWindow(const sf::RenderWindow& window) {
+    WindowPixels out;
+    sf::Texture texture;
+#if SFML_VERSION_MAJOR >= 3
+    if (!texture.resize(window.getSize())) {
+        return out;
+    }
+#else
+    if (!texture.create(window.getSize().x, window.getSize().y)) {
+        return out;
+    }
+#endif
+    texture.update(window);
+    const sf::Image image = texture.copyToImage();
+    out.width = image.getSize().x;
+    out.height = image.getSize().y;
+    const std::uint8_t* pixels = image.getPixelsPtr();
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(out.width) * out.height * 4);
+    return out;
 }
 
 template <class Source> void setLooping(Source& source, bool loop) {

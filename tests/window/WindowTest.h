@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "engine/display/Color.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/platform/SfmlSeam.h"
+#include "tests/support/EngineTest.h"
+
+namespace tq::test {
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// A captured window: what has been drawn since the last swapBuffers.
+struct Capture {
+    platform::WindowPixels pixels;
+
+    int width() const { return static_cast<int>(pixels.width); }
+    int height() const { return static_cast<int>(pixels.height); }
+    Rgb at(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * pixels.width + static_cast<std::size_t>(x)) * 4;
+        return Rgb{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+    }
+    bool lit(int x, int y) const { return at(x, y) != Rgb{}; }
+};
+
+// Pixel rectangle, inclusive bounds; empty when right < left.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    bool empty() const { return right < left || bottom < top; }
+};
+
+// A started display manager with the test font in the working directory.
+class WindowTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (withFont) {
+            std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
+        }
+        startResult = DisplayManager::getInstance().startUp();
+        if (withFont) {
+            ASSERT_EQ(startResult, 0);
+            ASSERT_NE(window(), nullptr);
+        }
+    }
+
+    sf::RenderWindow* window() const { return DisplayManager::getInstance().getWindow(); }
+
+    Capture capture() const {
+        Capture c;
+        c.pixels = platform::captureWindow(*window());
+        return c;
+    }
+
+    // Covers the whole window in one colour, bypassing the cell grid.
+    void fillWindow(sf::Color color) const {
+        sf::RectangleShape all(sf::Vector2f(static_cast<float>(window()->getSize().x),
+                                            static_cast<float>(window()->getSize().y)));
+        all.setFillColor(color);
+        window()->draw(all);
+    }
+
+    static PixelBox box(const Capture& c, Rgb colour, bool equal) {
+        PixelBox b{c.width(), c.height(), -1, -1};
+        for (int y = 0; y < c.height(); ++y) {
+            for (int x = 0; x < c.width(); ++x) {
+                if ((c.at(x, y) == colour) == equal) {
+                    b.left = std::min(b.left, x);
+                    b.top = std::min(b.top, y);
+                    b.right = std::max(b.right, x);
+                    b.bottom = std::max(b.bottom, y);
+                }
+            }
+        }
+        return b;
+    }
+    // Bounding box of every pixel that is not black.
+    static PixelBox litBox(const Capture& c) { return box(c, Rgb{}, false); }
+
+    bool withFont = true;
+    int startResult = 0;
+};
+
+} // namespace tq::test
