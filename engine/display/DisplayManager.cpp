@@ -1,6 +1,7 @@
 #include "engine/display/DisplayManager.h"
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/CellBatch.h"
 #include "engine/platform/DisplayProbe.h"
 #include "engine/platform/SfmlSeam.h"
 #include "engine/world/Geometry.h"
@@ -29,7 +30,8 @@ sf::Color toSfColor(Color color) {
 DisplayManager::DisplayManager()
     : font(std::make_unique<sf::Font>()), widthInPixels(WINDOW_HORIZONTAL_PIXELS_DEFAULT),
       heightInPixels(WINDOW_VERTICAL_PIXELS_DEFAULT), widthInCells(WINDOW_HORIZONTAL_CHARS_DEFAULT),
-      heightInCells(WINDOW_VERTICAL_CHARS_DEFAULT) {
+      heightInCells(WINDOW_VERTICAL_CHARS_DEFAULT), batch(std::make_unique<platform::CellBatch>()),
+      batching(true) {
     setType("DisplayManager");
 }
 
@@ -37,6 +39,7 @@ DisplayManager::DisplayManager()
 DisplayManager::~DisplayManager() {
     glyph.reset();
     cellBackground.reset();
+    batch.reset();
     window.reset();
     font.reset();
 }
@@ -72,6 +75,7 @@ int DisplayManager::startUp() {
 }
 
 void DisplayManager::shutDown() {
+    batch->clear();
     if (window) {
         window->close();
     }
@@ -82,22 +86,34 @@ int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
     if (!window || !window->isOpen()) {
         return -1;
     }
+    const Vector view = worldToView(worldPosition);
+    const float cw = static_cast<float>(cellWidth());
+    const float chh = static_cast<float>(cellHeight());
+    const float px = view.x * cw;
+    const float py = view.y * chh;
+    // The background sits 1/10 cell left of and 1/5 cell below the glyph origin.
+    const float backgroundX = px - cw / 10.0f;
+    const float backgroundY = py + chh / 5.0f;
+    const int size = cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight();
+    const sf::Color black(0, 0, 0, 255);
+
+    if (batching) {
+        batch->addRectangle(backgroundX, backgroundY, cw, chh, black);
+        batch->addGlyph(*font, static_cast<unsigned>(size), ch, px, py, toSfColor(color));
+        return 0;
+    }
+
+    // The reference path: two draw calls per character.
+    flush();
     if (!cellBackground) {
         cellBackground = std::make_unique<sf::RectangleShape>(sf::Vector2f(0.0f, 0.0f));
         glyph = platform::makeText(*font);
     }
-    const Vector view = worldToView(worldPosition);
-    const float cw = static_cast<float>(cellWidth());
-    const float ch2 = static_cast<float>(cellHeight());
-    const float px = view.x * cw;
-    const float py = view.y * ch2;
-
-    cellBackground->setSize(sf::Vector2f(cw, ch2));
-    cellBackground->setFillColor(sf::Color(0, 0, 0, 255));
-    cellBackground->setPosition(sf::Vector2f(px - cw / 10.0f, py + ch2 / 5.0f));
+    cellBackground->setSize(sf::Vector2f(cw, chh));
+    cellBackground->setFillColor(black);
+    cellBackground->setPosition(sf::Vector2f(backgroundX, backgroundY));
     window->draw(*cellBackground, sf::RenderStates::Default);
 
-    const int size = cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight();
     glyph->setString(sf::String(ch));
     glyph->setStyle(sf::Text::Bold);
     glyph->setCharacterSize(static_cast<unsigned>(size));
@@ -106,6 +122,20 @@ int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
     window->draw(*glyph, sf::RenderStates::Default);
     return 0;
 }
+
+void DisplayManager::flush() const {
+    if (window && window->isOpen() && !batch->isEmpty()) {
+        const int size = cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight();
+        batch->flush(*window, *font, static_cast<unsigned>(size));
+    }
+}
+
+void DisplayManager::setBatching(bool batched) {
+    flush();
+    batching = batched;
+}
+
+bool DisplayManager::isBatching() const { return batching; }
 
 int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color) const {
     const int n = static_cast<int>(text.size());
@@ -121,6 +151,7 @@ void DisplayManager::swapBuffers() {
     if (!window || !window->isOpen()) {
         return;
     }
+    flush();
     window->display();
     window->clear(sf::Color(0, 0, 0, 255));
 }

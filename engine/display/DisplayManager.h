@@ -16,6 +16,10 @@ class Text;
 
 namespace tq {
 
+namespace platform {
+class CellBatch;
+}
+
 inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1024;
 inline constexpr int WINDOW_VERTICAL_PIXELS_DEFAULT = 768;
 inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 78;
@@ -45,6 +49,16 @@ public:
     // Presents the frame and clears the window to black.
     void swapBuffers();
 
+    // Batched drawing (the default) records each character's background and
+    // glyph and submits the frame in one draw call with the same pixels as
+    // drawing each character with its own two draw calls, the reference path
+    // that setBatching(false) selects.
+    void setBatching(bool batched);
+    bool isBatching() const;
+    // Submits what has been batched so far, so the window holds the frame.
+    // swapBuffers does this itself; call it before reading the window back.
+    void flush() const;
+
     sf::RenderWindow* getWindow() const;
 
     int getWidthInCells() const;
@@ -70,6 +84,8 @@ private:
     // so drawing a character builds no SFML objects.
     mutable std::unique_ptr<sf::RectangleShape> cellBackground;
     mutable std::unique_ptr<sf::Text> glyph;
+    std::unique_ptr<platform::CellBatch> batch;
+    bool batching;
 };
 
 } // namespace tq

@@ -69,12 +69,14 @@ class WindowTest : public EngineTest {
 
     Capture capture() const {
         Capture c;
+        DisplayManager::getInstance().flush();
         c.pixels = platform::captureWindow(*window());
         return c;
     }
 
     // Covers the whole window in one colour, bypassing the cell grid.
     void fillWindow(sf::Color color) const {
+        DisplayManager::getInstance().flush();
         sf::RectangleShape all(sf::Vector2f(static_cast<float>(window()->getSize().x),
                                             static_cast<float>(window()->getSize().y)));
         all.setFillColor(color);

@@ -1,0 +1,91 @@
+#include "engine/platform/CellBatch.h"
+
+namespace tq::platform {
+
+namespace {
+
+// Glyph and texture rectangles changed shape between SFML 2 and 3.
+struct Rect {
+    float left;
+    float top;
+    float width;
+    float height;
+};
+
+template <class R> Rect toRect(const R& r) {
+#if SFML_VERSION_MAJOR >= 3
+    return {static_cast<float>(r.position.x), static_cast<float>(r.position.y),
+            static_cast<float>(r.size.x), static_cast<float>(r.size.y)};
+#else
+    return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+#endif
+}
+
+// Room for a full screen: two quads of six vertices per cell.
+constexpr std::size_t RESERVED_VERTICES = 80 * 24 * 12;
+
+} // namespace
+
+CellBatch::CellBatch() {
+    vertices.reserve(RESERVED_VERTICES);
+    for (int i = 0; i < 256; ++i) {
+        codePoints[i] = sf::String(static_cast<char>(i))[0];
+    }
+}
+
+void CellBatch::addQuad(float left, float top, float right, float bottom, float u1, float v1,
+                        float u2, float v2, sf::Color color) {
+    // The same two triangles, in the same order, as sf::Text builds.
+    vertices.push_back(sf::Vertex{sf::Vector2f(left, top), color, sf::Vector2f(u1, v1)});
+    vertices.push_back(sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)});
+    vertices.push_back(sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)});
+    vertices.push_back(sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)});
+    vertices.push_back(sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)});
+    vertices.push_back(sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)});
+}
+
+void CellBatch::addRectangle(float x, float y, float width, float height, sf::Color color) {
+    // Texture coordinate (1, 1) lies inside the white 2 x 2 square.
+    addQuad(x, y, x + width, y + height, 1.0f, 1.0f, 1.0f, 1.0f, color);
+}
+
+void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
+                         sf::Color color) {
+    const std::uint32_t codePoint = codePoints[static_cast<unsigned char>(ch)];
+    // sf::Text advances over these without drawing anything.
+    if (codePoint == U' ' || codePoint == U'\n' || codePoint == U'\t' || codePoint == U'\r') {
+        return;
+    }
+    const sf::Glyph& glyph = font.getGlyph(codePoint, characterSize, true);
+    const Rect bounds = toRect(glyph.bounds);
+    const Rect texture = toRect(glyph.textureRect);
+    const float padding = 1.0f;
+    // The text's own origin sits one character size above its baseline.
+    const float baseline = static_cast<float>(characterSize);
+    const float left = bounds.left - padding;
+    const float top = baseline + (bounds.top - padding);
+    const float right = bounds.left + bounds.width + padding;
+    const float bottom = baseline + (bounds.top + bounds.height + padding);
+    addQuad(left + x, top + y, right + x, bottom + y, texture.left - padding,
+            texture.top - padding, texture.left + texture.width + padding,
+            texture.top + texture.height + padding, color);
+}
+
+void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize) {
+    if (vertices.empty()) {
+        return;
+    }
+    sf::RenderStates states;
+    states.texture = &font.getTexture(characterSize);
+    target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles, states);
+    vertices.clear();
+}
+
+void CellBatch::clear() { vertices.clear(); }
+
+bool CellBatch::isEmpty() const { return vertices.empty(); }
+
+std::size_t CellBatch::getVertexCount() const { return vertices.size(); }
+
+} // namespace tq::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace tq::platform {
+
+// Collects a frame's cells as textured triangles and submits them in one draw
+// call. Every quad is placed exactly where the per-character path would put
+// its rectangle and its glyph, and quads keep their call order, so a later
+// cell's background still covers an earlier glyph.
+//
+// Backgrounds sample the opaque white square that SFML keeps at the top-left
+// of every glyph page, so backgrounds and glyphs share one texture and one
+// vertex array.
+class CellBatch {
+public:
+    CellBatch();
+
+    // A filled rectangle of the given size whose top-left corner is (x, y).
+    void addRectangle(float x, float y, float width, float height, sf::Color color);
+    // The glyph of one character with its text origin at (x, y), as a
+    // bold sf::Text of that size would draw it.
+    void addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
+                  sf::Color color);
+
+    // Draws everything collected with the font's page for that size, then
+    // empties the batch (keeping its storage).
+    void flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize);
+
+    // Drops everything collected without drawing it.
+    void clear();
+    bool isEmpty() const;
+    std::size_t getVertexCount() const;
+
+private:
+    void addQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
+                 float v2, sf::Color color);
+
+    std::vector<sf::Vertex> vertices;
+    // sf::Text turns a char into a code point through the locale; the 256
+    // results are computed once.
+    std::uint32_t codePoints[256];
+};
+
+} // namespace tq::platform
