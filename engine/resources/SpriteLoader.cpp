@@ -108,11 +108,13 @@ std::unique_ptr<Sprite> readSprite(std::istream& in) {
             const std::string line = nextLine(in);
             ++lineNumber;
             if (line.empty()) {
-                log.writeLog("ResourceManager: Error on line %d. Incorrect frame height.", lineNumber);
+                log.writeLog("ResourceManager: Error on line %d. Incorrect frame height.",
+                             lineNumber);
                 return nullptr;
             }
             if (line.size() != static_cast<std::size_t>(width)) {
-                log.writeLog("ResourceManager: Error on line %d. Incorrect frame width.", lineNumber);
+                log.writeLog("ResourceManager: Error on line %d. Incorrect frame width.",
+                             lineNumber);
                 return nullptr;
             }
             text += line;
