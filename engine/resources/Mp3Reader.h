@@ -14,7 +14,7 @@ namespace tq {
 // samples at the stream's own rate and channel count. One reader per open
 // file; SFML may call it from its streaming thread, never concurrently.
 class Mp3Reader : public sf::SoundFileReader {
-  public:
+public:
     Mp3Reader();
     ~Mp3Reader() override;
     Mp3Reader(const Mp3Reader&) = delete;
@@ -29,7 +29,7 @@ class Mp3Reader : public sf::SoundFileReader {
     void seek(sf::Uint64 sampleOffset) override;
     sf::Uint64 read(sf::Int16* samples, sf::Uint64 maxCount) override;
 
-  private:
+private:
     void close();
 
     mpg123_handle_struct* handle;

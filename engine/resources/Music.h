@@ -11,7 +11,7 @@ namespace tq {
 
 // A music track streamed from its file while it plays.
 class Music {
-  public:
+public:
     Music();
     ~Music();
     Music(const Music&) = delete;
@@ -25,7 +25,7 @@ class Music {
     void play(bool loop = true);
     void stop();
 
-  private:
+private:
     std::unique_ptr<sf::Music> music;
     std::string label;
 };

@@ -17,7 +17,7 @@ inline constexpr int MAX_MUSIC = 50;
 // Keeps sprites, sound effects and music under labels. Lookups find the
 // first entry registered under a label.
 class ResourceManager : public Manager {
-  public:
+public:
     static ResourceManager& getInstance();
     ~ResourceManager() override;
 
@@ -39,7 +39,7 @@ class ResourceManager : public Manager {
     int getSoundCount() const;
     int getMusicCount() const;
 
-  private:
+private:
     ResourceManager();
 
     Sprite* sprites[MAX_SPRITES];

@@ -12,7 +12,7 @@ namespace tq {
 
 // A sound effect decoded into memory, with one voice to play it.
 class Sound {
-  public:
+public:
     Sound();
     ~Sound();
     Sound(const Sound&) = delete;
@@ -27,7 +27,7 @@ class Sound {
     void play(bool loop = false);
     void stop();
 
-  private:
+private:
     std::unique_ptr<sf::SoundBuffer> buffer;
     std::unique_ptr<sf::Sound> sound; // bound to buffer; destroyed first
     std::string label;
