@@ -19,7 +19,7 @@ namespace {
 const std::string AUDIO = std::string(TQ_FIXTURES_DIR) + "/audio/";
 
 class AudioTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResourceManager::getInstance().startUp();

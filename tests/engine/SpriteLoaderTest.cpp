@@ -122,7 +122,7 @@ std::string fill(std::string text, const std::string& file, const std::string& l
 }
 
 class ResourceTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResourceManager::getInstance().startUp();
