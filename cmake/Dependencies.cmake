@@ -9,10 +9,13 @@ else()
   message(STATUS "Tesselink: SFML 2.5 (${SFML_VERSION})")
   target_link_libraries(tesselink_sfml INTERFACE sfml-graphics sfml-window sfml-system sfml-audio)
   # SFML before 2.6 cannot decode MP3: the engine brings a decoder on libmpg123.
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-  target_link_libraries(tesselink_sfml INTERFACE PkgConfig::MPG123)
-  target_compile_definitions(tesselink_sfml INTERFACE TESSELINK_MPG123=1)
+  # 2.6 decodes MP3 itself and must not get a second reader.
+  if(SFML_VERSION VERSION_LESS 2.6)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+    target_link_libraries(tesselink_sfml INTERFACE PkgConfig::MPG123)
+    target_compile_definitions(tesselink_sfml INTERFACE TESSELINK_MPG123=1)
+  endif()
 endif()
 
 if(UNIX AND NOT APPLE)

@@ -94,7 +94,9 @@ std::vector<Case> cases() {
         fails("blank-between-frames.txt", lineError(8, "height")),
         fails("short-frame-line7.txt", lineError(7, "width")),
         fails("long-frame-line8.txt", lineError(8, "width")),
+        // Text after a NUL byte is absent: a line that starts with one is empty.
         fails("nul-in-frame-line.txt", lineError(6, "width")),
+        fails("nul-starts-frame-line.txt", lineError(6, "height")),
         // Counts beyond the file fail at the first missing line, without
         // reserving room for the promised frames first.
         fails("huge-frame-count.txt", lineError(10, "height")),
