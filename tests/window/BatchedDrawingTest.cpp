@@ -1,0 +1,131 @@
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "engine/display/Animation.h"
+#include "engine/display/Sprite.h"
+#include "engine/resources/ResourceManager.h"
+#include "tests/window/WindowTest.h"
+
+namespace tq::test {
+namespace {
+
+// Draws the same scenes through the batched path and through the
+// per-character reference path and compares the frames pixel for pixel.
+class BatchedDrawingTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ResourceManager::getInstance().startUp();
+        const char* labels[] = {"gamestart", "background", "shadow", "castbar", "lure",
+                                "lure-hit",  "guppy",      "boot",   "ampersalmon", "eel",
+                                "bluefish",  "flounder",   "yellowfin"};
+        for (const char* label : labels) {
+            const std::string file = std::string(TQ_ASSETS_DIR) + "/sprites/lw-spr-" + label + ".txt";
+            ASSERT_EQ(ResourceManager::getInstance().loadSprite(file, label), 0) << label;
+        }
+    }
+    void TearDown() override {
+        DisplayManager::getInstance().setBatching(true);
+        WindowTest::TearDown();
+    }
+
+    static void drawSprite(const char* label, Vector where, int frame = 0) {
+        Sprite* sprite = ResourceManager::getInstance().getSprite(label);
+        ASSERT_NE(sprite, nullptr) << label;
+        sprite->getFrame(frame).draw(where, sprite->getColor());
+    }
+
+    Capture render(bool batched, const std::function<void()>& scene) {
+        DisplayManager& display = DisplayManager::getInstance();
+        display.setBatching(batched);
+        scene();
+        Capture frame = capture();
+        display.swapBuffers();
+        return frame;
+    }
+
+    // Renders the scene both ways, twice each and interleaved, and expects
+    // identical frames.
+    void expectSamePixels(const std::function<void()>& scene) {
+        for (int round = 0; round < 2; ++round) {
+            const Capture reference = render(false, scene);
+            const Capture batched = render(true, scene);
+            ASSERT_EQ(reference.pixels.rgba.size(), batched.pixels.rgba.size());
+            int differing = 0;
+            int worst = 0;
+            std::ostringstream first;
+            for (int y = 0; y < reference.height(); ++y) {
+                for (int x = 0; x < reference.width(); ++x) {
+                    const Rgb a = reference.at(x, y);
+                    const Rgb b = batched.at(x, y);
+                    if (a != b) {
+                        if (differing == 0) {
+                            first << "first at (" << x << "," << y << "): " << a << " vs " << b;
+                        }
+                        ++differing;
+                        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g),
+                                          std::abs(a.b - b.b)});
+                    }
+                }
+            }
+            EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; "
+                                    << first.str();
+        }
+    }
+};
+
+TEST_F(BatchedDrawingTest, PlaySceneWithFishReticleAndLure) {
+    expectSamePixels([] {
+        drawSprite("background", Vector(40, 12));
+        drawSprite("lure", Vector(33.0769f, 13));
+        drawSprite("shadow", Vector(12, 9));
+        drawSprite("shadow", Vector(31, 13), 1);
+        drawSprite("shadow", Vector(-2, 20));
+        drawSprite("castbar", Vector(7.6923f, 20), 3);
+        DisplayManager::getInstance().drawCh(Vector(7.6923f, 22), '+', RED);
+    });
+}
+
+TEST_F(BatchedDrawingTest, TitleScreen) {
+    expectSamePixels([] { drawSprite("gamestart", Vector(39, 12)); });
+}
+
+TEST_F(BatchedDrawingTest, CatchDisplayOverThePlayScene) {
+    expectSamePixels([] {
+        drawSprite("background", Vector(40, 12));
+        drawSprite("yellowfin", Vector(40, 12));
+        DisplayManager::getInstance().drawString(
+            Vector(40, 18), "Caught a Yellowfin Tuna (Legendary) of length 80 inches!", MAGENTA);
+    });
+}
+
+TEST_F(BatchedDrawingTest, OverlappingSpritesAndSpacesOverwriteEarlierGlyphs) {
+    expectSamePixels([] {
+        drawSprite("eel", Vector(30, 8));
+        drawSprite("flounder", Vector(38.5f, 10.25f));
+        drawSprite("boot", Vector(50.3f, 14.6f));
+        DisplayManager::getInstance().drawString(Vector(30, 8), "      ", WHITE);
+    });
+}
+
+TEST_F(BatchedDrawingTest, EveryColourAndEveryPrintableCharacter) {
+    expectSamePixels([] {
+        DisplayManager& display = DisplayManager::getInstance();
+        int i = 0;
+        for (char c = 32; c < 127; ++c, ++i) {
+            display.drawCh(Vector(static_cast<float>(i % 78), static_cast<float>(i / 78)), c,
+                           static_cast<Color>(i % 8));
+        }
+        for (int color = 0; color < 8; ++color) {
+            display.drawString(Vector(10.5f + 8 * color, 5.5f), "Tesselink", static_cast<Color>(color));
+        }
+    });
+}
+
+TEST_F(BatchedDrawingTest, EmptyFrame) {
+    expectSamePixels([] {});
+}
+
+} // namespace
+} // namespace tq::test
