@@ -13,7 +13,8 @@
 
 namespace tq {
 
-GameManager::GameManager() : gameOver(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0) {
+GameManager::GameManager()
+    : gameOver(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0), overrunCount(0) {
     setType("GameManager");
 }
 
@@ -77,7 +78,11 @@ void GameManager::run() {
     }
     do {
         runFrame();
-        platform::sleepMilliseconds(sleepTimeFor(frameTime, frameClock.elapsed()));
+        const int elapsed = frameClock.elapsed();
+        if (elapsed > frameTime) {
+            ++overrunCount;
+        }
+        platform::sleepMilliseconds(sleepTimeFor(frameTime, elapsed));
     } while (!gameOver);
 }
 
@@ -88,5 +93,7 @@ bool GameManager::getGameOver() const { return gameOver; }
 int GameManager::getFrameTime() const { return frameTime; }
 
 int GameManager::getStepCount() const { return stepCount; }
+
+int GameManager::getOverrunCount() const { return overrunCount; }
 
 } // namespace tq

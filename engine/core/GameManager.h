@@ -34,6 +34,8 @@ public:
     bool getGameOver() const;
     int getFrameTime() const;
     int getStepCount() const;
+    // Frames of run() that took longer than the frame time, since start-up.
+    int getOverrunCount() const;
 
 private:
     GameManager();
@@ -41,6 +43,7 @@ private:
     bool gameOver;
     int frameTime;
     int stepCount;
+    int overrunCount;
     Clock frameClock;
 };
 
