@@ -1,0 +1,78 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/display/DisplayManager.h"
+#include "engine/display/InputManager.h"
+#include "tests/support/EngineTest.h"
+
+namespace tq::test {
+namespace {
+
+using DisplayManagerTest = EngineTest;
+
+TEST_F(DisplayManagerTest, CellGeometryAndConversions) {
+    const DisplayManager& display = DisplayManager::getInstance();
+    EXPECT_EQ(display.getWidthInPixels(), 1024);
+    EXPECT_EQ(display.getHeightInPixels(), 768);
+    EXPECT_EQ(display.getWidthInCells(), 78);
+    EXPECT_EQ(display.getHeightInCells(), 24);
+    EXPECT_EQ(display.cellWidth(), 13);
+    EXPECT_EQ(display.cellHeight(), 32);
+    EXPECT_EQ(display.cellsToPixels(Vector(2.0f, 3.0f)), Vector(26.0f, 96.0f));
+    EXPECT_EQ(display.cellsToPixels(Vector(10.5f, 2.0f)), Vector(136.5f, 64.0f));
+    const Vector cells = display.pixelsToCells(Vector(20.0f, 40.0f));
+    EXPECT_FLOAT_EQ(cells.x, 20.0f / 13.0f);
+    EXPECT_FLOAT_EQ(cells.y, 1.25f);
+    const Vector pointer = display.pixelsToCells(Vector(100.0f, 50.0f));
+    EXPECT_FLOAT_EQ(pointer.x, 7.6923077f);
+    EXPECT_FLOAT_EQ(pointer.y, 1.5625f);
+}
+
+TEST_F(DisplayManagerTest, BeforeStartUpNothingIsDrawn) {
+    DisplayManager& display = DisplayManager::getInstance();
+    EXPECT_EQ(display.getWindow(), nullptr);
+    EXPECT_EQ(display.drawCh(Vector(1.0f, 1.0f), 'a', WHITE), -1);
+    EXPECT_EQ(display.drawString(Vector(1.0f, 1.0f), "abc", WHITE), 0);
+    display.swapBuffers();
+    EXPECT_EQ(display.getWindow(), nullptr);
+}
+
+// Restores DISPLAY however the test ends.
+class NoDisplayTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        if (const char* value = std::getenv("DISPLAY")) {
+            saved = value;
+        }
+        setenv("DISPLAY", "", 1);
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        if (saved) {
+            setenv("DISPLAY", saved->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    std::optional<std::string> saved;
+};
+
+TEST_F(NoDisplayTest, StartUpFailsWithALogLineAndTheProgramGoesOn) {
+    DisplayManager& display = DisplayManager::getInstance();
+    EXPECT_EQ(display.startUp(), -1);
+    EXPECT_EQ(countLog("DisplayManager: No display available, running without a window."), 1);
+    EXPECT_FALSE(display.isStarted());
+    EXPECT_EQ(display.getWindow(), nullptr);
+    EXPECT_EQ(display.drawCh(Vector(0.0f, 0.0f), 'a', WHITE), -1);
+    EXPECT_EQ(display.drawString(Vector(5.0f, 5.0f), "ab", WHITE), 0);
+    display.swapBuffers();
+    EXPECT_EQ(InputManager::getInstance().startUp(), -1);
+    InputManager::getInstance().getInput();
+    display.shutDown();
+    EXPECT_EQ(display.getWindow(), nullptr);
+}
+
+} // namespace
+} // namespace tq::test
