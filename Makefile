@@ -38,7 +38,7 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sprite_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus
 	cd $(FUZZ_DIR) && ./fuzz/sprite_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	  -dict=../fuzz/sprite.dict corpus ../tests/fixtures/sprites
+	  -dict=$(CURDIR)/fuzz/sprite.dict corpus $(CURDIR)/tests/fixtures/sprites
 
 demo: build
 	@bash scripts/demo $(BUILD_DIR)
