@@ -18,7 +18,8 @@ std::string nextLine(std::istream& in) {
     if (!std::getline(in, line)) {
         return std::string();
     }
-    if (!line.empty() && line.back() == '\r') {
+    // Only a CR that directly precedes the LF belongs to the line end.
+    if (!in.eof() && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     const std::size_t nul = line.find('\0');

@@ -94,6 +94,8 @@ std::vector<Case> cases() {
         fails("blank-between-frames.txt", lineError(8, "height")),
         fails("short-frame-line7.txt", lineError(7, "width")),
         fails("long-frame-line8.txt", lineError(8, "width")),
+        // A CR that ends the file without an LF is a character of the line.
+        fails("cr-at-end-of-file.txt", lineError(6, "width")),
         // Text after a NUL byte is absent: a line that starts with one is empty.
         fails("nul-in-frame-line.txt", lineError(6, "width")),
         fails("nul-starts-frame-line.txt", lineError(6, "height")),
