@@ -6,12 +6,17 @@
 
 namespace tq {
 
-Music::Music() : music(std::make_unique<sf::Music>()) {}
+// The stream is created on first load: every stream holds an audio source,
+// and fifty idle slots must not claim fifty of them.
+Music::Music() = default;
 
 Music::~Music() = default;
 
 int Music::loadMusic(std::string filename) {
     registerMp3Support();
+    if (!music) {
+        music = std::make_unique<sf::Music>();
+    }
     if (!music->openFromFile(filename)) {
         LogManager::getInstance().writeLog("Music: Failed to load '%s'", filename.c_str());
         return -1;
@@ -24,10 +29,17 @@ void Music::setLabel(std::string newLabel) { label = std::move(newLabel); }
 const std::string& Music::getLabel() const { return label; }
 
 void Music::play(bool loop) {
+    if (!music) {
+        return;
+    }
     music->play();
     platform::setLooping(*music, loop);
 }
 
-void Music::stop() { music->stop(); }
+void Music::stop() {
+    if (music) {
+        music->stop();
+    }
+}
 
 } // namespace tq
