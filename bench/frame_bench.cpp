@@ -1,8 +1,15 @@
 // Whole frames on a real window (run under Xvfb when there is no display):
-// a screen full of characters drawn one by one, and an empty frame. Times
-// are wall-clock, since the drawing happens in the X server as much as here.
+// a screen full of characters and the game's play scene, each drawn through
+// the per-character path and the batched path in alternation, with an empty
+// frame as the floor. Times are wall-clock, since the drawing happens in the
+// X server as much as here.
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +18,25 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
+#include "engine/display/Sprite.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+// Counts heap allocations: the batched path must make none once warm.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -19,37 +44,95 @@ using namespace tq;
 
 bool windowReady = false;
 
-void FullScreenFrame(benchmark::State& state) {
-    if (!windowReady) {
-        state.SkipWithError("no window");
-        return;
-    }
+// 80 x 24 characters, every cell of the window and a column beyond.
+void fullScreen() {
     DisplayManager& display = DisplayManager::getInstance();
-    for (auto _ : state) {
-        for (int y = 0; y < 24; ++y) {
-            for (int x = 0; x < 80; ++x) {
-                const char ch = static_cast<char>('!' + (x + y * 80) % 94);
-                display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
-                               static_cast<Color>(1 + (x + y) % 7));
-            }
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const char ch = static_cast<char>('!' + (x + y * 80) % 94);
+            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
+                           static_cast<Color>(1 + (x + y) % 7));
         }
-        display.swapBuffers();
     }
-    state.counters["chars/frame"] = 80 * 24;
 }
-BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void EmptyFrame(benchmark::State& state) {
+void drawSprite(const char* label, Vector where) {
+    if (Sprite* sprite = ResourceManager::getInstance().getSprite(label)) {
+        sprite->getFrame(0).draw(where, sprite->getColor());
+    }
+}
+
+// What the game draws while fishing: the background, three fish, a lure in
+// the water, the cast bar and the reticle.
+void playScene() {
+    drawSprite("background", Vector(40, 12));
+    drawSprite("lure", Vector(33, 13));
+    drawSprite("shadow", Vector(12, 9));
+    drawSprite("shadow", Vector(31, 13));
+    drawSprite("shadow", Vector(55, 17));
+    drawSprite("castbar", Vector(7.6923f, 20));
+    DisplayManager::getInstance().drawCh(Vector(7.6923f, 22), '+', RED);
+}
+
+double timeFrame(bool batched, void (*scene)(), long long* allocationsOut) {
+    DisplayManager& display = DisplayManager::getInstance();
+    display.setBatching(batched);
+    const long long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    if (scene != nullptr) {
+        scene();
+    }
+    display.swapBuffers();
+    const auto end = std::chrono::steady_clock::now();
+    if (allocationsOut != nullptr) {
+        *allocationsOut += allocations.load() - before;
+    }
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Each iteration draws the scene through the per-character path, then
+// through the batched path, then an empty frame, so all three see the same
+// machine load. The iteration time is the sum; the counters split it.
+void CompareScene(benchmark::State& state, void (*scene)()) {
     if (!windowReady) {
         state.SkipWithError("no window");
         return;
     }
-    DisplayManager& display = DisplayManager::getInstance();
-    for (auto _ : state) {
-        display.swapBuffers();
+    // Warm up: glyph pages and vertex storage reach their final size.
+    for (int i = 0; i < 3; ++i) {
+        timeFrame(false, scene, nullptr);
+        timeFrame(true, scene, nullptr);
     }
+    double perCharacter = 0.0;
+    double batched = 0.0;
+    double empty = 0.0;
+    long long batchedAllocations = 0;
+    long long emptyAllocations = 0;
+    for (auto _ : state) {
+        const double a = timeFrame(false, scene, nullptr);
+        const double b = timeFrame(true, scene, &batchedAllocations);
+        const double c = timeFrame(true, nullptr, &emptyAllocations);
+        perCharacter += a;
+        batched += b;
+        empty += c;
+        state.SetIterationTime((a + b + c) / 1000.0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["per_char_ms"] = perCharacter / n;
+    state.counters["batched_ms"] = batched / n;
+    state.counters["empty_ms"] = empty / n;
+    state.counters["ratio"] = batched / perCharacter;
+    // The driver's buffer swap allocates on its own; the difference is ours.
+    state.counters["batched_allocs"] = static_cast<double>(batchedAllocations) / n;
+    state.counters["empty_allocs"] = static_cast<double>(emptyAllocations) / n;
+    DisplayManager::getInstance().setBatching(true);
 }
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen); }
+BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void PlaySceneFrame(benchmark::State& state) { CompareScene(state, playScene); }
+BENCHMARK(PlaySceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 } // namespace
 
@@ -72,6 +155,11 @@ int main(int argc, char** argv) {
     WorldManager::getInstance().setBoundary(grid);
     WorldManager::getInstance().setView(grid);
     windowReady = DisplayManager::getInstance().startUp() == 0;
+    ResourceManager::getInstance().startUp();
+    for (const char* label : {"background", "shadow", "castbar", "lure"}) {
+        ResourceManager::getInstance().loadSprite(
+            std::string(TQ_ASSETS_DIR) + "/sprites/lw-spr-" + label + ".txt", label);
+    }
     if (!windowReady) {
         std::fprintf(stderr, "frame_bench: no window (display or font missing), see %s\n",
                      (work / "tesselink.log").c_str());
@@ -80,6 +168,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    ResourceManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
     WorldManager::getInstance().shutDown();
     LogManager::getInstance().shutDown();
