@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/AssetManifest.h"
+
+extern char** environ;
+
+namespace tq::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        out += buffer;
+    }
+    pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The real game in a private copy of the run directory, driven with xdotool.
+class Game {
+public:
+    explicit Game(const std::string& leaveOut = "") {
+        std::random_device seed;
+        dir = fs::temp_directory_path() / ("tesselink-e2e-" + std::to_string(seed()));
+        fs::copy(TQ_RUN_DIR, dir, fs::copy_options::recursive);
+        if (!leaveOut.empty()) {
+            fs::remove(dir / leaveOut);
+        }
+    }
+
+    ~Game() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    bool start() {
+        const std::string program = (dir / "fishing").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const std::string errors = (dir / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        // The game reads everything from its working directory.
+        const fs::path previous = fs::current_path();
+        fs::current_path(dir);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        fs::current_path(previous);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid = -1;
+            return false;
+        }
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            // Tests run one at a time, so the title finds this game's window.
+            window = run("xdotool search --name '^Tesselink$' 2>/dev/null | tail -1");
+            int status = 0;
+            if (window.empty() && waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                ADD_FAILURE() << "the game ended before its window appeared, status " << status
+                              << ":\n" << readAll(dir / "stderr.txt");
+                return false;
+            }
+            if (window.empty()) {
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        if (window.empty()) {
+            return false;
+        }
+        xdo("windowfocus --sync " + window);
+        return true;
+    }
+
+    void xdo(const std::string& args) const {
+        std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+    void key(const std::string& name) const { xdo("key --window " + window + " " + name); }
+    // Mouse to the middle of a cell.
+    void moveTo(int column, int row) const {
+        xdo("mousemove --window " + window + " " + std::to_string(column * 13 + 6) + " " +
+            std::to_string(row * 32 + 16));
+    }
+    void press() const { xdo("click 1"); }
+
+    std::string log() const { return readAll(dir / "tesselink.log"); }
+
+    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
+
+    // The exit code, or -1 when the game has not ended within the limit.
+    int waitForExit(std::chrono::milliseconds limit = 3000ms) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+    fs::path screenshot(const std::string& name) const {
+        const fs::path file = dir / (name + ".png");
+        run("import -window " + window + " " + file.string() + " 2>/dev/null");
+        return file;
+    }
+
+    std::string lastLogLine() const {
+        std::istringstream in(log());
+        std::string line;
+        std::string last;
+        while (std::getline(in, line)) {
+            last = line;
+        }
+        return last;
+    }
+
+    fs::path dir;
+    pid_t pid = -1;
+    std::string window;
+};
+
+int colours(const fs::path& png) {
+    return std::atoi(run("identify -format %k " + png.string() + " 2>/dev/null").c_str());
+}
+
+// Pure red pixels in one row of cells: the reticle's '+'.
+int redPixelsOnRow(const fs::path& png, int row) {
+    return std::atoi(run("convert " + png.string() + " -crop 1024x32+0+" + std::to_string(row * 32) +
+                         " +repage -fill black +opaque '#FF0000' -fill white -opaque '#FF0000'"
+                         " -format '%[fx:round(mean*w*h)]' info: 2>/dev/null")
+                         .c_str());
+}
+
+// Xvfb started without -noreset resets itself whenever its last client goes,
+// and a game connecting during that reset cannot open the display. One idle
+// client held for the whole run keeps the server up between games.
+class DisplayHolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            return;
+        }
+        char program[] = "xprop";
+        char root[] = "-root";
+        char spy[] = "-spy";
+        char* argv[] = {program, root, spy, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // A server in the middle of a reset turns the client away: try again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (posix_spawnp(&holder, "xprop", &actions, nullptr, argv, environ) != 0) {
+                holder = -1;
+                break;
+            }
+            std::this_thread::sleep_for(100ms);
+            if (waitpid(holder, nullptr, WNOHANG) == 0) {
+                break;
+            }
+            holder = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    void TearDown() override {
+        if (holder > 0) {
+            kill(holder, SIGTERM);
+            waitpid(holder, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t holder = -1;
+};
+
+const bool heldDisplay = (::testing::AddGlobalTestEnvironment(new DisplayHolder), true);
+
+class FishingE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs a display (run under scripts/with-display)";
+        }
+        ASSERT_TRUE(fs::exists(fs::path(TQ_RUN_DIR) / "fishing"));
+    }
+
+    // Title, P, aim, two presses to cast, Q: the round every run must survive.
+    static void playARound(Game& game, bool checkScreen) {
+        // The log is buffered while the game runs: it is read after the exit.
+        ASSERT_TRUE(game.start()) << "no window";
+        std::this_thread::sleep_for(300ms);
+        if (checkScreen) {
+            const fs::path title = game.screenshot("title");
+            EXPECT_GT(colours(title), 1) << "the title screen is blank";
+        }
+        game.key("p");
+        std::this_thread::sleep_for(200ms);
+        if (checkScreen) {
+            const fs::path before = game.screenshot("play");
+            EXPECT_GT(redPixelsOnRow(before, 20), 0) << "the reticle starts on row 20";
+        }
+        game.moveTo(30, 5);
+        std::this_thread::sleep_for(200ms);
+        if (checkScreen) {
+            const fs::path aimed = game.screenshot("aimed");
+            EXPECT_GT(redPixelsOnRow(aimed, 22), 0) << "the reticle follows onto row 22";
+            EXPECT_EQ(redPixelsOnRow(aimed, 20), 0);
+        }
+        game.press();
+        std::this_thread::sleep_for(250ms);
+        game.press();
+        std::this_thread::sleep_for(200ms);
+        game.key("q");
+        ASSERT_EQ(game.waitForExit(), 0);
+        EXPECT_TRUE(game.logged("Made a fish!")) << "P did not start play";
+        EXPECT_TRUE(game.logged("Cast strength: "));
+        EXPECT_TRUE(game.logged("Lure target y: "));
+        EXPECT_NE(game.lastLogLine().find("] LogManager shutdown"), std::string::npos)
+            << game.lastLogLine();
+    }
+};
+
+TEST_F(FishingE2ETest, TitlePlayCastAndQuit) {
+    Game game;
+    playARound(game, true);
+}
+
+TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
+    Game game;
+    ASSERT_TRUE(game.start());
+    std::this_thread::sleep_for(300ms);
+    game.key("q");
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_FALSE(game.logged("Made a fish!"));
+    EXPECT_NE(game.lastLogLine().find("] LogManager shutdown"), std::string::npos);
+}
+
+// Every asset and the font left out in turn: the game starts, plays and quits.
+class MissingAssetE2ETest : public FishingE2ETest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MissingAssetE2ETest, StillPlaysAndQuitsCleanly) {
+    const std::string file = GetParam() < ASSET_COUNT ? ASSET_MANIFEST[GetParam()].file : "tq-font.ttf";
+    SCOPED_TRACE(file);
+    Game game(file);
+    playARound(game, false);
+    if (GetParam() < ASSET_COUNT) {
+        EXPECT_TRUE(game.logged(file)) << "the missing file is not logged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, MissingAssetE2ETest, ::testing::Range(0, ASSET_COUNT + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name =
+                                 info.param < ASSET_COUNT ? ASSET_MANIFEST[info.param].label : "font";
+                             for (char& c : name) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
+
+} // namespace
+} // namespace tq::test
