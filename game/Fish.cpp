@@ -55,8 +55,7 @@ void Fish::setRandomSource(RandomSource source) {
     randomSource = source != nullptr ? source : &std::rand;
 }
 
-Fish::Fish(bool starter)
-    : length(0), swimInterval(0), biteTimer(0), biteCooldown(0), moveTimer(0) {
+Fish::Fish(bool starter) : length(0), swimInterval(0), biteTimer(0), biteCooldown(0), moveTimer(0) {
     setType("Fish");
     setSprite("shadow");
     setSolidness(PASSABLE);
@@ -145,7 +144,9 @@ void Fish::hit(const EventCollision* collision) {
     if (first->getType() == "Fish" && second->getType() == "Fish") {
         return;
     }
-    Object* lure = first->getType() == "Lure" ? first : second->getType() == "Lure" ? second : nullptr;
+    Object* lure = first->getType() == "Lure"    ? first
+                   : second->getType() == "Lure" ? second
+                                                 : nullptr;
     if (lure == nullptr) {
         return;
     }

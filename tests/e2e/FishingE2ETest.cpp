@@ -78,7 +78,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         const std::string errors = (dir / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         // The game reads everything from its working directory.
         const fs::path previous = fs::current_path();
@@ -98,7 +99,8 @@ public:
             if (window.empty() && waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
                 ADD_FAILURE() << "the game ended before its window appeared, status " << status
-                              << ":\n" << readAll(dir / "stderr.txt");
+                              << ":\n"
+                              << readAll(dir / "stderr.txt");
                 return false;
             }
             if (window.empty()) {
@@ -168,7 +170,8 @@ int colours(const fs::path& png) {
 
 // Pure red pixels in one row of cells: the reticle's '+'.
 int redPixelsOnRow(const fs::path& png, int row) {
-    return std::atoi(run("convert " + png.string() + " -crop 1024x32+0+" + std::to_string(row * 32) +
+    return std::atoi(run("convert " + png.string() + " -crop 1024x32+0+" +
+                         std::to_string(row * 32) +
                          " +repage -fill black +opaque '#FF0000' -fill white -opaque '#FF0000'"
                          " -format '%[fx:round(mean*w*h)]' info: 2>/dev/null")
                          .c_str());
@@ -282,7 +285,8 @@ TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
 class MissingAssetE2ETest : public FishingE2ETest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MissingAssetE2ETest, StillPlaysAndQuitsCleanly) {
-    const std::string file = GetParam() < ASSET_COUNT ? ASSET_MANIFEST[GetParam()].file : "tq-font.ttf";
+    const std::string file =
+        GetParam() < ASSET_COUNT ? ASSET_MANIFEST[GetParam()].file : "tq-font.ttf";
     SCOPED_TRACE(file);
     Game game(file);
     playARound(game, false);
@@ -293,8 +297,9 @@ TEST_P(MissingAssetE2ETest, StillPlaysAndQuitsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(EachFile, MissingAssetE2ETest, ::testing::Range(0, ASSET_COUNT + 1),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             std::string name =
-                                 info.param < ASSET_COUNT ? ASSET_MANIFEST[info.param].label : "font";
+                             std::string name = info.param < ASSET_COUNT
+                                                    ? ASSET_MANIFEST[info.param].label
+                                                    : "font";
                              for (char& c : name) {
                                  c = c == '-' ? '_' : c;
                              }

@@ -25,10 +25,17 @@ TEST_F(CastingTest, StrengthFoldsFromTheCastBarAndSetsTheLandingRow) {
         int strength;
         float targetY;
     };
-    const Case cases[] = {{0, 0, 23.0f}, {1, 1, 20.0f}, {2, 2, 17.0f}, {3, 3, 14.0f},
-                          {4, 4, 11.0f}, {5, 3, 14.0f}, {6, 2, 17.0f}, {7, 1, 20.0f},
+    const Case cases[] = {{0, 0, 23.0f},
+                          {1, 1, 20.0f},
+                          {2, 2, 17.0f},
+                          {3, 3, 14.0f},
+                          {4, 4, 11.0f},
+                          {5, 3, 14.0f},
+                          {6, 2, 17.0f},
+                          {7, 1, 20.0f},
                           // A longer cast bar than the game's never leaves 0..4.
-                          {8, 0, 23.0f}, {10, 0, 23.0f}};
+                          {8, 0, 23.0f},
+                          {10, 0, 23.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.barFrame);
         const int reels = countLog("ResourceManager: Sound 'reel' not found.");

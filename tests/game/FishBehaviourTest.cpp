@@ -54,7 +54,7 @@ TEST_F(FishBehaviourTest, EdgeRowsRefuseMovesOffTheWater) {
         Vector after;
     };
     const Case cases[] = {
-        {0, 3, Vector(-6, 9)},   {0, 2, Vector(-4, 10)}, {0, 0, Vector(-2, 9)},
+        {0, 3, Vector(-6, 9)},   {0, 2, Vector(-4, 10)},  {0, 0, Vector(-2, 9)},
         {0, 1, Vector(-6, 9)},   {11, 2, Vector(-6, 20)}, {11, 3, Vector(-4, 19)},
         {11, 0, Vector(-2, 20)},
     };

@@ -87,7 +87,8 @@ TEST_F(FishSpawnTest, StartersAreGuppiesWhateverTheRollAndTakeThreeRolls) {
 // A new fish starts at x = -6 on its row unless that spot touches a fish
 // still waiting there; then it queues further left, one column at a time.
 TEST_F(FishSpawnTest, PlacementQueuesBehindWaitingFish) {
-    const float w = static_cast<float>(ResourceManager::getInstance().getSprite("shadow")->getWidth());
+    const float w =
+        static_cast<float>(ResourceManager::getInstance().getSprite("shadow")->getWidth());
     // Boxes of width w whose centres are w apart still touch.
     const float behind = -6.0f - (w + 1.0f);
     struct Case {

@@ -31,8 +31,9 @@ TEST_F(GameStartTest, SetUpRegistersTheManifestInOrderAndShowsOnlyTheStartScreen
 
     std::vector<std::string> loaded;
     for (const std::string& m : logMessages()) {
-        for (const char* prefix : {"ResourceManager: Loaded sprite '", "ResourceManager: Loaded sound '",
-                                   "ResourceManager: Loaded music '"}) {
+        for (const char* prefix :
+             {"ResourceManager: Loaded sprite '", "ResourceManager: Loaded sound '",
+              "ResourceManager: Loaded music '"}) {
             const std::string p(prefix);
             if (m.rfind(p, 0) == 0) {
                 loaded.push_back(m.substr(p.size(), m.size() - p.size() - 2));
@@ -54,7 +55,8 @@ TEST_F(GameStartTest, SetUpRegistersTheManifestInOrderAndShowsOnlyTheStartScreen
     EXPECT_EQ(title->getLocation(), CENTER_CENTER);
     EXPECT_EQ(title->getAltitude(), 4);
     EXPECT_EQ(title->getAnimation().getSprite()->getLabel(), "gamestart");
-    for (const Box& b : {WorldManager::getInstance().getBoundary(), WorldManager::getInstance().getView()}) {
+    for (const Box& b :
+         {WorldManager::getInstance().getBoundary(), WorldManager::getInstance().getView()}) {
         EXPECT_EQ(b.corner, Vector(0.0f, 0.0f));
         EXPECT_EQ(b.horizontal, 78.0f);
         EXPECT_EQ(b.vertical, 24.0f);
@@ -74,7 +76,10 @@ TEST_F(GameStartTest, KeysOnTheStartScreen) {
         {"P", {key(KeyboardKey::P)}, true, false},
         {"P released", {key(KeyboardKey::P, KeyboardAction::RELEASED)}, true, false},
         // Pressed and released in one frame: the scene is still built once.
-        {"P twice", {key(KeyboardKey::P), key(KeyboardKey::P, KeyboardAction::RELEASED)}, true, false},
+        {"P twice",
+         {key(KeyboardKey::P), key(KeyboardKey::P, KeyboardAction::RELEASED)},
+         true,
+         false},
         {"Q", {key(KeyboardKey::Q)}, false, true},
     };
     for (const Case& c : cases) {
