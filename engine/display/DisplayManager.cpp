@@ -54,7 +54,8 @@ int DisplayManager::startUp() {
     if (window && window->isOpen()) {
         return 0;
     }
-    if (!platform::displayAvailable()) {
+    const platform::DisplayProbe probe;
+    if (!probe.available()) {
         LogManager::getInstance().writeLog(
             "DisplayManager: No display available, running without a window.");
         return -1;
@@ -68,6 +69,7 @@ int DisplayManager::startUp() {
     // A new back buffer holds whatever the driver left there; the first frame
     // starts from black like every later one.
     window->clear(sf::Color(0, 0, 0, 255));
+    batch->cleared(window->getSize().x, window->getSize().y);
     if (!platform::openFont(*font, FONT_FILE_DEFAULT)) {
         return -1;
     }
@@ -123,15 +125,22 @@ int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
     return 0;
 }
 
-void DisplayManager::flush() const {
+void DisplayManager::submitBatch() const {
     if (window && window->isOpen() && !batch->isEmpty()) {
         const int size = cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight();
         batch->flush(*window, *font, static_cast<unsigned>(size));
     }
 }
 
+void DisplayManager::flush() const {
+    submitBatch();
+    // The caller may now draw into the window itself, where the batch cannot
+    // see: until the next clear, backgrounds are drawn whole.
+    batch->assumeTouched();
+}
+
 void DisplayManager::setBatching(bool batched) {
-    flush();
+    submitBatch();
     batching = batched;
 }
 
@@ -151,9 +160,10 @@ void DisplayManager::swapBuffers() {
     if (!window || !window->isOpen()) {
         return;
     }
-    flush();
+    submitBatch();
     window->display();
     window->clear(sf::Color(0, 0, 0, 255));
+    batch->cleared(window->getSize().x, window->getSize().y);
 }
 
 sf::RenderWindow* DisplayManager::getWindow() const { return window.get(); }

@@ -73,6 +73,9 @@ public:
 
 private:
     DisplayManager();
+    // Draws what the batch holds, without giving up its record of which
+    // pixels are still black.
+    void submitBatch() const;
 
     std::unique_ptr<sf::Font> font;
     std::unique_ptr<sf::RenderWindow> window;

@@ -1,5 +1,8 @@
 #include "engine/platform/CellBatch.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tq::platform {
 
 namespace {
@@ -25,9 +28,13 @@ template <class R> Rect toRect(const R& r) {
 // Room for a full screen: two quads of six vertices per cell.
 constexpr std::size_t RESERVED_VERTICES = 80 * 24 * 12;
 
+constexpr int TILE = 2;
+
+int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); }
+
 } // namespace
 
-CellBatch::CellBatch() {
+CellBatch::CellBatch() : tilesX(0), tilesY(0), everythingTouched(true) {
     vertices.reserve(RESERVED_VERTICES);
     for (int i = 0; i < 256; ++i) {
         codePoints[i] = sf::String(static_cast<char>(i))[0];
@@ -45,9 +52,71 @@ void CellBatch::addQuad(float left, float top, float right, float bottom, float 
     vertices.push_back(sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)});
 }
 
+void CellBatch::cleared(unsigned width, unsigned height) {
+    tilesX = static_cast<int>((width + TILE - 1) / TILE);
+    tilesY = static_cast<int>((height + TILE - 1) / TILE);
+    touched.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
+    everythingTouched = false;
+}
+
+void CellBatch::assumeTouched() { everythingTouched = true; }
+
+void CellBatch::touch(float left, float top, float right, float bottom) {
+    if (everythingTouched) {
+        return;
+    }
+    // A pixel is covered when its centre is: pixels floor(left - 0.5) to
+    // floor(right - 0.5) include every pixel the quad can cover.
+    const int x0 = std::max(floorTile(left - 0.5f), 0);
+    const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
+    const int y0 = std::max(floorTile(top - 0.5f), 0);
+    const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+    for (int ty = y0; ty <= y1; ++ty) {
+        std::uint8_t* row = &touched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX)];
+        for (int tx = x0; tx <= x1; ++tx) {
+            row[tx] = 1;
+        }
+    }
+}
+
 void CellBatch::addRectangle(float x, float y, float width, float height, sf::Color color) {
+    float left = x;
+    float top = y;
+    float right = x + width;
+    float bottom = y + height;
+    if (!everythingTouched) {
+        // The touched tiles under the rectangle, as a tile box.
+        const int x0 = std::max(floorTile(left - 0.5f), 0);
+        const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
+        const int y0 = std::max(floorTile(top - 0.5f), 0);
+        const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+        int minX = tilesX;
+        int maxX = -1;
+        int minY = tilesY;
+        int maxY = -1;
+        for (int ty = y0; ty <= y1; ++ty) {
+            const std::uint8_t* row =
+                &touched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX)];
+            for (int tx = x0; tx <= x1; ++tx) {
+                if (row[tx] != 0) {
+                    minX = std::min(minX, tx);
+                    maxX = std::max(maxX, tx);
+                    minY = std::min(minY, ty);
+                    maxY = std::max(maxY, ty);
+                }
+            }
+        }
+        if (maxX < 0) {
+            return; // black on black
+        }
+        // Whole-pixel clip lines never pass through a pixel centre.
+        left = std::max(left, static_cast<float>(minX * TILE));
+        right = std::min(right, static_cast<float>((maxX + 1) * TILE));
+        top = std::max(top, static_cast<float>(minY * TILE));
+        bottom = std::min(bottom, static_cast<float>((maxY + 1) * TILE));
+    }
     // Texture coordinate (1, 1) lies inside the white 2 x 2 square.
-    addQuad(x, y, x + width, y + height, 1.0f, 1.0f, 1.0f, 1.0f, color);
+    addQuad(left, top, right, bottom, 1.0f, 1.0f, 1.0f, 1.0f, color);
 }
 
 void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
@@ -67,6 +136,7 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
     const float top = baseline + (bounds.top - padding);
     const float right = bounds.left + bounds.width + padding;
     const float bottom = baseline + (bounds.top + bounds.height + padding);
+    touch(left + x, top + y, right + x, bottom + y);
     addQuad(left + x, top + y, right + x, bottom + y, texture.left - padding,
             texture.top - padding, texture.left + texture.width + padding,
             texture.top + texture.height + padding, color);
@@ -82,7 +152,10 @@ void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned c
     vertices.clear();
 }
 
-void CellBatch::clear() { vertices.clear(); }
+void CellBatch::clear() {
+    vertices.clear();
+    everythingTouched = true;
+}
 
 bool CellBatch::isEmpty() const { return vertices.empty(); }
 

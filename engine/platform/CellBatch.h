@@ -15,11 +15,23 @@ namespace tq::platform {
 // Backgrounds sample the opaque white square that SFML keeps at the top-left
 // of every glyph page, so backgrounds and glyphs share one texture and one
 // vertex array.
+//
+// Black rectangles are only drawn where they can change something. The batch
+// keeps a coarse map of the pixels that glyphs have touched since the window
+// was cleared; the rest of the window is still black, so a rectangle is
+// clipped to the touched tiles, or left out when it meets none. Tiles are
+// whole pixels wide, so clipping never changes which pixels are covered.
 class CellBatch {
 public:
     CellBatch();
 
-    // A filled rectangle of the given size whose top-left corner is (x, y).
+    // The window was cleared to black: nothing has been touched yet.
+    void cleared(unsigned width, unsigned height);
+    // Someone may draw into the window outside the batch: from now until the
+    // next clear every rectangle is drawn whole.
+    void assumeTouched();
+
+    // A black rectangle of the given size whose top-left corner is (x, y).
     void addRectangle(float x, float y, float width, float height, sf::Color color);
     // The glyph of one character with its text origin at (x, y), as a
     // bold sf::Text of that size would draw it.
@@ -36,10 +48,18 @@ public:
     std::size_t getVertexCount() const;
 
 private:
+    // Marks the tiles under a quad as touched.
+    void touch(float left, float top, float right, float bottom);
+
     void addQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                  float v2, sf::Color color);
 
     std::vector<sf::Vertex> vertices;
+    // One byte per TILE x TILE pixels: nonzero once a glyph has touched it.
+    std::vector<std::uint8_t> touched;
+    int tilesX;
+    int tilesY;
+    bool everythingTouched;
     // sf::Text turns a char into a code point through the locale; the 256
     // results are computed once.
     std::uint32_t codePoints[256];

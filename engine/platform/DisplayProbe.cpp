@@ -2,19 +2,26 @@
 
 #if defined(__linux__) || defined(__FreeBSD__)
 #include <X11/Xlib.h>
+#define TQ_PROBE_X11 1
 #endif
 
 namespace tq::platform {
 
-bool displayAvailable() {
-#if defined(__linux__) || defined(__FreeBSD__)
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
+#if defined(TQ_PROBE_X11)
+DisplayProbe::DisplayProbe() : connection(XOpenDisplay(nullptr)) {}
+
+DisplayProbe::~DisplayProbe() {
+    if (connection != nullptr) {
+        XCloseDisplay(static_cast<Display*>(connection));
     }
-    XCloseDisplay(display);
-#endif
-    return true;
 }
+
+bool DisplayProbe::available() const { return connection != nullptr; }
+#else
+// Other systems always have a desktop to open a window on.
+DisplayProbe::DisplayProbe() : connection(nullptr) {}
+DisplayProbe::~DisplayProbe() = default;
+bool DisplayProbe::available() const { return true; }
+#endif
 
 } // namespace tq::platform

@@ -2,8 +2,23 @@
 
 namespace tq::platform {
 
-// True when a window can be opened at all. SFML aborts the process when it
-// cannot reach a display, so the display manager asks first.
-bool displayAvailable();
+// A connection to the display, held while the object lives. SFML aborts the
+// process when it cannot reach a display, so the display manager asks first,
+// and keeps this connection open until its window has its own: an X server
+// that resets when its last client leaves would otherwise refuse the window
+// in between.
+class DisplayProbe {
+public:
+    DisplayProbe();
+    ~DisplayProbe();
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    // True when a window can be opened at all.
+    bool available() const;
+
+private:
+    void* connection;
+};
 
 } // namespace tq::platform
