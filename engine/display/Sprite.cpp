@@ -26,7 +26,14 @@ int Sprite::addFrame(const Frame& frame) {
     return 0;
 }
 
-const Frame& Sprite::getFrame(int index) const { return frames.at(static_cast<std::size_t>(index)); }
+const Frame& Sprite::getFrame(int index) const {
+    // Outside the frames there is nothing to show; an empty frame draws nothing.
+    static const Frame none;
+    if (index < 0 || index >= static_cast<int>(frames.size())) {
+        return none;
+    }
+    return frames[static_cast<std::size_t>(index)];
+}
 
 int Sprite::getFrameCount() const { return static_cast<int>(frames.size()); }
 int Sprite::getMaxFrameCount() const { return maxFrameCount; }

@@ -18,7 +18,7 @@ public:
 
     // Appends a copy; logs and drops the frame when the sprite is full.
     int addFrame(const Frame& frame);
-    // The frame at 0 <= index < getFrameCount().
+    // The frame at 0 <= index < getFrameCount(); an empty frame otherwise.
     const Frame& getFrame(int index) const;
 
     int getFrameCount() const;

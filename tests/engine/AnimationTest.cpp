@@ -145,6 +145,10 @@ TEST_F(SpriteTest, NewSpriteDefaultsAndFullSpriteDropsFrames) {
     EXPECT_EQ(sprite.getFrameCount(), 2);
     EXPECT_EQ(sprite.getFrame(1).getText(), "b");
 
+    // Nothing throws for an index outside the frames.
+    EXPECT_EQ(sprite.getFrame(2).getText(), "");
+    EXPECT_EQ(sprite.getFrame(-1).getWidth(), 0);
+
     Sprite empty(0);
     empty.addFrame(Frame(1, 1, "a"));
     EXPECT_EQ(countLog("Sprite: Sprite full, cannot add new frame."), 2);
