@@ -167,6 +167,15 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
 #endif
 }
 
+// The operating system's handle of the window (an X window id on X11).
+inline sf::WindowHandle nativeHandle(const sf::Window& window) {
+#if SFML_VERSION_MAJOR >= 3
+    return window.getNativeHandle();
+#else
+    return window.getSystemHandle();
+#endif
+}
+
 // The pixels drawn into the window since the last clear, as RGBA rows from
 // the top. Read before display(), which leaves the back buffer undefined.
 struct WindowPixels {

@@ -26,7 +26,7 @@ struct Received {
 
 // Keeps every keyboard and mouse event it is handed.
 class Recorder : public Object {
-  public:
+public:
     int eventHandler(const Event* event) override {
         Received r;
         r.type = event->getType();
@@ -51,12 +51,12 @@ class Recorder : public Object {
 // Input reaches the window through the X server, so every wait polls for up
 // to two seconds. The tests run one at a time on the shared display.
 class InputWindowTest : public WindowTest {
-  protected:
+protected:
     void SetUp() override {
         WindowTest::SetUp();
         ASSERT_EQ(InputManager::getInstance().startUp(), 0);
         recorder = new Recorder();
-        id = std::to_string(static_cast<unsigned long>(window()->getSystemHandle()));
+        id = std::to_string(static_cast<unsigned long>(platform::nativeHandle(*window())));
         // The window must be viewable before it can take the focus.
         const bool focused = pumpUntil([&] { return xdo("windowfocus --sync " + id); });
         ASSERT_TRUE(focused) << "could not focus the window";
@@ -218,7 +218,7 @@ TEST_F(InputWindowTest, WheelReleaseAndCloseRequestDeliverNothing) {
     ASSERT_TRUE(xdo("mouseup 1"));
     ASSERT_TRUE(xdo("click 4"));
     ASSERT_TRUE(xdo("click 5"));
-    ASSERT_TRUE(sendCloseRequest(static_cast<unsigned long>(window()->getSystemHandle())));
+    ASSERT_TRUE(sendCloseRequest(static_cast<unsigned long>(platform::nativeHandle(*window()))));
     sentinel();
     EXPECT_TRUE(allBut(KeyboardKey::Z).empty());
     EXPECT_TRUE(window()->isOpen());
