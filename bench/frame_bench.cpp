@@ -6,37 +6,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/Sprite.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Counts heap allocations: the batched path must make none once warm.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,7 +59,7 @@ void playScene() {
 double timeFrame(bool batched, void (*scene)(), long long* allocationsOut) {
     DisplayManager& display = DisplayManager::getInstance();
     display.setBatching(batched);
-    const long long before = allocations.load();
+    const long long before = bench::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     if (scene != nullptr) {
         scene();
@@ -85,7 +67,7 @@ double timeFrame(bool batched, void (*scene)(), long long* allocationsOut) {
     display.swapBuffers();
     const auto end = std::chrono::steady_clock::now();
     if (allocationsOut != nullptr) {
-        *allocationsOut += allocations.load() - before;
+        *allocationsOut += bench::allocationCount() - before;
     }
     return std::chrono::duration<double, std::milli>(end - start).count();
 }

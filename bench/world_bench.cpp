@@ -3,33 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/Frame.h"
 #include "engine/display/Sprite.h"
 #include "engine/world/Object.h"
 #include "engine/world/WorldManager.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that through them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,10 +63,10 @@ void BM_WorldFrame(benchmark::State& state) {
 
     long long allocationsInFrame = 0;
     for (auto _ : state) {
-        const long long before = allocations.load();
+        const long long before = bench::allocationCount();
         world.update();
         world.draw();
-        allocationsInFrame += allocations.load() - before;
+        allocationsInFrame += bench::allocationCount() - before;
         // Bring movers back so every frame has the same work.
         state.PauseTiming();
         for (Object* o : objects) {
