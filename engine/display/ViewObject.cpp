@@ -84,7 +84,10 @@ int ViewObject::eventHandler(const Event* event) {
     if (view->getCaption() != caption) {
         return -1;
     }
-    value = view->getDelta() ? value + view->getValue() : view->getValue();
+    // Adding wraps around like the hardware does, instead of overflowing.
+    value = view->getDelta() ? static_cast<int>(static_cast<unsigned>(value) +
+                                                static_cast<unsigned>(view->getValue()))
+                             : view->getValue();
     return 0;
 }
 

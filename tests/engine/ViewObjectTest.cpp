@@ -123,6 +123,8 @@ TEST_F(ViewObjectTest, ViewEventsNamingTheCaptionSetOrAddTheValue) {
     const Case cases[] = {
         {"Score", 5, true, 0, 17},   {"Score", 5, false, 0, 5},    {"Score", -20, true, 0, -8},
         {"score", 5, false, -1, 12}, {"Score ", 5, false, -1, 12}, {"", 5, false, -1, 12},
+        // Past the int range the sum wraps instead of overflowing.
+        {"Score", INT_MAX, true, 0, INT_MIN + 11},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.caption + "/" + std::to_string(k.value));
