@@ -71,6 +71,9 @@ int DisplayManager::startUp() {
     window->clear(sf::Color(0, 0, 0, 255));
     batch->cleared(window->getSize().x, window->getSize().y);
     if (!platform::openFont(*font, FONT_FILE_DEFAULT)) {
+        // Without a font the window stays black; say why.
+        LogManager::getInstance().writeLog("DisplayManager: Unable to open font file '%s'.",
+                                           FONT_FILE_DEFAULT);
         return -1;
     }
     return Manager::startUp();

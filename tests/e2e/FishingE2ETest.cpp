@@ -290,9 +290,7 @@ TEST_P(MissingAssetE2ETest, StillPlaysAndQuitsCleanly) {
     SCOPED_TRACE(file);
     Game game(file);
     playARound(game, false);
-    if (GetParam() < ASSET_COUNT) {
-        EXPECT_TRUE(game.logged(file)) << "the missing file is not logged";
-    }
+    EXPECT_TRUE(game.logged(file)) << "the missing file is not logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, MissingAssetE2ETest, ::testing::Range(0, ASSET_COUNT + 1),

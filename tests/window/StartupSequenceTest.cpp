@@ -61,11 +61,12 @@ TEST_F(StartupSequenceTest, WithoutAFontTheDisplayStaysUnstartedAndInputRefuses)
     EXPECT_FALSE(InputManager::getInstance().isStarted());
     game.shutDown();
     const std::vector<std::string> messages = logMessages();
-    ASSERT_GE(messages.size(), 4u);
+    ASSERT_GE(messages.size(), 5u);
     EXPECT_EQ(messages[0], "LogManager started");
     EXPECT_EQ(messages[1], "WorldManager started");
-    EXPECT_EQ(messages[2], "ResourceManager started");
-    EXPECT_EQ(messages[3], "GameManager started");
+    EXPECT_EQ(messages[2], "DisplayManager: Unable to open font file 'tq-font.ttf'.");
+    EXPECT_EQ(messages[3], "ResourceManager started");
+    EXPECT_EQ(messages[4], "GameManager started");
     EXPECT_EQ(messages.back(), "LogManager shutdown");
 }
 
