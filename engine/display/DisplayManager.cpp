@@ -70,6 +70,7 @@ int DisplayManager::startUp() {
     // starts from black like every later one.
     window->clear(sf::Color(0, 0, 0, 255));
     batch->cleared(window->getSize().x, window->getSize().y);
+    batch->forgetGlyphs();
     if (!platform::openFont(*font, FONT_FILE_DEFAULT)) {
         // Without a font the window stays black; say why.
         LogManager::getInstance().writeLog("DisplayManager: Unable to open font file '%s'.",

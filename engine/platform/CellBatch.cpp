@@ -34,7 +34,8 @@ int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); 
 
 } // namespace
 
-CellBatch::CellBatch() : tilesX(0), tilesY(0), everythingTouched(true) {
+CellBatch::CellBatch()
+    : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0) {
     vertices.reserve(RESERVED_VERTICES);
     for (int i = 0; i < 256; ++i) {
         codePoints[i] = sf::String(static_cast<char>(i))[0];
@@ -71,11 +72,12 @@ void CellBatch::touch(float left, float top, float right, float bottom) {
     const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
     const int y0 = std::max(floorTile(top - 0.5f), 0);
     const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+    if (x0 > x1) {
+        return; // wholly left or right of the window
+    }
     for (int ty = y0; ty <= y1; ++ty) {
         std::uint8_t* row = &touched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX)];
-        for (int tx = x0; tx <= x1; ++tx) {
-            row[tx] = 1;
-        }
+        std::fill(row + x0, row + x1 + 1, std::uint8_t{1});
     }
 }
 
@@ -119,12 +121,28 @@ void CellBatch::addRectangle(float x, float y, float width, float height, sf::Co
     addQuad(left, top, right, bottom, 1.0f, 1.0f, 1.0f, 1.0f, color);
 }
 
-void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
-                         sf::Color color) {
+void CellBatch::forgetGlyphs() {
+    for (GlyphQuad& quad : glyphs) {
+        quad = GlyphQuad();
+    }
+}
+
+const CellBatch::GlyphQuad& CellBatch::glyphQuad(const sf::Font& font, unsigned characterSize,
+                                                 char ch) {
+    if (&font != glyphFont || characterSize != glyphSize) {
+        forgetGlyphs();
+        glyphFont = &font;
+        glyphSize = characterSize;
+    }
+    GlyphQuad& quad = glyphs[static_cast<unsigned char>(ch)];
+    if (quad.known) {
+        return quad;
+    }
+    quad.known = true;
     const std::uint32_t codePoint = codePoints[static_cast<unsigned char>(ch)];
     // sf::Text advances over these without drawing anything.
     if (codePoint == U' ' || codePoint == U'\n' || codePoint == U'\t' || codePoint == U'\r') {
-        return;
+        return quad;
     }
     const sf::Glyph& glyph = font.getGlyph(codePoint, characterSize, true);
     const Rect bounds = toRect(glyph.bounds);
@@ -132,14 +150,27 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
     const float padding = 1.0f;
     // The text's own origin sits one character size above its baseline.
     const float baseline = static_cast<float>(characterSize);
-    const float left = bounds.left - padding;
-    const float top = baseline + (bounds.top - padding);
-    const float right = bounds.left + bounds.width + padding;
-    const float bottom = baseline + (bounds.top + bounds.height + padding);
-    touch(left + x, top + y, right + x, bottom + y);
-    addQuad(left + x, top + y, right + x, bottom + y, texture.left - padding,
-            texture.top - padding, texture.left + texture.width + padding,
-            texture.top + texture.height + padding, color);
+    quad.drawn = true;
+    quad.left = bounds.left - padding;
+    quad.top = baseline + (bounds.top - padding);
+    quad.right = bounds.left + bounds.width + padding;
+    quad.bottom = baseline + (bounds.top + bounds.height + padding);
+    quad.u1 = texture.left - padding;
+    quad.v1 = texture.top - padding;
+    quad.u2 = texture.left + texture.width + padding;
+    quad.v2 = texture.top + texture.height + padding;
+    return quad;
+}
+
+void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
+                         sf::Color color) {
+    const GlyphQuad& quad = glyphQuad(font, characterSize, ch);
+    if (!quad.drawn) {
+        return;
+    }
+    touch(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y);
+    addQuad(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y, quad.u1, quad.v1,
+            quad.u2, quad.v2, color);
 }
 
 void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize) {

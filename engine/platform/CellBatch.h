@@ -44,6 +44,8 @@ public:
 
     // Drops everything collected without drawing it.
     void clear();
+    // The font was opened anew: glyphs must be looked up again.
+    void forgetGlyphs();
     bool isEmpty() const;
     std::size_t getVertexCount() const;
 
@@ -60,9 +62,23 @@ private:
     int tilesX;
     int tilesY;
     bool everythingTouched;
+    // A glyph's quad relative to the text origin, with its texture corners.
+    struct GlyphQuad {
+        bool known = false;
+        bool drawn = false; // spaces and line breaks draw nothing
+        float left = 0, top = 0, right = 0, bottom = 0;
+        float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+    };
+    const GlyphQuad& glyphQuad(const sf::Font& font, unsigned characterSize, char ch);
+
     // sf::Text turns a char into a code point through the locale; the 256
     // results are computed once.
     std::uint32_t codePoints[256];
+    // The font keeps every glyph where it first put it, so each char is
+    // looked up once per font and size.
+    GlyphQuad glyphs[256];
+    const sf::Font* glyphFont;
+    unsigned glyphSize;
 };
 
 } // namespace tq::platform
