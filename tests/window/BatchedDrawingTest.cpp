@@ -123,6 +123,22 @@ TEST_F(BatchedDrawingTest, EveryColourAndEveryPrintableCharacter) {
     });
 }
 
+TEST_F(BatchedDrawingTest, CellsAcrossTheWindowEdgesAndSpacesOverThem) {
+    expectSamePixels([] {
+        DisplayManager& display = DisplayManager::getInstance();
+        const Vector edges[] = {Vector(-0.5f, 5), Vector(-1.2f, 6), Vector(78.7f, 5),
+                                Vector(77.6f, 7), Vector(20, -0.3f), Vector(21, 23.8f),
+                                Vector(-0.9f, -0.9f), Vector(78.2f, 23.6f)};
+        for (const Vector& at : edges) {
+            display.drawCh(at, 'W', CYAN);
+        }
+        // Spaces half a cell over: their backgrounds must still cover the glyphs.
+        for (const Vector& at : edges) {
+            display.drawCh(Vector(at.x + 0.5f, at.y + 0.25f), ' ', WHITE);
+        }
+    });
+}
+
 TEST_F(BatchedDrawingTest, EmptyFrame) {
     expectSamePixels([] {});
 }
