@@ -11,26 +11,14 @@
 #include "engine/resources/Music.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Sound.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/ResourceTest.h"
 
 namespace tq::test {
 namespace {
 
 const std::string AUDIO = std::string(TQ_FIXTURES_DIR) + "/audio/";
 
-class AudioTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ResourceManager::getInstance().startUp();
-    }
-
-    std::vector<std::string> messagesSince(std::size_t from) const {
-        const std::vector<std::string> all = logMessages();
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())),
-                                        all.end());
-    }
-};
+using AudioTest = ResourceTest;
 
 struct Decoded {
     const char* file;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/SpriteLoader.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/ResourceTest.h"
 
 namespace tq::test {
 namespace {
@@ -43,6 +44,9 @@ struct Case {
     std::vector<std::string> messages;
     Shape shape; // when loaded
 };
+
+// gtest names the row instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string lineError(int line, const char* what) {
     return "ResourceManager: Error on line " + std::to_string(line) + ". Incorrect frame " + what +
@@ -125,20 +129,6 @@ std::string fill(std::string text, const std::string& file, const std::string& l
     return text;
 }
 
-class ResourceTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ResourceManager::getInstance().startUp();
-    }
-
-    // The log written from message index `from` on.
-    std::vector<std::string> messagesSince(std::size_t from) const {
-        const std::vector<std::string> all = logMessages();
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())),
-                                        all.end());
-    }
-};
 
 class SpriteFileTest : public ResourceTest, public ::testing::WithParamInterface<Case> {};
 

@@ -1,5 +1,6 @@
 #include "tests/support/EngineTest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -58,6 +59,12 @@ std::vector<std::string> EngineTest::logMessages() const {
         messages.push_back(end == std::string::npos ? line : line.substr(end + 2));
     }
     return messages;
+}
+
+std::vector<std::string> EngineTest::messagesSince(std::size_t from) const {
+    const std::vector<std::string> all = logMessages();
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())),
+                                    all.end());
 }
 
 int EngineTest::countLog(const std::string& message) const {

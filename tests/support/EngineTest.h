@@ -18,6 +18,8 @@ protected:
 
     // The log's lines so far, each without its "[step] " prefix.
     std::vector<std::string> logMessages() const;
+    // The messages logged from message index `from` on.
+    std::vector<std::string> messagesSince(std::size_t from) const;
     // The log's lines so far, exactly as written.
     std::vector<std::string> logLines() const;
     // How many lines carry exactly this message.
