@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "engine/core/LogManager.h"
 #include "engine/display/Sprite.h"
@@ -47,8 +48,10 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
     }
     std::error_code error;
     std::ifstream file;
-    // A directory opens as a stream on some systems; it is no sprite file.
-    if (!std::filesystem::is_directory(filename, error)) {
+    // Only a regular file is a sprite file: a directory opens as a stream on
+    // some systems, a FIFO would block and a device such as /dev/zero never
+    // ends.
+    if (std::filesystem::is_regular_file(filename, error)) {
         file.open(filename, std::ios::in | std::ios::binary);
     }
     if (!file.is_open()) {
@@ -56,7 +59,13 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
         return -1;
     }
     log.writeLog("ResourceManager: Loading '%s' from file '%s'.", label.c_str(), filename.c_str());
-    std::unique_ptr<Sprite> sprite = readSprite(file);
+    std::unique_ptr<Sprite> sprite;
+    try {
+        sprite = readSprite(file);
+    } catch (const std::bad_alloc&) {
+        // A line too long to hold in memory: the file is no sprite we can use.
+        sprite.reset();
+    }
     file.close();
     if (!sprite) {
         log.writeLog("ResourceManager: Sprite '%s' not loaded.", label.c_str());

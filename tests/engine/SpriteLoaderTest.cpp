@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -203,6 +205,18 @@ TEST_F(SpriteTableTest, UnreadableFileCannotBeOpened) {
     EXPECT_EQ(ResourceManager::getInstance().loadSprite(file, "locked"), -1);
     EXPECT_EQ(messagesSince(before),
               std::vector<std::string>{"ResourceManager: Unable to open file " + file});
+}
+
+TEST_F(SpriteTableTest, SpecialFilesAreNotOpened) {
+    // A FIFO would block the loader and a device would feed it forever.
+    const std::string fifo = (workDir / "pipe.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {fifo, std::string("/dev/zero")}) {
+        const std::size_t before = logMessages().size();
+        EXPECT_EQ(ResourceManager::getInstance().loadSprite(file, "special"), -1);
+        EXPECT_EQ(messagesSince(before),
+                  std::vector<std::string>{"ResourceManager: Unable to open file " + file});
+    }
 }
 
 TEST_F(SpriteTableTest, FullTableRefusesWithoutOpeningTheFile) {
