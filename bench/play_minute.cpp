@@ -37,6 +37,15 @@ public:
             return 0;
         }
         const int step = static_cast<const EventStep*>(event)->getStepCount() - firstStep();
+        // A frame that overran shows as a longer gap between two steps.
+        const auto now = std::chrono::steady_clock::now();
+        if (step > 0) {
+            const double gap = std::chrono::duration<double, std::milli>(now - lastStep).count();
+            if (gap > FRAME_TIME_DEFAULT + 2) {
+                std::printf("frame %d started %.1f ms after the one before\n", step, gap);
+            }
+        }
+        lastStep = now;
         if (step == 10) {
             key(KeyboardKey::P, KeyboardAction::PRESSED);
             key(KeyboardKey::P, KeyboardAction::RELEASED);
@@ -78,6 +87,7 @@ private:
     }
 
     int lastFrame;
+    std::chrono::steady_clock::time_point lastStep;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/display/DisplayManager.h"
 
+#include <cstdint>
+
 #include "engine/core/LogManager.h"
 #include "engine/platform/CellBatch.h"
 #include "engine/platform/DisplayProbe.h"
@@ -77,6 +79,21 @@ int DisplayManager::startUp() {
                                            FONT_FILE_DEFAULT);
         return -1;
     }
+    // Render the printable characters now, so that the first frames do not
+    // pay for putting their glyphs on the font's page.
+    const unsigned size = static_cast<unsigned>(cellHeight() > cellWidth() ? 2 * cellWidth()
+                                                                          : 2 * cellHeight());
+    for (std::uint32_t c = 32; c < 127; ++c) {
+        font->getGlyph(c, size, true);
+    }
+    // One cell drawn and cleared away: the graphics driver prepares its
+    // drawing state now rather than in the first frame.
+    batch->addRectangle(0.0f, 0.0f, static_cast<float>(cellWidth()),
+                        static_cast<float>(cellHeight()), sf::Color(0, 0, 0, 255));
+    batch->addGlyph(*font, size, 'x', 0.0f, 0.0f, sf::Color(255, 255, 255, 255));
+    submitBatch();
+    window->clear(sf::Color(0, 0, 0, 255));
+    batch->cleared(window->getSize().x, window->getSize().y);
     return Manager::startUp();
 }
 
