@@ -54,7 +54,8 @@ void BM_WorldFrame(benchmark::State& state) {
 
     std::vector<Object*> objects;
     for (int i = 0; i < 1000; ++i) {
-        const Vector where(static_cast<float>((i * 7) % 76 + 1), static_cast<float>((i * 13) % 22 + 1));
+        const Vector where(static_cast<float>((i * 7) % 76 + 1),
+                           static_cast<float>((i * 13) % 22 + 1));
         const Vector velocity = i % 2 == 0 ? Vector(0.25f, 0.0f) : Vector(0.0f, 0.0f);
         objects.push_back(new Drifter(where, velocity, &sprite));
     }
@@ -75,8 +76,8 @@ void BM_WorldFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = 1000;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocationsInFrame) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(allocationsInFrame) / static_cast<double>(state.iterations()));
     world.shutDown();
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond);

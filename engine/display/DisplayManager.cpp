@@ -81,8 +81,8 @@ int DisplayManager::startUp() {
     }
     // Render the printable characters now, so that the first frames do not
     // pay for putting their glyphs on the font's page.
-    const unsigned size = static_cast<unsigned>(cellHeight() > cellWidth() ? 2 * cellWidth()
-                                                                          : 2 * cellHeight());
+    const unsigned size =
+        static_cast<unsigned>(cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight());
     for (std::uint32_t c = 32; c < 127; ++c) {
         font->getGlyph(c, size, true);
     }

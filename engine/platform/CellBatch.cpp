@@ -76,7 +76,8 @@ void CellBatch::touch(float left, float top, float right, float bottom) {
         return; // wholly left or right of the window
     }
     for (int ty = y0; ty <= y1; ++ty) {
-        std::uint8_t* row = &touched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX)];
+        std::uint8_t* row =
+            &touched[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX)];
         std::fill(row + x0, row + x1 + 1, std::uint8_t{1});
     }
 }
@@ -169,8 +170,8 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
         return;
     }
     touch(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y);
-    addQuad(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y, quad.u1, quad.v1,
-            quad.u2, quad.v2, color);
+    addQuad(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y, quad.u1, quad.v1, quad.u2,
+            quad.v2, color);
 }
 
 void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize) {

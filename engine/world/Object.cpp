@@ -11,8 +11,7 @@ namespace {
 int nextObjectId = 0;
 }
 
-Object::Object()
-    : id(0), type("Object"), altitude(2), speed(0.0f), solidness(BLOCKING) {
+Object::Object() : id(0), type("Object"), altitude(2), speed(0.0f), solidness(BLOCKING) {
     WorldManager::getInstance().insertObject(this);
     id = nextObjectId++;
 }

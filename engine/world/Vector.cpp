@@ -4,7 +4,6 @@
 
 namespace tq {
 
-
 float Vector::getMagnitude() const { return std::sqrt(x * x + y * y); }
 
 void Vector::normalize() {

@@ -153,8 +153,7 @@ void WorldManager::draw() {
     for (int altitude = 0; altitude <= MAX_ALTITUDE; ++altitude) {
         for (int i = 0; i < objects.getCount(); ++i) {
             Object* object = objects.at(i);
-            if (object->getAltitude() == altitude &&
-                boxIntersectsBox(getWorldBox(object), view)) {
+            if (object->getAltitude() == altitude && boxIntersectsBox(getWorldBox(object), view)) {
                 object->draw();
             }
         }

@@ -40,7 +40,7 @@ TEST_F(DisplayManagerTest, BeforeStartUpNothingIsDrawn) {
 
 // Restores DISPLAY however the test ends.
 class NoDisplayTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         if (const char* value = std::getenv("DISPLAY")) {
             saved = value;

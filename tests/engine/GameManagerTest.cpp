@@ -79,9 +79,8 @@ TEST_F(GameManagerTest, FrameOrderStepsInputMovesDeletesAndDraws) {
     EXPECT_EQ(game.getStepCount(), step + 1);
     ASSERT_NE(born, nullptr);
     EXPECT_EQ(born->getPosition(), Vector(20, 6));
-    EXPECT_EQ(Probe::journal(),
-              (std::vector<std::string>{"a:tq::step", "b:tq::step", "b:destroyed", "a:draw",
-                                        "born:draw"}));
+    EXPECT_EQ(Probe::journal(), (std::vector<std::string>{"a:tq::step", "b:tq::step", "b:destroyed",
+                                                          "a:draw", "born:draw"}));
 }
 
 TEST_F(GameManagerTest, StepEventCarriesTheNewStepCountAndStampsTheLog) {

@@ -131,7 +131,6 @@ std::string fill(std::string text, const std::string& file, const std::string& l
     return text;
 }
 
-
 class SpriteFileTest : public ResourceTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(SpriteFileTest, LoadsOrFailsWithExactLog) {

@@ -12,7 +12,7 @@ namespace {
 // The fixture's view is 78 x 24: columns 13, 39, 65; rows 1 or 0 at the top,
 // 12 in the centre, 23 or 24 at the bottom.
 class ViewObjectTest : public EngineTest {
-  protected:
+protected:
     ViewObject* make() { return new ViewObject(); } // the world owns it
 };
 
@@ -121,8 +121,12 @@ TEST_F(ViewObjectTest, ViewEventsNamingTheCaptionSetOrAddTheValue) {
         int after;
     };
     const Case cases[] = {
-        {"Score", 5, true, 0, 17},   {"Score", 5, false, 0, 5},    {"Score", -20, true, 0, -8},
-        {"score", 5, false, -1, 12}, {"Score ", 5, false, -1, 12}, {"", 5, false, -1, 12},
+        {"Score", 5, true, 0, 17},
+        {"Score", 5, false, 0, 5},
+        {"Score", -20, true, 0, -8},
+        {"score", 5, false, -1, 12},
+        {"Score ", 5, false, -1, 12},
+        {"", 5, false, -1, 12},
         // Past the int range the sum wraps instead of overflowing.
         {"Score", INT_MAX, true, 0, INT_MIN + 11},
     };

@@ -157,9 +157,11 @@ TEST_F(WorldManagerTest, DrawsByAltitudeInListOrderInsideTheView) {
         Vector where;
     };
     const Placed placed[] = {
-        {"top", 4, Vector(5, 5)},      {"back", 0, Vector(5, 5)},   {"mid1", 2, Vector(5, 5)},
-        {"mid2", 2, Vector(6, 5)},     {"edge", 1, Vector(20.5f, 5)}, // box touches the view edge
-        {"outside", 1, Vector(30, 5)}, {"too-high", 5, Vector(5, 5)}, {"negative", -1, Vector(5, 5)},
+        {"top", 4, Vector(5, 5)},       {"back", 0, Vector(5, 5)},
+        {"mid1", 2, Vector(5, 5)},      {"mid2", 2, Vector(6, 5)},
+        {"edge", 1, Vector(20.5f, 5)}, // box touches the view edge
+        {"outside", 1, Vector(30, 5)},  {"too-high", 5, Vector(5, 5)},
+        {"negative", -1, Vector(5, 5)},
     };
     for (const Placed& p : placed) {
         (new Probe(p.name, p.where, INTANGIBLE))->setAltitude(p.altitude);

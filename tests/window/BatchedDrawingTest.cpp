@@ -17,11 +17,12 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         ResourceManager::getInstance().startUp();
-        const char* labels[] = {"gamestart", "background", "shadow", "castbar", "lure",
-                                "lure-hit",  "guppy",      "boot",   "ampersalmon", "eel",
+        const char* labels[] = {"gamestart", "background", "shadow",   "castbar",     "lure",
+                                "lure-hit",  "guppy",      "boot",     "ampersalmon", "eel",
                                 "bluefish",  "flounder",   "yellowfin"};
         for (const char* label : labels) {
-            const std::string file = std::string(TQ_ASSETS_DIR) + "/sprites/lw-spr-" + label + ".txt";
+            const std::string file =
+                std::string(TQ_ASSETS_DIR) + "/sprites/lw-spr-" + label + ".txt";
             ASSERT_EQ(ResourceManager::getInstance().loadSprite(file, label), 0) << label;
         }
     }
@@ -64,13 +65,12 @@ protected:
                             first << "first at (" << x << "," << y << "): " << a << " vs " << b;
                         }
                         ++differing;
-                        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g),
-                                          std::abs(a.b - b.b)});
+                        worst = std::max(
+                            {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                     }
                 }
             }
-            EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; "
-                                    << first.str();
+            EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; " << first.str();
         }
     }
 };
@@ -118,7 +118,8 @@ TEST_F(BatchedDrawingTest, EveryColourAndEveryPrintableCharacter) {
                            static_cast<Color>(i % 8));
         }
         for (int color = 0; color < 8; ++color) {
-            display.drawString(Vector(10.5f + 8 * color, 5.5f), "Tesselink", static_cast<Color>(color));
+            display.drawString(Vector(10.5f + 8 * color, 5.5f), "Tesselink",
+                               static_cast<Color>(color));
         }
     });
 }
@@ -126,8 +127,8 @@ TEST_F(BatchedDrawingTest, EveryColourAndEveryPrintableCharacter) {
 TEST_F(BatchedDrawingTest, CellsAcrossTheWindowEdgesAndSpacesOverThem) {
     expectSamePixels([] {
         DisplayManager& display = DisplayManager::getInstance();
-        const Vector edges[] = {Vector(-0.5f, 5), Vector(-1.2f, 6), Vector(78.7f, 5),
-                                Vector(77.6f, 7), Vector(20, -0.3f), Vector(21, 23.8f),
+        const Vector edges[] = {Vector(-0.5f, 5),     Vector(-1.2f, 6),    Vector(78.7f, 5),
+                                Vector(77.6f, 7),     Vector(20, -0.3f),   Vector(21, 23.8f),
                                 Vector(-0.9f, -0.9f), Vector(78.2f, 23.6f)};
         for (const Vector& at : edges) {
             display.drawCh(at, 'W', CYAN);

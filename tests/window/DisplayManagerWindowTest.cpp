@@ -11,7 +11,7 @@ namespace tq::test {
 namespace {
 
 class DisplayWindowTest : public WindowTest {
-  protected:
+protected:
     DisplayManager& display() { return DisplayManager::getInstance(); }
 
     // Captures what the callback draws on a fresh frame, then ends the frame.
@@ -287,7 +287,7 @@ TEST_F(DisplayWindowTest, ShutDownClosesAndStartUpReopens) {
 }
 
 class NoFontWindowTest : public WindowTest {
-  protected:
+protected:
     NoFontWindowTest() { withFont = false; }
 };
 

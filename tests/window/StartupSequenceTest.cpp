@@ -37,11 +37,11 @@ TEST_F(StartupSequenceTest, ManagersStartInOrderAndStopInReverse) {
     game.shutDown();
 
     const std::vector<std::string> expected = {
-        "[0] LogManager started",         "[0] WorldManager started",
-        "[0] DisplayManager started",     "[0] InputManager started",
-        "[0] ResourceManager started",    "[0] GameManager started",
-        "[0] ResourceManager shutdown",   "[0] InputManager shutdown",
-        "[0] DisplayManager shutdown",    "[0] WorldManager shutdown",
+        "[0] LogManager started",       "[0] WorldManager started",
+        "[0] DisplayManager started",   "[0] InputManager started",
+        "[0] ResourceManager started",  "[0] GameManager started",
+        "[0] ResourceManager shutdown", "[0] InputManager shutdown",
+        "[0] DisplayManager shutdown",  "[0] WorldManager shutdown",
         "[0] LogManager shutdown",
     };
     std::vector<std::string> lines = logLines();

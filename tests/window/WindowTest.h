@@ -52,7 +52,7 @@ struct PixelBox {
 
 // A started display manager with the test font in the working directory.
 class WindowTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (withFont) {
