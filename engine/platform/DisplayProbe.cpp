@@ -2,12 +2,11 @@
 
 #if defined(__linux__) || defined(__FreeBSD__)
 #include <X11/Xlib.h>
-#define TQ_PROBE_X11 1
 #endif
 
 namespace tq::platform {
 
-#if defined(TQ_PROBE_X11)
+#if defined(__linux__) || defined(__FreeBSD__)
 DisplayProbe::DisplayProbe() : connection(XOpenDisplay(nullptr)) {}
 
 DisplayProbe::~DisplayProbe() {
