@@ -2,10 +2,12 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
 #include "engine/resources/Music.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
+#include "game/GameSetup.h"
 #include "game/Reticle.h"
 
 namespace tq {
@@ -27,6 +29,11 @@ int GameStart::eventHandler(const Event* event) {
     switch (keyboard->getKey()) {
     case KeyboardKey::P: start(); break;
     case KeyboardKey::Q: GameManager::getInstance().setGameOver(); break;
+    case KeyboardKey::F11:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            toggleFullscreen();
+        }
+        break;
     default: break;
     }
     return 1;

@@ -7,6 +7,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/world/WorldManager.h"
+#include "game/GameSetup.h"
 #include "game/GameSound.h"
 #include "game/Lure.h"
 
@@ -31,6 +32,9 @@ int Reticle::eventHandler(const Event* event) {
         const auto* keyboard = static_cast<const EventKeyboard*>(event);
         if (keyboard->getKey() == KeyboardKey::Q) {
             GameManager::getInstance().setGameOver();
+        } else if (keyboard->getKey() == KeyboardKey::F11 &&
+                   keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            toggleFullscreen();
         }
         return 1;
     }

@@ -18,11 +18,11 @@ namespace tq::platform {
 
 // One polled window event, in the engine's terms.
 struct WindowEvent {
-    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, OTHER };
+    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, RESIZED, OTHER };
     Kind kind = Kind::OTHER;
     KeyboardKey key = KeyboardKey::UNDEFINED;
     MouseButton button = MouseButton::UNDEFINED;
-    int x = 0; // pointer position in pixels
+    int x = 0; // pointer position in pixels, or the new size when resized
     int y = 0;
 };
 
@@ -82,22 +82,78 @@ inline MouseButton toMouseButton(sf::Mouse::Button button) {
     }
 }
 
-inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,
-                                                      const std::string& title) {
+// How a window is opened: title bar only (the default), with a resize frame
+// as well, or fullscreen at the desktop's size.
+struct WindowStyle {
+    bool resizable = false;
+    bool fullscreen = false;
+};
+
+// The desktop's size in pixels.
+inline sf::Vector2u desktopSize() {
 #if SFML_VERSION_MAJOR >= 3
-    auto window = std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32),
-                                                     sf::String(title), sf::Style::Titlebar,
-                                                     sf::State::Windowed, sf::ContextSettings());
+    return sf::VideoMode::getDesktopMode().size;
+#else
+    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
+    return sf::Vector2u(mode.width, mode.height);
+#endif
+}
+
+// Opens the window anew in place (a fullscreen one ignores the size), so
+// that pointers to it stay valid.
+inline void openWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                       const std::string& title, WindowStyle style = WindowStyle()) {
+    const std::uint32_t frame =
+        style.resizable ? (sf::Style::Titlebar | sf::Style::Resize) : sf::Style::Titlebar;
+#if SFML_VERSION_MAJOR >= 3
+    if (style.fullscreen) {
+        window.create(sf::VideoMode::getDesktopMode(), sf::String(title), frame,
+                      sf::State::Fullscreen, sf::ContextSettings());
+        return;
+    }
+    window.create(sf::VideoMode({width, height}, 32), sf::String(title), frame, sf::State::Windowed,
+                  sf::ContextSettings());
     // SFML 3.0 on X11 places a new window at (screen - size / 2), mostly off
     // the screen; centre it on the desktop as SFML 2 does.
-    const sf::Vector2i desktop(sf::VideoMode::getDesktopMode().size);
-    const sf::Vector2i size(window->getSize());
-    window->setPosition((desktop - size) / 2);
-    return window;
+    const sf::Vector2i desktop(desktopSize());
+    const sf::Vector2i size(window.getSize());
+    window.setPosition((desktop - size) / 2);
 #else
-    return std::make_unique<sf::RenderWindow>(sf::VideoMode(width, height, 32), sf::String(title),
-                                              sf::Style::Titlebar, sf::ContextSettings());
+    if (style.fullscreen) {
+        window.create(sf::VideoMode::getDesktopMode(), sf::String(title), sf::Style::Fullscreen,
+                      sf::ContextSettings());
+        return;
+    }
+    window.create(sf::VideoMode(width, height, 32), sf::String(title), frame,
+                  sf::ContextSettings());
 #endif
+}
+
+inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,
+                                                      const std::string& title,
+                                                      WindowStyle style = WindowStyle()) {
+    auto window = std::make_unique<sf::RenderWindow>();
+    openWindow(*window, width, height, title, style);
+    return window;
+}
+
+// Shows the grid's pixels (0, 0) to (gridWidth, gridHeight) in the window's
+// rectangle at (left, top) of width x height pixels.
+inline void setGridView(sf::RenderWindow& window, float gridWidth, float gridHeight, float left,
+                        float top, float width, float height) {
+    const float w = static_cast<float>(window.getSize().x);
+    const float h = static_cast<float>(window.getSize().y);
+    if (w <= 0.0f || h <= 0.0f) {
+        return;
+    }
+#if SFML_VERSION_MAJOR >= 3
+    sf::View view(sf::FloatRect({0.0f, 0.0f}, {gridWidth, gridHeight}));
+    view.setViewport(sf::FloatRect({left / w, top / h}, {width / w, height / h}));
+#else
+    sf::View view(sf::FloatRect(0.0f, 0.0f, gridWidth, gridHeight));
+    view.setViewport(sf::FloatRect(left / w, top / h, width / w, height / h));
+#endif
+    window.setView(view);
 }
 
 inline bool openFont(sf::Font& font, const std::string& file) {
@@ -140,6 +196,10 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.button = toMouseButton(pressed->button);
         out.x = pressed->position.x;
         out.y = pressed->position.y;
+    } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
+        out.kind = WindowEvent::Kind::RESIZED;
+        out.x = static_cast<int>(resized->size.x);
+        out.y = static_cast<int>(resized->size.y);
     }
     return true;
 #else
@@ -166,6 +226,11 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.button = toMouseButton(event.mouseButton.button);
         out.x = event.mouseButton.x;
         out.y = event.mouseButton.y;
+        break;
+    case sf::Event::Resized:
+        out.kind = WindowEvent::Kind::RESIZED;
+        out.x = static_cast<int>(event.size.width);
+        out.y = static_cast<int>(event.size.height);
         break;
     default: break;
     }
