@@ -7,6 +7,7 @@
 #include <SFML/Graphics.hpp>
 #include <SFML/Window.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,7 +101,9 @@ inline sf::Vector2u desktopSize() {
 }
 
 // Opens the window anew in place (a fullscreen one ignores the size), so
-// that pointers to it stay valid.
+// that pointers to it stay valid. A window is centred on the desktop: SFML
+// 3.0 on X11 places it at (screen - size / 2), SFML 2.5 centres it
+// vertically by the screen's width; either puts it partly off a wide screen.
 inline void openWindow(sf::RenderWindow& window, unsigned width, unsigned height,
                        const std::string& title, WindowStyle style = WindowStyle()) {
     const std::uint32_t frame =
@@ -113,11 +116,6 @@ inline void openWindow(sf::RenderWindow& window, unsigned width, unsigned height
     }
     window.create(sf::VideoMode({width, height}, 32), sf::String(title), frame, sf::State::Windowed,
                   sf::ContextSettings());
-    // SFML 3.0 on X11 places a new window at (screen - size / 2), mostly off
-    // the screen; centre it on the desktop as SFML 2 does.
-    const sf::Vector2i desktop(desktopSize());
-    const sf::Vector2i size(window.getSize());
-    window.setPosition((desktop - size) / 2);
 #else
     if (style.fullscreen) {
         window.create(sf::VideoMode::getDesktopMode(), sf::String(title), sf::Style::Fullscreen,
@@ -127,6 +125,11 @@ inline void openWindow(sf::RenderWindow& window, unsigned width, unsigned height
     window.create(sf::VideoMode(width, height, 32), sf::String(title), frame,
                   sf::ContextSettings());
 #endif
+    // A window larger than the desktop keeps its title bar on the screen.
+    const sf::Vector2i desktop(desktopSize());
+    const sf::Vector2i size(window.getSize());
+    window.setPosition(
+        sf::Vector2i(std::max(0, (desktop.x - size.x) / 2), std::max(0, (desktop.y - size.y) / 2)));
 }
 
 inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,

@@ -30,8 +30,9 @@ sf::Color toSfColor(Color color) {
 
 WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string windowTitle,
                              std::string fontFileName)
-    : base(windowGeometry), geometry(windowGeometry), laidOutWidth(0), laidOutHeight(0),
-      startScale(1), resizable(false), fullscreen(false), keyRepeat(true),
+    : base(windowGeometry), geometry(windowGeometry), viewWidth(windowGeometry.widthInPixels),
+      viewHeight(windowGeometry.heightInPixels), laidOutWidth(0), laidOutHeight(0), startScale(1),
+      resizable(false), fullscreen(false), keyRepeat(true),
       windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
       title(std::move(windowTitle)), fontFile(std::move(fontFileName)),
@@ -117,10 +118,20 @@ void WindowBackend::layOut() {
         batch->assumeTouched();
     }
     placement = WindowScale::place(geometry.widthInPixels, geometry.heightInPixels, width, height);
-    setGridView(*window, static_cast<float>(geometry.widthInPixels),
-                static_cast<float>(geometry.heightInPixels), static_cast<float>(placement.left),
-                static_cast<float>(placement.top), static_cast<float>(placement.width),
-                static_cast<float>(placement.height));
+    // Above scale 1 the view spans powers of two, so that its projection is
+    // exact and a glyph lands on the same pixels whether its position is
+    // added before drawing (the batch) or by its transform (sf::Text).
+    viewWidth = geometry.widthInPixels;
+    viewHeight = geometry.heightInPixels;
+    if (geometry.widthInPixels != base.widthInPixels) {
+        viewWidth = WindowScale::powerOfTwoAtLeast(viewWidth);
+        viewHeight = WindowScale::powerOfTwoAtLeast(viewHeight);
+    }
+    const double across = static_cast<double>(placement.width) / geometry.widthInPixels;
+    const double down = static_cast<double>(placement.height) / geometry.heightInPixels;
+    setGridView(*window, static_cast<float>(viewWidth), static_cast<float>(viewHeight),
+                static_cast<float>(placement.left), static_cast<float>(placement.top),
+                static_cast<float>(viewWidth * across), static_cast<float>(viewHeight * down));
     laidOutWidth = size.x;
     laidOutHeight = size.y;
 }
@@ -179,8 +190,34 @@ void WindowBackend::submitBatch() const {
     }
 }
 
+void WindowBackend::blackenBands() const {
+    if (!isOpen() ||
+        (viewWidth == geometry.widthInPixels && viewHeight == geometry.heightInPixels)) {
+        return;
+    }
+    const sf::Vector2u size = window->getSize();
+    if (placement.left + placement.width >= static_cast<int>(size.x) &&
+        placement.top + placement.height >= static_cast<int>(size.y)) {
+        return; // the view's spare part lies outside the window
+    }
+    // What was drawn past the grid's right and bottom edges would show in
+    // the bands.
+    const float gw = static_cast<float>(geometry.widthInPixels);
+    const float gh = static_cast<float>(geometry.heightInPixels);
+    const float vw = static_cast<float>(viewWidth);
+    const float vh = static_cast<float>(viewHeight);
+    sf::RectangleShape band(sf::Vector2f(vw - gw, vh));
+    band.setFillColor(sf::Color(0, 0, 0, 255));
+    band.setPosition(sf::Vector2f(gw, 0.0f));
+    window->draw(band, sf::RenderStates::Default);
+    band.setSize(sf::Vector2f(gw, vh - gh));
+    band.setPosition(sf::Vector2f(0.0f, gh));
+    window->draw(band, sf::RenderStates::Default);
+}
+
 void WindowBackend::flush() const {
     submitBatch();
+    blackenBands();
     // The caller may now draw into the window itself, where the batch cannot
     // see: until the next clear, backgrounds are drawn whole.
     batch->assumeTouched();
@@ -198,6 +235,7 @@ void WindowBackend::present() {
         return;
     }
     submitBatch();
+    blackenBands();
     window->display();
     if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
         layOut();

@@ -70,6 +70,8 @@ private:
     void prepareWindow();
     // Picks the drawing scale and the picture's place for the window's size.
     void layOut();
+    // Covers what the view shows beyond the grid, where the window has bands.
+    void blackenBands() const;
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
     void submitBatch() const;
@@ -78,6 +80,9 @@ private:
     const WindowGeometry& base;
     WindowGeometry geometry;
     WindowScale::Placement placement;
+    // The grid pixels the view spans: the grid's own, or more (see layOut).
+    int viewWidth;
+    int viewHeight;
     unsigned laidOutWidth;
     unsigned laidOutHeight;
     int startScale;

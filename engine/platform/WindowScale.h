@@ -82,6 +82,14 @@ public:
         return k;
     }
 
+    static int powerOfTwoAtLeast(int n) {
+        int p = 1;
+        while (p < n && p < (1 << 30)) {
+            p *= 2;
+        }
+        return p;
+    }
+
     // A window pixel in the grid's own pixels: the inverse of the placement.
     // Pixels in the bands land outside the grid.
     static Vector windowToGrid(const Placement& p, int gridWidth, int gridHeight, Vector pixel) {
