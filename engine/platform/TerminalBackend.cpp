@@ -216,8 +216,10 @@ void TerminalBackend::followSize() {
     if (!changed) {
         return;
     }
-    // The terminal may have moved or dropped what it showed: paint it all.
+    // The terminal may have moved or dropped what it showed: paint it all,
+    // and copy all of the frame, whose change marks the resize dropped.
     clearok(curscr, TRUE);
+    touchwin(stdscr);
     LogManager& log = LogManager::getInstance();
     if (isTooSmall()) {
         log.writeLog("TerminalBackend: Terminal of %d x %d is smaller than the %d x %d needed.",
@@ -229,7 +231,9 @@ void TerminalBackend::followSize() {
 }
 
 void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
-    if (!opened || isTooSmall()) {
+    // Drawn even while the terminal is too small (ncurses keeps what fits),
+    // so that a frame drawn before a resize is noticed still shows whole.
+    if (!opened) {
         return;
     }
     const int column = nearestCell(viewPosition.x);
@@ -326,6 +330,10 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
 }
 
 void TerminalBackend::gatherInput() {
+    // Input is polled before a frame is drawn: the new size applies at once.
+    if (terminalsignals::takeResize()) {
+        followSize();
+    }
     // Last poll's keys come up first.
     for (const KeyboardKey key : held) {
         InputEvent event;
