@@ -99,8 +99,6 @@ void DisplayManager::shutDown() {
     Manager::shutDown();
 }
 
-bool DisplayManager::isTerminal() const { return backend && window == nullptr; }
-
 platform::DisplayBackend* DisplayManager::getBackend() const { return backend.get(); }
 
 int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {

@@ -81,7 +81,9 @@ int TerminalBackend::open() {
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null >= 0) {
             savedStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-            dup2(null, STDERR_FILENO);
+            if (savedStandardError >= 0) {
+                dup2(null, STDERR_FILENO);
+            }
             ::close(null);
         }
     }
@@ -95,23 +97,22 @@ int TerminalBackend::open() {
     screen = output != nullptr && input != nullptr ? newterm(type, output, input) : nullptr;
     if (screen == nullptr) {
         log.writeLog("TerminalBackend: Unable to drive a terminal of type '%s'.", type);
-        if (output != nullptr) {
-            std::fclose(output);
-        } else if (outCopy >= 0) {
+        if (output == nullptr && outCopy >= 0) {
             ::close(outCopy);
         }
-        if (input != nullptr) {
-            std::fclose(input);
-        } else if (inCopy >= 0) {
+        if (input == nullptr && inCopy >= 0) {
             ::close(inCopy);
         }
-        output = nullptr;
-        input = nullptr;
-        terminalsignals::uninstall();
-        restoreStandardError();
+        release();
         return -1;
     }
     set_term(screen);
+    if (capability("cup").empty()) {
+        // A terminal that cannot place the cursor cannot show a grid.
+        log.writeLog("TerminalBackend: A terminal of type '%s' cannot place the cursor.", type);
+        release();
+        return -1;
+    }
     raw();
     noecho();
     nonl();
@@ -149,15 +150,7 @@ void TerminalBackend::close() {
     // Whatever ncurses still holds goes out before the mouse is switched off.
     fflush(output);
     writeAll(outputFd, MOUSE_OFF, std::char_traits<char>::length(MOUSE_OFF));
-    endwin();
-    delscreen(screen);
-    screen = nullptr;
-    std::fclose(output);
-    std::fclose(input);
-    output = nullptr;
-    input = nullptr;
-    terminalsignals::uninstall();
-    restoreStandardError();
+    release();
     unread.clear();
     pending.clear();
     held.clear();
@@ -165,7 +158,21 @@ void TerminalBackend::close() {
     inputGone = false;
 }
 
-void TerminalBackend::restoreStandardError() {
+void TerminalBackend::release() {
+    if (screen != nullptr) {
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+    }
+    if (output != nullptr) {
+        std::fclose(output);
+        output = nullptr;
+    }
+    if (input != nullptr) {
+        std::fclose(input);
+        input = nullptr;
+    }
+    terminalsignals::uninstall();
     if (savedStandardError >= 0) {
         dup2(savedStandardError, STDERR_FILENO);
         ::close(savedStandardError);

@@ -265,6 +265,11 @@ TEST_F(TerminalBackendTest, OpeningFailsWithALogLineWithoutATerminal) {
     EXPECT_EQ(unknown.open(), -1);
     EXPECT_EQ(countLog("TerminalBackend: Unable to drive a terminal of type 'no-such-terminal'."),
               1);
+
+    setenv("TERM", "dumb", 1);
+    TerminalBackend dumb(78, 24, slave, slave);
+    EXPECT_EQ(dumb.open(), -1);
+    EXPECT_EQ(countLog("TerminalBackend: A terminal of type 'dumb' cannot place the cursor."), 1);
     struct termios after;
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     EXPECT_TRUE(sameModes(before, after));
