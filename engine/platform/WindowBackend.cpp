@@ -64,7 +64,7 @@ int WindowBackend::open() {
     // pay for putting their glyphs on the font's page.
     const unsigned size = geometry.characterSize();
     for (std::uint32_t c = 32; c < 127; ++c) {
-        font->getGlyph(c, size, true);
+        static_cast<void>(font->getGlyph(c, size, true));
     }
     // One cell drawn and cleared away: the graphics driver prepares its
     // drawing state now rather than in the first frame.
