@@ -41,7 +41,7 @@ void writeAll(int fd, const char* text, std::size_t length) {
 
 // A terminfo string capability, or "" when the terminal has none.
 std::string capability(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
+    const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
         return std::string();
     }
