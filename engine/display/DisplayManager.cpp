@@ -103,8 +103,6 @@ void DisplayManager::shutDown() {
     Manager::shutDown();
 }
 
-bool DisplayManager::isTerminal() const { return backend && window == nullptr; }
-
 platform::DisplayBackend* DisplayManager::getBackend() const { return backend.get(); }
 
 int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
@@ -187,7 +185,7 @@ int DisplayManager::setResizable(bool canResize) {
 }
 
 int DisplayManager::setFullscreen(bool on) {
-    if (isTerminal()) {
+    if (backend && window == nullptr) {
         LogManager::getInstance().writeLog("DisplayManager: Fullscreen needs the window.");
         return -1;
     }

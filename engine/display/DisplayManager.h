@@ -53,8 +53,6 @@ public:
     // Asks for a display ahead of start-up; AUTOMATIC leaves the choice to
     // TESSELINK_DISPLAY and to what is available.
     void requestDisplay(DisplayRequest request);
-    // True while the terminal is the display.
-    bool isTerminal() const;
     // The display that draws and reads input; none before start-up.
     platform::DisplayBackend* getBackend() const;
 

@@ -41,7 +41,7 @@ void writeAll(int fd, const char* text, std::size_t length) {
 
 // A terminfo string capability, or "" when the terminal has none.
 std::string capability(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
+    const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
         return std::string();
     }
@@ -81,7 +81,9 @@ int TerminalBackend::open() {
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null >= 0) {
             savedStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-            dup2(null, STDERR_FILENO);
+            if (savedStandardError >= 0) {
+                dup2(null, STDERR_FILENO);
+            }
             ::close(null);
         }
     }
@@ -95,23 +97,22 @@ int TerminalBackend::open() {
     screen = output != nullptr && input != nullptr ? newterm(type, output, input) : nullptr;
     if (screen == nullptr) {
         log.writeLog("TerminalBackend: Unable to drive a terminal of type '%s'.", type);
-        if (output != nullptr) {
-            std::fclose(output);
-        } else if (outCopy >= 0) {
+        if (output == nullptr && outCopy >= 0) {
             ::close(outCopy);
         }
-        if (input != nullptr) {
-            std::fclose(input);
-        } else if (inCopy >= 0) {
+        if (input == nullptr && inCopy >= 0) {
             ::close(inCopy);
         }
-        output = nullptr;
-        input = nullptr;
-        terminalsignals::uninstall();
-        restoreStandardError();
+        release();
         return -1;
     }
     set_term(screen);
+    if (capability("cup").empty()) {
+        // A terminal that cannot place the cursor cannot show a grid.
+        log.writeLog("TerminalBackend: A terminal of type '%s' cannot place the cursor.", type);
+        release();
+        return -1;
+    }
     raw();
     noecho();
     nonl();
@@ -149,15 +150,7 @@ void TerminalBackend::close() {
     // Whatever ncurses still holds goes out before the mouse is switched off.
     fflush(output);
     writeAll(outputFd, MOUSE_OFF, std::char_traits<char>::length(MOUSE_OFF));
-    endwin();
-    delscreen(screen);
-    screen = nullptr;
-    std::fclose(output);
-    std::fclose(input);
-    output = nullptr;
-    input = nullptr;
-    terminalsignals::uninstall();
-    restoreStandardError();
+    release();
     unread.clear();
     pending.clear();
     held.clear();
@@ -165,7 +158,21 @@ void TerminalBackend::close() {
     inputGone = false;
 }
 
-void TerminalBackend::restoreStandardError() {
+void TerminalBackend::release() {
+    if (screen != nullptr) {
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+    }
+    if (output != nullptr) {
+        std::fclose(output);
+        output = nullptr;
+    }
+    if (input != nullptr) {
+        std::fclose(input);
+        input = nullptr;
+    }
+    terminalsignals::uninstall();
     if (savedStandardError >= 0) {
         dup2(savedStandardError, STDERR_FILENO);
         ::close(savedStandardError);
@@ -216,8 +223,10 @@ void TerminalBackend::followSize() {
     if (!changed) {
         return;
     }
-    // The terminal may have moved or dropped what it showed: paint it all.
+    // The terminal may have moved or dropped what it showed: paint it all,
+    // and copy all of the frame, whose change marks the resize dropped.
     clearok(curscr, TRUE);
+    touchwin(stdscr);
     LogManager& log = LogManager::getInstance();
     if (isTooSmall()) {
         log.writeLog("TerminalBackend: Terminal of %d x %d is smaller than the %d x %d needed.",
@@ -229,7 +238,9 @@ void TerminalBackend::followSize() {
 }
 
 void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
-    if (!opened || isTooSmall()) {
+    // Drawn even while the terminal is too small (ncurses keeps what fits),
+    // so that a frame drawn before a resize is noticed still shows whole.
+    if (!opened) {
         return;
     }
     const int column = nearestCell(viewPosition.x);
@@ -326,6 +337,10 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
 }
 
 void TerminalBackend::gatherInput() {
+    // Input is polled before a frame is drawn: the new size applies at once.
+    if (terminalsignals::takeResize()) {
+        followSize();
+    }
     // Last poll's keys come up first.
     for (const KeyboardKey key : held) {
         InputEvent event;

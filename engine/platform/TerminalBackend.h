@@ -71,7 +71,9 @@ private:
     // Reads what the terminal has sent; true when anything came.
     bool readAvailable();
     void queueDecoded(const TerminalInput& input);
-    void restoreStandardError();
+    // Ends ncurses, closes the streams and puts back the signal handlers
+    // and standard error.
+    void release();
 
     int gridColumns;
     int gridRows;
