@@ -13,8 +13,8 @@ namespace tq {
 DisplayManager::DisplayManager()
     : geometry{WINDOW_HORIZONTAL_PIXELS_DEFAULT, WINDOW_VERTICAL_PIXELS_DEFAULT,
                WINDOW_HORIZONTAL_CHARS_DEFAULT, WINDOW_VERTICAL_CHARS_DEFAULT},
-      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true), scale(1),
-      resizable(false), fullscreen(false) {
+      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true), damageTracking(true),
+      scale(1), resizable(false), fullscreen(false) {
     setType("DisplayManager");
 }
 
@@ -69,6 +69,7 @@ int DisplayManager::startUp() {
         auto created = std::make_unique<platform::WindowBackend>(geometry, WINDOW_TITLE_DEFAULT,
                                                                  FONT_FILE_DEFAULT);
         created->setBatching(batching);
+        created->setDamageTracking(damageTracking);
         created->setStartScale(scale);
         created->setResizable(resizable);
         created->setFullscreen(fullscreen);
@@ -127,6 +128,15 @@ void DisplayManager::setBatching(bool batched) {
 }
 
 bool DisplayManager::isBatching() const { return batching; }
+
+void DisplayManager::setDamageTracking(bool tracked) {
+    damageTracking = tracked;
+    if (window != nullptr) {
+        window->setDamageTracking(tracked);
+    }
+}
+
+bool DisplayManager::isDamageTracking() const { return damageTracking; }
 
 int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color) const {
     const int n = static_cast<int>(text.size());

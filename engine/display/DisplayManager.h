@@ -72,9 +72,18 @@ public:
     bool isBatching() const;
     // Submits what has been batched so far, so the window holds the frame.
     // swapBuffers does this itself; call it before reading the window back.
+    // The frame is then drawn whole.
     void flush() const;
 
+    // Damage tracking (the default, with batching): the window keeps the
+    // last frame's picture and draws again only where the drawing changed,
+    // with the same pixels. A frame for which getWindow or flush was called
+    // is drawn whole.
+    void setDamageTracking(bool tracked);
+    bool isDamageTracking() const;
+
     // The window, or none before start-up and while the terminal is used.
+    // Whatever is drawn into it shows: this frame is drawn whole.
     sf::RenderWindow* getWindow() const;
 
     // Before start-up: draw the grid `scale` times larger, cells and glyphs
@@ -120,6 +129,7 @@ private:
     std::unique_ptr<platform::DisplayBackend> backend;
     platform::WindowBackend* window;
     bool batching;
+    bool damageTracking;
     int scale;
     bool resizable;
     bool fullscreen;

@@ -158,6 +158,16 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
             quad.v2, color);
 }
 
+bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char ch, float& left,
+                            float& top, float& right, float& bottom) {
+    const GlyphQuad& quad = glyphQuad(font, characterSize, ch);
+    left = quad.left;
+    top = quad.top;
+    right = quad.right;
+    bottom = quad.bottom;
+    return quad.drawn;
+}
+
 void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize) {
     if (vertices.empty()) {
         return;

@@ -38,6 +38,11 @@ public:
     void addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
                   sf::Color color);
 
+    // The quad addGlyph draws for the character with its text origin at
+    // (0, 0); false when the character draws nothing.
+    bool glyphExtent(const sf::Font& font, unsigned characterSize, char ch, float& left, float& top,
+                     float& right, float& bottom);
+
     // Draws everything collected with the font's page for that size, then
     // empties the batch (keeping its storage).
     void flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize);

@@ -24,6 +24,16 @@ struct InputEvent {
     Vector position;
 };
 
+// How much of the grid the frames redrew, for benchmarks.
+struct FrameStats {
+    long long frames = 0;
+    // The last frame's share of the grid drawn again (or, in a terminal,
+    // sent again), 0 to 1.
+    double lastShare = 0.0;
+    // The shares summed over every frame, for a mean over any stretch.
+    double shareSum = 0.0;
+};
+
 // Where the cells go and where input comes from: a window or a terminal.
 // The display and input managers talk to the one chosen at start-up.
 class DisplayBackend {
@@ -44,6 +54,8 @@ public:
     virtual bool pollInput(InputEvent& event) = 0;
     // Held keys repeat their presses only when enabled.
     virtual void setKeyRepeat(bool enabled) = 0;
+    // Counted from construction.
+    virtual FrameStats getFrameStats() const { return FrameStats(); }
 };
 
 } // namespace tq::platform

@@ -140,12 +140,13 @@ inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned h
     return window;
 }
 
-// Shows the grid's pixels (0, 0) to (gridWidth, gridHeight) in the window's
-// rectangle at (left, top) of width x height pixels.
-inline void setGridView(sf::RenderWindow& window, float gridWidth, float gridHeight, float left,
+// Shows the grid's pixels (0, 0) to (gridWidth, gridHeight) in the target's
+// rectangle at (left, top) of width x height pixels: the window, or a
+// texture of the window's size that then gets the same pixels.
+inline void setGridView(sf::RenderTarget& target, float gridWidth, float gridHeight, float left,
                         float top, float width, float height) {
-    const float w = static_cast<float>(window.getSize().x);
-    const float h = static_cast<float>(window.getSize().y);
+    const float w = static_cast<float>(target.getSize().x);
+    const float h = static_cast<float>(target.getSize().y);
     if (w <= 0.0f || h <= 0.0f) {
         return;
     }
@@ -156,7 +157,28 @@ inline void setGridView(sf::RenderWindow& window, float gridWidth, float gridHei
     sf::View view(sf::FloatRect(0.0f, 0.0f, gridWidth, gridHeight));
     view.setViewport(sf::FloatRect(left / w, top / h, width / w, height / h));
 #endif
-    window.setView(view);
+    target.setView(view);
+}
+
+// A view of the target's own pixels, one unit each from the top-left. A
+// window's default view keeps the size it opened with, whatever it has now.
+inline sf::View pixelView(const sf::RenderTarget& target) {
+    const float w = static_cast<float>(target.getSize().x);
+    const float h = static_cast<float>(target.getSize().y);
+#if SFML_VERSION_MAJOR >= 3
+    return sf::View(sf::FloatRect({0.0f, 0.0f}, {w, h}));
+#else
+    return sf::View(sf::FloatRect(0.0f, 0.0f, w, h));
+#endif
+}
+
+// Gives a render texture the size, dropping what it held.
+inline bool sizeRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
+#if SFML_VERSION_MAJOR >= 3
+    return texture.resize({width, height});
+#else
+    return texture.create(width, height);
+#endif
 }
 
 inline bool openFont(sf::Font& font, const std::string& file) {

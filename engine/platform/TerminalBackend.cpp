@@ -58,7 +58,7 @@ short pairFor(Color color) {
 TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
     : gridColumns(columns), gridRows(rows), inputFd(in), outputFd(out), screen(nullptr),
       output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
-      opened(false), colours(false), polling(false), inputGone(false) {}
+      opened(false), colours(false), polling(false), inputGone(false), repaintAll(true) {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -133,6 +133,8 @@ int TerminalBackend::open() {
     terminalsignals::setResetSequence(std::string(MOUSE_OFF) + capability("sgr0") +
                                       capability("cnorm") + capability("rmcup"));
     opened = true;
+    // The terminal's old contents are unknown: the first frame is all new.
+    repaintAll = true;
     followSize();
     werase(stdscr);
     wnoutrefresh(stdscr);
@@ -226,6 +228,7 @@ void TerminalBackend::followSize() {
     // The terminal may have moved or dropped what it showed: paint it all,
     // and copy all of the frame, whose change marks the resize dropped.
     clearok(curscr, TRUE);
+    repaintAll = true;
     touchwin(stdscr);
     LogManager& log = LogManager::getInstance();
     if (isTooSmall()) {
@@ -270,11 +273,44 @@ void TerminalBackend::present() {
         mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::min(room, static_cast<int>(notice.size())));
         wattrset(stdscr, A_NORMAL);
     }
+    countChangedCells();
     // Compared with what the terminal shows; only the differences are sent.
     wnoutrefresh(stdscr);
     doupdate();
     werase(stdscr);
 }
+
+void TerminalBackend::countChangedCells() {
+    const std::size_t cells =
+        static_cast<std::size_t>(gridColumns) * static_cast<std::size_t>(gridRows);
+    if (shownCells.size() != cells) {
+        shownCells.assign(cells, 0);
+        repaintAll = true;
+    }
+    std::size_t changed = 0;
+    for (int row = 0; row < gridRows; ++row) {
+        for (int column = 0; column < gridColumns; ++column) {
+            const std::uint64_t cell =
+                row < LINES && column < COLS
+                    ? static_cast<std::uint64_t>(mvwinch(stdscr, row, column))
+                    : 0;
+            std::uint64_t& shown =
+                shownCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                           static_cast<std::size_t>(column)];
+            if (cell != shown || repaintAll) {
+                ++changed;
+                shown = cell;
+            }
+        }
+    }
+    repaintAll = false;
+    const double share = cells == 0 ? 0.0 : static_cast<double>(changed) / cells;
+    ++stats.frames;
+    stats.lastShare = share;
+    stats.shareSum += share;
+}
+
+FrameStats TerminalBackend::getFrameStats() const { return stats; }
 
 void TerminalBackend::setKeyRepeat(bool) {}
 

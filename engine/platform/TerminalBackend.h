@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -51,6 +52,8 @@ public:
     bool pollInput(InputEvent& event) override;
     // Terminals repeat held keys themselves; nothing to switch.
     void setKeyRepeat(bool enabled) override;
+    // The share of the grid's cells each frame sent again.
+    FrameStats getFrameStats() const override;
 
     int getTerminalColumns() const;
     int getTerminalRows() const;
@@ -67,6 +70,8 @@ public:
 
 private:
     void followSize();
+    // Counts the cells that differ from the last frame's, and keeps these.
+    void countChangedCells();
     void gatherInput();
     // Reads what the terminal has sent; true when anything came.
     bool readAvailable();
@@ -94,6 +99,11 @@ private:
     std::deque<InputEvent> pending;
     // Keys pressed at the last poll, released at the next.
     std::vector<KeyboardKey> held;
+    // The grid's cells as the last frame left them, and whether the whole
+    // terminal is painted again at the next present.
+    std::vector<std::uint64_t> shownCells;
+    bool repaintAll;
+    FrameStats stats;
 };
 
 } // namespace tq::platform

@@ -2,16 +2,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/FrameDamage.h"
 #include "engine/platform/WindowGeometry.h"
 #include "engine/platform/WindowScale.h"
 
 namespace sf {
 class Font;
 class RectangleShape;
+class RenderTarget;
+class RenderTexture;
 class RenderWindow;
 class Text;
+class VertexArray;
+class View;
 } // namespace sf
 
 namespace tq::platform {
@@ -39,6 +45,7 @@ public:
     void present() override;
     bool pollInput(InputEvent& event) override;
     void setKeyRepeat(bool enabled) override;
+    FrameStats getFrameStats() const override;
 
     // Batched drawing (the default) records each character's background and
     // glyph and submits the frame in one draw call with the same pixels as
@@ -46,8 +53,21 @@ public:
     // that setBatching(false) selects.
     void setBatching(bool batched);
     bool isBatching() const;
-    // Submits what has been batched so far, so the window holds the frame.
-    void flush() const;
+    // Submits what has been batched so far, so the window holds the frame
+    // and the caller may read it or draw over it; the next frame is then
+    // drawn whole.
+    void flush();
+
+    // Damage tracking (on by default, used while batching): the window
+    // keeps the last frame's picture and draws again only the regions whose
+    // draws changed, with the same pixels as drawing every frame whole. A
+    // frame the caller reaches into (flush, getWindow) is drawn whole.
+    void setDamageTracking(bool tracked);
+    bool isDamageTracking() const;
+    // Puts the frame drawn so far into the window as present() will show
+    // it, without showing it, and keeps tracking: for reading it back
+    // through getWindowForReading.
+    void composeFrame();
 
     // How the window opens, set before open(): the scale (1 to MAX_SCALE, or
     // 0 for the largest that fits the desktop) and a resize frame.
@@ -63,7 +83,11 @@ public:
     // Where the grid's picture sits in the window.
     WindowScale::Placement getPlacement() const;
 
-    sf::RenderWindow* getWindow() const;
+    // The window, for a caller that draws into it: this frame is then drawn
+    // whole, straight into the window.
+    sf::RenderWindow* getWindow();
+    // The window for reading its pixels only.
+    const sf::RenderWindow* getWindowForReading() const;
 
 private:
     // Settings a newly opened window needs, its layout and a black frame.
@@ -71,7 +95,21 @@ private:
     // Picks the drawing scale and the picture's place for the window's size.
     void layOut();
     // Covers what the view shows beyond the grid, where the window has bands.
-    void blackenBands() const;
+    void blackenBands(sf::RenderTarget& target) const;
+    // Adds one cell's background and glyph, at grid pixels, to the batch.
+    void addCell(float px, float py, char ch, Color color);
+    // True while this frame's cells are recorded for the kept picture.
+    bool recording() const;
+    // Ends recording for this frame: the window is cleared and what was
+    // recorded goes to the batch, as if it had been drawn there.
+    void drawDirectly();
+    // Draws the recorded frame into the kept picture and that into the
+    // window; false (the frame then drawn directly) when no picture can be kept.
+    bool compose();
+    // The kept picture at the window's size, with the window's view.
+    bool prepareKept();
+    void redrawInKept();
+    void countFrame(double share);
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
     void submitBatch() const;
@@ -102,6 +140,35 @@ private:
     std::unique_ptr<sf::Text> glyph;
     std::unique_ptr<CellBatch> batch;
     bool batching;
+
+    // A recorded cell: its glyph origin in grid pixels.
+    struct CellDraw {
+        float x;
+        float y;
+        char ch;
+        Color color;
+    };
+    std::vector<CellDraw> frameDraws;
+    FrameDamage damage;
+    // The last frame's picture, and where unchanged pixels wait while
+    // their neighbours are drawn again.
+    std::unique_ptr<sf::RenderTexture> kept;
+    std::unique_ptr<sf::RenderTexture> scratch;
+    std::unique_ptr<sf::VertexArray> pixelQuads;
+    // The grid's view on the kept picture.
+    std::unique_ptr<sf::View> keptView;
+    bool damageTracking;
+    // Set when no picture could be kept: frames are drawn directly.
+    bool keptFailed;
+    // The window's layout changed since the kept picture was laid out.
+    bool keptStale;
+    // The layout lets a kept picture match the window pixel for pixel.
+    bool trackable;
+    // This frame goes straight into the window.
+    bool directFrame;
+    // The recorded frame is in the window already.
+    bool composed;
+    FrameStats stats;
 };
 
 } // namespace tq::platform

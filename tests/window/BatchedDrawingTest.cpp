@@ -1,9 +1,13 @@
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/display/Animation.h"
 #include "engine/display/Sprite.h"
+#include "engine/platform/WindowBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/window/WindowTest.h"
 
@@ -52,26 +56,35 @@ protected:
         for (int round = 0; round < 2; ++round) {
             const Capture reference = render(false, scene);
             const Capture batched = render(true, scene);
-            ASSERT_EQ(reference.pixels.rgba.size(), batched.pixels.rgba.size());
-            int differing = 0;
-            int worst = 0;
-            std::ostringstream first;
-            for (int y = 0; y < reference.height(); ++y) {
-                for (int x = 0; x < reference.width(); ++x) {
-                    const Rgb a = reference.at(x, y);
-                    const Rgb b = batched.at(x, y);
-                    if (a != b) {
-                        if (differing == 0) {
-                            first << "first at (" << x << "," << y << "): " << a << " vs " << b;
-                        }
-                        ++differing;
-                        worst = std::max(
-                            {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            expectSame(reference, batched);
+        }
+    }
+
+    // At most `tolerance` levels apart in any channel.
+    static void expectSame(const Capture& reference, const Capture& batched, int tolerance = 0) {
+        ASSERT_EQ(reference.width(), batched.width());
+        ASSERT_EQ(reference.height(), batched.height());
+        int differing = 0;
+        int worst = 0;
+        std::ostringstream first;
+        for (int y = 0; y < reference.height(); ++y) {
+            for (int x = 0; x < reference.width(); ++x) {
+                const Rgb a = reference.at(x, y);
+                const Rgb b = batched.at(x, y);
+                if (a != b) {
+                    if (differing == 0) {
+                        first << "first at (" << x << "," << y << "): " << a << " vs " << b;
                     }
+                    ++differing;
+                    worst = std::max(
+                        {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 }
             }
+        }
+        if (tolerance == 0) {
             EXPECT_EQ(differing, 0) << "worst channel difference " << worst << "; " << first.str();
         }
+        EXPECT_LE(worst, tolerance) << differing << " pixels differ; " << first.str();
     }
 };
 
@@ -182,6 +195,247 @@ TEST_F(Scale2BatchedDrawingTest, EveryColourAndEveryPrintableCharacter) {
 }
 TEST_F(Scale2BatchedDrawingTest, CellsAcrossTheWindowEdgesAndSpacesOverThem) {
     expectSamePixels(cellsAcrossTheWindowEdgesAndSpacesOverThem);
+}
+
+// Sequences of frames drawn through the kept picture, where only what
+// changed is drawn again, each compared with the same frame drawn through
+// the per-character path.
+class FrameSequenceTest : public BatchedDrawingTest {
+protected:
+    using Step = std::function<void(int frame)>;
+
+    platform::WindowBackend& backend() const {
+        return *dynamic_cast<platform::WindowBackend*>(DisplayManager::getInstance().getBackend());
+    }
+
+    enum class Path { PER_CHARACTER, BATCHED, TRACKED };
+
+    // Draws frames 0 to frames - 1, calling `between` before each frame's
+    // scene. Tracked frames are read back without reaching into the window;
+    // the share of the grid each drew goes to `shares`.
+    std::vector<Capture> play(Path path, int frames, const Step& scene, const Step& between,
+                              std::vector<double>* shares = nullptr) {
+        DisplayManager& display = DisplayManager::getInstance();
+        display.setBatching(path != Path::PER_CHARACTER);
+        display.setDamageTracking(path == Path::TRACKED);
+        std::vector<Capture> out;
+        for (int i = 0; i < frames; ++i) {
+            between(i);
+            scene(i);
+            Capture c;
+            if (path == Path::TRACKED) {
+                backend().composeFrame();
+                c.pixels = platform::captureWindow(*backend().getWindowForReading());
+                if (shares != nullptr) {
+                    shares->push_back(backend().getFrameStats().lastShare);
+                }
+            } else {
+                c = capture();
+            }
+            display.swapBuffers();
+            out.push_back(std::move(c));
+        }
+        display.setDamageTracking(true);
+        return out;
+    }
+
+    // Plays the frames per character, batched and tracked. Tracked frames
+    // are the batched frames exactly; both are the per-character frames
+    // exactly at one grid pixel per window pixel. Scaled, the software
+    // rasteriser may put a glyph edge pixel one level apart between a glyph
+    // moved by its transform and one moved beforehand (ScaledWindowTest).
+    std::vector<double> expectSameFrames(
+        int frames, const Step& scene, const Step& between = [](int) {}) {
+        const std::vector<Capture> reference = play(Path::PER_CHARACTER, frames, scene, between);
+        const std::vector<Capture> batched = play(Path::BATCHED, frames, scene, between);
+        std::vector<double> shares;
+        const std::vector<Capture> tracked = play(Path::TRACKED, frames, scene, between, &shares);
+        for (std::size_t i = 0; i < tracked.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            expectSame(batched[i], tracked[i]);
+            const bool exact = tracked[i].width() == 1024;
+            expectSame(reference[i], tracked[i], exact ? 0 : 1);
+        }
+        return shares;
+    }
+};
+
+// Fish swim by fractions of a cell over the still background, the reticle
+// and the lure move, the cast bar fills: little changes each frame.
+void swimmingFish(int frame) {
+    const float t = static_cast<float>(frame);
+    drawSprite("background", Vector(40, 12));
+    drawSprite("lure", Vector(33.0769f + 0.25f * t, 13));
+    drawSprite("shadow", Vector(12 + 0.5f * t, 9));
+    drawSprite("shadow", Vector(31 - 0.3f * t, 13.25f), frame % 2);
+    drawSprite("castbar", Vector(7.6923f, 20), frame % 4);
+    DisplayManager::getInstance().drawCh(Vector(7.6923f + 0.1538f * t, 22), '+', RED);
+}
+
+// Two fish swim into each other, overlap, then part; a line of text creeps
+// along at fractional positions.
+void meetAndPart(int frame) {
+    const float t = static_cast<float>(frame);
+    drawSprite("eel", Vector(20 + 3.25f * t, 8));
+    drawSprite("flounder", Vector(50 - 3.5f * t, 9.5f));
+    DisplayManager::getInstance().drawString(Vector(30 + 0.35f * t, 17 + 0.45f * t), "Tesselink",
+                                             static_cast<Color>(1 + frame % 7));
+}
+
+// Every cell changes, then nothing does, then a few cells do.
+void screenfuls(int frame) {
+    DisplayManager& display = DisplayManager::getInstance();
+    const int shift = frame < 2 ? frame : 2;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 79; ++x) {
+            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)),
+                           static_cast<char>('!' + (x + y * 80 + shift) % 94),
+                           static_cast<Color>(1 + (x + y + shift) % 7));
+        }
+    }
+    if (frame >= 4) {
+        display.drawCh(Vector(static_cast<float>(frame), 7), ' ', WHITE);
+        display.drawString(Vector(40, 12.5f), frame % 2 == 0 ? "  even  " : "  odd  ", YELLOW);
+    }
+}
+
+TEST_F(FrameSequenceTest, LittleChangesDrawLittleAndMatchTheReference) {
+    const std::vector<double> shares = expectSameFrames(6, swimmingFish);
+    ASSERT_EQ(shares.size(), 6u);
+    EXPECT_EQ(shares[0], 1.0); // the first frame is drawn whole
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        EXPECT_GT(shares[i], 0.0) << i;
+        EXPECT_LT(shares[i], 0.2) << i;
+    }
+}
+
+TEST_F(FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
+    expectSameFrames(9, meetAndPart);
+}
+
+TEST_F(FrameSequenceTest, EverythingChangingThenNothingThenALittle) {
+    const std::vector<double> shares = expectSameFrames(7, screenfuls);
+    EXPECT_EQ(shares[1], 1.0);
+    EXPECT_EQ(shares[3], 0.0);
+    EXPECT_LT(shares[4], 0.2);
+}
+
+TEST_F(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {
+    const std::function<void()> scenes[] = {titleScreen,
+                                            playSceneWithFishReticleAndLure,
+                                            catchDisplayOverThePlayScene,
+                                            catchDisplayOverThePlayScene,
+                                            overlappingSpritesAndSpacesOverwriteEarlierGlyphs,
+                                            cellsAcrossTheWindowEdgesAndSpacesOverThem,
+                                            [] {},
+                                            titleScreen};
+    expectSameFrames(8, [&](int frame) { scenes[frame](); });
+}
+
+// A read-back in the middle of a sequence draws that frame straight into
+// the window, and the next one whole.
+TEST_F(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
+    const std::vector<double> shares = expectSameFrames(5, [](int frame) {
+        swimmingFish(frame);
+        if (frame == 2) {
+            DisplayManager::getInstance().flush();
+        }
+    });
+    EXPECT_EQ(shares[3], 1.0);
+    EXPECT_LT(shares[4], 0.2);
+}
+
+TEST_F(FrameSequenceTest, FramesAfterFullscreenOnAndOff) {
+    expectSameFrames(6, swimmingFish, [](int frame) {
+        if (frame == 2) {
+            ASSERT_EQ(DisplayManager::getInstance().setFullscreen(true), 0);
+        } else if (frame == 4) {
+            ASSERT_EQ(DisplayManager::getInstance().setFullscreen(false), 0);
+        }
+    });
+    DisplayManager::getInstance().setFullscreen(false);
+}
+
+TEST_F(FrameSequenceTest, TurnedOffEveryFrameIsDrawnWhole) {
+    DisplayManager& display = DisplayManager::getInstance();
+    display.setDamageTracking(false);
+    display.setBatching(true);
+    for (int i = 0; i < 3; ++i) {
+        swimmingFish(i);
+        display.swapBuffers();
+        EXPECT_EQ(backend().getFrameStats().lastShare, 1.0);
+    }
+    EXPECT_FALSE(display.isDamageTracking());
+    display.setDamageTracking(true);
+}
+
+class Scale2FrameSequenceTest : public FrameSequenceTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(DisplayManager::getInstance().setScale(2), 0);
+        FrameSequenceTest::SetUp();
+    }
+    void TearDown() override {
+        FrameSequenceTest::TearDown();
+        DisplayManager::getInstance().setScale(1);
+    }
+};
+
+// Scaled, the kept picture would differ from the window's by a level on a
+// few glyph edge pixels, so every frame is drawn whole.
+TEST_F(Scale2FrameSequenceTest, FramesAreDrawnWholeAndMatchTheReference) {
+    const std::vector<double> shares = expectSameFrames(5, swimmingFish);
+    EXPECT_EQ(shares[3], 1.0);
+}
+
+TEST_F(Scale2FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
+    expectSameFrames(9, meetAndPart);
+}
+
+class ResizableFrameSequenceTest : public FrameSequenceTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(DisplayManager::getInstance().setResizable(true), 0);
+        FrameSequenceTest::SetUp();
+    }
+    void TearDown() override {
+        FrameSequenceTest::TearDown();
+        DisplayManager::getInstance().setResizable(false);
+    }
+
+    // Resizes the window and shows an empty frame so the display lays
+    // itself out for the new size.
+    void resize(unsigned width, unsigned height) {
+        window()->setSize(sf::Vector2u(width, height));
+        for (int i = 0;
+             i < 50 && (window()->getSize().x != width || window()->getSize().y != height); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        DisplayManager::getInstance().swapBuffers();
+        ASSERT_EQ(window()->getSize().x, width);
+    }
+};
+
+// Bands beside the grid at scale 1, the grid at scale 2 in a window twice
+// the size, then a window the grid is shrunk into. Reaching into the window
+// to resize it draws that frame directly, and the next one whole.
+TEST_F(ResizableFrameSequenceTest, FramesAfterResizes) {
+    const std::vector<double> shares = expectSameFrames(11, swimmingFish, [this](int frame) {
+        if (frame == 0) {
+            resize(1024, 768);
+        } else if (frame == 2) {
+            resize(1024, 900);
+        } else if (frame == 5) {
+            resize(2048, 1536);
+        } else if (frame == 8) {
+            resize(1500, 1000);
+        }
+    });
+    EXPECT_LT(shares[4], 0.2);
+    // Scaled, frames are drawn whole.
+    EXPECT_EQ(shares[7], 1.0);
+    EXPECT_EQ(shares[10], 1.0);
+    resize(1024, 768);
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/display/Color.h"
+
+namespace tq::platform {
+
+// Works out which pixels of a frame must be drawn again when the picture of
+// the last frame is kept. The picture is cut into rectangular regions of
+// whole pixels. A region changed when the ordered list of draws touching it
+// differs from the last frame's: same characters, colours and exact
+// positions in the same order give the same pixels, anything else may not.
+//
+// A changed region is blackened and every draw touching it drawn again, in
+// order. Those draws may spill into unchanged neighbours; their pixels are
+// put back from the kept picture afterwards ("spilled" regions), so nothing
+// outside the changed regions changes. Restoring instead of widening the
+// redraw keeps one changed cell from spreading through a screen of glyphs
+// that each overhang their neighbour.
+//
+// Pure bookkeeping: no drawing, no SFML.
+class FrameDamage {
+public:
+    // One draw: what identifies it, and every pixel it may touch.
+    struct Draw {
+        float x = 0.0f;
+        float y = 0.0f;
+        char ch = ' ';
+        Color color = WHITE;
+        // Inclusive pixel box; a little wide is harmless, narrow is a bug.
+        int left = 0;
+        int top = 0;
+        int right = -1;
+        int bottom = -1;
+    };
+    // A rectangle of pixels, clamped to the picture.
+    struct Run {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // The picture's size in pixels and its regions: regionWidth x
+    // regionHeight pixels each, the first one's corner at (originX, originY),
+    // which lies in (-regionWidth, 0] x (-regionHeight, 0]. Forgets the
+    // kept frame.
+    void setLayout(int width, int height, int originX, int originY, int regionWidth,
+                   int regionHeight);
+    // The kept picture no longer shows the last frame: the next is drawn whole.
+    void invalidate();
+
+    // Starts collecting a frame's draws, in drawing order.
+    void beginFrame();
+    void add(const Draw& draw);
+    // Compares the frame with the last one settled and keeps it as the last.
+    void settle();
+
+    // After settle: the whole picture is to be cleared and drawn again.
+    bool isWhole() const;
+    // The draws to draw again, as indices into the frame's draws in order.
+    const std::vector<int>& getRedrawn() const;
+    // Pixels to blacken before drawing again, and pixels to put back from
+    // the kept picture after; empty when the whole picture is redrawn.
+    const std::vector<Run>& getChangedRuns() const;
+    const std::vector<Run>& getSpilledRuns() const;
+    // The share of the regions drawn again, 0 to 1.
+    double getRedrawnShare() const;
+
+    int getColumns() const;
+    int getRows() const;
+    bool isChanged(int column, int row) const;
+    bool isSpilled(int column, int row) const;
+
+private:
+    // The regions a draw's box reaches; false when it lies off the picture.
+    bool regionsOf(const Draw& draw, int& c0, int& r0, int& c1, int& r1) const;
+    // Every region's draws, as offsets into one array of draw indices.
+    void buildLists(const std::vector<Draw>& draws, std::vector<int>& offsets,
+                    std::vector<int>& entries);
+    bool sameList(int region) const;
+    void collectRuns(const std::vector<std::uint8_t>& marks, std::vector<Run>& runs) const;
+
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+    int regionWidth = 1;
+    int regionHeight = 1;
+    int columns = 0;
+    int rows = 0;
+    bool kept = false;
+    bool whole = true;
+    double share = 1.0;
+
+    std::vector<Draw> draws;
+    std::vector<int> offsets;
+    std::vector<int> entries;
+    std::vector<Draw> lastDraws;
+    std::vector<int> lastOffsets;
+    std::vector<int> lastEntries;
+    std::vector<int> cursor;
+
+    std::vector<std::uint8_t> changed;
+    std::vector<std::uint8_t> spilled;
+    std::vector<std::uint8_t> marked;
+    std::vector<int> redrawn;
+    std::vector<Run> changedRuns;
+    std::vector<Run> spilledRuns;
+};
+
+} // namespace tq::platform
