@@ -1,8 +1,12 @@
 // Whole frames on a real window (run under Xvfb when there is no display):
 // a screen full of characters and the game's play scene, each drawn through
 // the per-character path and the batched path in alternation, with an empty
-// frame as the floor; at scale 1 (1024 x 768) and at scale 2 (2048 x 1536). Times are wall-clock,
-// since the drawing happens in the X server as much as here.
+// frame as the floor; at scale 1 (1024 x 768) and at scale 2 (2048 x 1536).
+// Then four workloads with damage tracking on and off in alternation, with
+// the empty frame both ways: an unchanging full screen, a full screen whose
+// every cell changes every frame, the play scene with fish swimming, and the
+// title. Times are wall-clock, since the drawing happens in the X server as
+// much as here.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/Sprite.h"
+#include "engine/platform/DisplayBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 
@@ -70,6 +75,37 @@ void playScene() {
     DisplayManager::getInstance().drawCh(Vector(7.6923f, 22), '+', RED);
 }
 
+int frameNumber = 0;
+
+// The full screen with every cell's character and colour moved on by one.
+void changingScreen() {
+    DisplayManager& display = DisplayManager::getInstance();
+    ++frameNumber;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const char ch = static_cast<char>('!' + (x + y * 80 + frameNumber) % 94);
+            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
+                           static_cast<Color>(1 + (x + y + frameNumber) % 7));
+        }
+    }
+}
+
+// The play scene as it plays: three fish swim a quarter cell a frame, the
+// reticle follows the pointer and the lure waits in the water.
+void swimmingPlayScene() {
+    ++frameNumber;
+    const float t = static_cast<float>(frameNumber % 120);
+    drawSprite("background", Vector(40, 12));
+    drawSprite("lure", Vector(33, 13));
+    drawSprite("shadow", Vector(8 + 0.25f * t, 9));
+    drawSprite("shadow", Vector(60 - 0.25f * t, 13));
+    drawSprite("shadow", Vector(20 + 0.125f * t, 17));
+    drawSprite("castbar", Vector(7.6923f, 20));
+    DisplayManager::getInstance().drawCh(Vector(20 + 0.1538f * t, 22), '+', RED);
+}
+
+void titleScene() { drawSprite("gamestart", Vector(39, 12)); }
+
 double timeFrame(bool batched, void (*scene)(), long long* allocationsOut) {
     DisplayManager& display = DisplayManager::getInstance();
     display.setBatching(batched);
@@ -94,6 +130,8 @@ void CompareScene(benchmark::State& state, void (*scene)(), int scale) {
         state.SkipWithError("no window at this scale");
         return;
     }
+    // Every frame drawn whole, as these paths were before frames were kept.
+    DisplayManager::getInstance().setDamageTracking(false);
     // Warm up: glyph pages and vertex storage reach their final size.
     for (int i = 0; i < 3; ++i) {
         timeFrame(false, scene, nullptr);
@@ -122,7 +160,77 @@ void CompareScene(benchmark::State& state, void (*scene)(), int scale) {
     state.counters["batched_allocs"] = static_cast<double>(batchedAllocations) / n;
     state.counters["empty_allocs"] = static_cast<double>(emptyAllocations) / n;
     DisplayManager::getInstance().setBatching(true);
+    DisplayManager::getInstance().setDamageTracking(true);
 }
+
+// A run of frames with damage tracking on or off, the first left untimed
+// (switching drops the kept picture); the mean frame time, and the mean
+// share of the grid redrawn.
+double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut) {
+    DisplayManager& display = DisplayManager::getInstance();
+    display.setBatching(true);
+    display.setDamageTracking(tracked);
+    timeFrame(true, scene, nullptr);
+    const platform::FrameStats before = display.getBackend()->getFrameStats();
+    double total = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        total += timeFrame(true, scene, nullptr);
+    }
+    const platform::FrameStats after = display.getBackend()->getFrameStats();
+    if (shareOut != nullptr && after.frames > before.frames) {
+        *shareOut +=
+            (after.shareSum - before.shareSum) / static_cast<double>(after.frames - before.frames);
+    }
+    return total / frames;
+}
+
+// Each iteration: runs of the scene with tracking on and off, and of the
+// empty frame both ways, so all four see the same machine load.
+void TrackScene(benchmark::State& state, void (*scene)()) {
+    if (!useScale(1)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    constexpr int RUN = 10;
+    double on = 0.0;
+    double off = 0.0;
+    double emptyOn = 0.0;
+    double emptyOff = 0.0;
+    double share = 0.0;
+    for (auto _ : state) {
+        const double a = timeRun(true, scene, RUN, &share);
+        const double b = timeRun(false, scene, RUN, nullptr);
+        const double c = timeRun(true, nullptr, RUN, nullptr);
+        const double d = timeRun(false, nullptr, RUN, nullptr);
+        on += a;
+        off += b;
+        emptyOn += c;
+        emptyOff += d;
+        state.SetIterationTime((a + b + c + d) / 1000.0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["tracked_ms"] = on / n;
+    state.counters["whole_ms"] = off / n;
+    state.counters["empty_ms"] = emptyOff / n;
+    state.counters["empty_tracked_ms"] = emptyOn / n;
+    state.counters["tracked_per_empty"] = on / emptyOff;
+    state.counters["whole_per_empty"] = off / emptyOff;
+    state.counters["tracked_per_whole"] = on / off;
+    state.counters["redrawn_share"] = share / n;
+    DisplayManager::getInstance().setDamageTracking(true);
+}
+
+void UnchangingFullScreen(benchmark::State& state) { TrackScene(state, fullScreen); }
+BENCHMARK(UnchangingFullScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void EveryCellChanging(benchmark::State& state) { TrackScene(state, changingScreen); }
+BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void PlaySceneSwimming(benchmark::State& state) { TrackScene(state, swimmingPlayScene); }
+BENCHMARK(PlaySceneSwimming)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void TitleScreen(benchmark::State& state) { TrackScene(state, titleScene); }
+BENCHMARK(TitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen, 1); }
 BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
@@ -159,7 +267,7 @@ int main(int argc, char** argv) {
     WorldManager::getInstance().setView(grid);
     windowReady = DisplayManager::getInstance().startUp() == 0;
     ResourceManager::getInstance().startUp();
-    for (const char* label : {"background", "shadow", "castbar", "lure"}) {
+    for (const char* label : {"background", "shadow", "castbar", "lure", "gamestart"}) {
         ResourceManager::getInstance().loadSprite(
             std::string(TQ_ASSETS_DIR) + "/sprites/lw-spr-" + label + ".txt", label);
     }

@@ -1,7 +1,7 @@
 // Plays the real game for a minute of frames under the real frame loop, with
 // scripted input, and reports how many frames overran the 33 ms frame time.
 //
-//   play_minute [--per-character] [frames]
+//   play_minute [--per-character | --no-damage-tracking] [frames]
 //
 // Run it from a display (scripts/with-display); it works in build/run.
 
@@ -15,6 +15,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/DisplayBackend.h"
 #include "engine/world/Object.h"
 #include "game/GameSetup.h"
 
@@ -94,10 +95,13 @@ private:
 
 int main(int argc, char** argv) {
     bool perCharacter = false;
+    bool tracked = true;
     int frames = 60000 / tq::FRAME_TIME_DEFAULT;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--per-character") == 0) {
             perCharacter = true;
+        } else if (std::strcmp(argv[i], "--no-damage-tracking") == 0) {
+            tracked = false;
         } else {
             frames = std::atoi(argv[i]);
         }
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     DisplayManager::getInstance().setBatching(!perCharacter);
+    DisplayManager::getInstance().setDamageTracking(tracked);
     setUpGame();
     new ScriptedPlayer(frames);
 
@@ -121,10 +126,14 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int played = game.getStepCount();
     const int overruns = game.getOverrunCount();
+    const platform::FrameStats stats = DisplayManager::getInstance().getBackend()->getFrameStats();
     game.shutDown();
 
-    std::printf("%s path: %d frames in %.2f s (%.2f ms per frame), %d frames overran %d ms\n",
-                perCharacter ? "per-character" : "batched", played, seconds,
-                1000.0 * seconds / played, overruns, FRAME_TIME_DEFAULT);
+    std::printf("%s path: %d frames in %.2f s (%.2f ms per frame), %d frames overran %d ms, "
+                "%.1f%% of the grid redrawn per frame\n",
+                perCharacter ? "per-character" : (tracked ? "damage-tracked" : "batched"), played,
+                seconds, 1000.0 * seconds / played, overruns, FRAME_TIME_DEFAULT,
+                stats.frames > 0 ? 100.0 * stats.shareSum / static_cast<double>(stats.frames)
+                                 : 0.0);
     return 0;
 }
