@@ -304,6 +304,12 @@ TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
 // The flags make the window larger; F11 goes fullscreen and back while
 // playing, and the game goes on.
 TEST_F(FishingE2ETest, ScaleTwoThenF11FullscreenAndBack) {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::istringstream(run("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    if (screenWidth < 2048 || screenHeight < 1536) {
+        GTEST_SKIP() << "the screen cannot hold a window at scale 2";
+    }
     Game game;
     ASSERT_TRUE(game.start({"--scale", "2"}));
     std::this_thread::sleep_for(300ms);
