@@ -248,7 +248,9 @@ void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
     if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) {
         return;
     }
-    chtype cell = static_cast<unsigned char>(printableGlyph(ch)) | A_BOLD;
+    // Black on black is invisible in the window; bold black would be grey here.
+    const char shown = color == BLACK ? ' ' : printableGlyph(ch);
+    chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
     if (colours) {
         cell |= COLOR_PAIR(pairFor(color));
     }
