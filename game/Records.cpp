@@ -114,7 +114,8 @@ int Records::load() {
     // Non-blocking, so that a pipe put in the file's place cannot hang the game.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        // No file yet, or a file where the folder should be, which save reports.
+        if (errno == ENOENT || errno == ENOTDIR) {
             return 0;
         }
         return moveAside(std::string("cannot be read: ") + std::strerror(errno));
