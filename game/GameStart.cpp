@@ -35,7 +35,7 @@ int GameStart::eventHandler(const Event* event) {
 }
 
 int GameStart::draw() {
-    Object::draw();
+    const int drawn = Object::draw();
     const std::string best = getBestLine();
     if (!best.empty()) {
         // On the title's bottom border, under the instructions.
@@ -43,7 +43,7 @@ int GameStart::draw() {
         DisplayManager::getInstance().drawString(
             Vector(view.horizontal * 3.0f / 6.0f, view.vertical - 1.0f), best, YELLOW);
     }
-    return 0;
+    return drawn;
 }
 
 std::string GameStart::getBestLine() const {

@@ -67,11 +67,31 @@ bool writeAll(int fd, const std::string& text) {
             continue;
         }
         if (n <= 0) {
+            errno = n == 0 ? EIO : errno;
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Creates the folder and any missing parents, private to the user as the XDG
+// rules ask; folders that exist are left as they are.
+int makeFolders(const std::filesystem::path& folder, int& error) {
+    std::filesystem::path built;
+    for (const std::filesystem::path& part : folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -209,10 +229,9 @@ int Records::save() {
     }
     const std::filesystem::path file(path);
     const std::filesystem::path folder = file.parent_path();
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    if (made) {
-        return fail("cannot create the folder", made.value());
+    int error = 0;
+    if (makeFolders(folder, error) != 0) {
+        return fail("cannot create the folder", error);
     }
     const std::string temporary = path + TEMPORARY_MARK + std::to_string(::getpid());
     const int fd =
@@ -221,18 +240,18 @@ int Records::save() {
         return fail("cannot create the temporary file", errno);
     }
     if (!writeAll(fd, toText()) || ::fsync(fd) != 0) {
-        const int error = errno;
+        error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
         return fail("cannot write the temporary file", error);
     }
     if (::close(fd) != 0) {
-        const int error = errno;
+        error = errno;
         ::unlink(temporary.c_str());
         return fail("cannot write the temporary file", error);
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+        error = errno;
         ::unlink(temporary.c_str());
         return fail("cannot replace the file", error);
     }
@@ -242,7 +261,7 @@ int Records::save() {
         return fail("cannot sync the folder", errno);
     }
     const int synced = ::fsync(folderFd);
-    const int error = errno;
+    error = errno;
     ::close(folderFd);
     if (synced != 0) {
         return fail("cannot sync the folder", error);

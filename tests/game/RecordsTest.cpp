@@ -83,6 +83,11 @@ TEST_F(RecordsTest, WrittenReadBackAndMergedAcrossSessions) {
         first.add("Guppy", 11);
         ASSERT_EQ(first.save(), 0);
     }
+    // Folders made for the records are the user's own.
+    for (const fs::path& folder : {file.parent_path(), dataDir}) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    }
     EXPECT_EQ(readFile(file), "tesselink-records 1\n"
                               "fish 2 11 Guppy\n"
                               "fish 1 80 Yellowfin Tuna\n"
