@@ -138,6 +138,11 @@ std::string sgrMove(int column, int row) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     std::filesystem::current_path(TQ_RUN_DIR);
+    // The scripted casts' catches go to records of their own, not the player's.
+    char data[] = "/tmp/tesselink-bench-XXXXXX";
+    if (mkdtemp(data) != nullptr) {
+        setenv("XDG_DATA_HOME", data, 1);
+    }
 
     Terminal terminal;
     struct winsize size = {24, 80, 0, 0};
@@ -232,5 +237,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "(%d frames each; a play frame takes %.3f ms of the 33)\n", frames,
                  1000.0 * playSeconds / frames);
     std::fclose(out);
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
     return 0;
 }

@@ -9,10 +9,11 @@
 #include "game/Fish.h"
 #include "game/GameSetup.h"
 #include "game/Reticle.h"
+#include "game/ViewTally.h"
 
 namespace tq {
 
-GameStart::GameStart() : music(nullptr), started(false) {
+GameStart::GameStart() : music(nullptr), records(Records::openDefault()), started(false) {
     setSprite("gamestart");
     setType("GameStart");
     const Box view = WorldManager::getInstance().getView();
@@ -39,7 +40,27 @@ int GameStart::eventHandler(const Event* event) {
     return 1;
 }
 
-int GameStart::draw() { return Object::draw(); }
+int GameStart::draw() {
+    const int drawn = Object::draw();
+    const std::string best = getBestLine();
+    if (!best.empty()) {
+        // On the title's bottom border, under the instructions.
+        const Box view = WorldManager::getInstance().getView();
+        DisplayManager::getInstance().drawString(
+            Vector(view.horizontal * 3.0f / 6.0f, view.vertical - 1.0f), best, YELLOW);
+    }
+    return drawn;
+}
+
+std::string GameStart::getBestLine() const {
+    const SpeciesRecord* best = records.best();
+    if (best == nullptr) {
+        return "";
+    }
+    return " Best catch: " + best->name + ", " + std::to_string(best->longest) + " inches ";
+}
+
+const Records& GameStart::getRecords() const { return records; }
 
 void GameStart::start() {
     if (started) {
@@ -54,6 +75,7 @@ void GameStart::start() {
     background->setPosition(Vector(40.0f, 12.0f));
 
     new Reticle;
+    new ViewTally(std::move(records));
     for (int i = 0; i < 3; ++i) {
         new Fish(true);
     }

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; these two are ordinary words here.
+#undef columns
+#undef lines
 
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +80,20 @@ int TerminalBackend::open() {
         log.writeLog("TerminalBackend: TERM is not set, so the terminal's type is unknown.");
         return -1;
     }
+    // Looked up before ncurses takes the terminal, which would leave memory
+    // behind for a type it does not know.
+    int lookup = 0;
+    if (setupterm(type, outputFd, &lookup) != OK) {
+        log.writeLog("TerminalBackend: Unable to drive a terminal of type '%s'.", type);
+        return -1;
+    }
+    // A terminal that cannot place the cursor cannot show a grid.
+    const bool addressable = !capability("cup").empty();
+    del_curterm(set_curterm(nullptr));
+    if (!addressable) {
+        log.writeLog("TerminalBackend: A terminal of type '%s' cannot place the cursor.", type);
+        return -1;
+    }
     // Messages on standard error would land in the middle of the picture.
     if (isatty(STDERR_FILENO) == 1) {
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -107,12 +125,6 @@ int TerminalBackend::open() {
         return -1;
     }
     set_term(screen);
-    if (capability("cup").empty()) {
-        // A terminal that cannot place the cursor cannot show a grid.
-        log.writeLog("TerminalBackend: A terminal of type '%s' cannot place the cursor.", type);
-        release();
-        return -1;
-    }
     raw();
     noecho();
     nonl();
@@ -251,7 +263,9 @@ void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
     if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) {
         return;
     }
-    chtype cell = static_cast<unsigned char>(printableGlyph(ch)) | A_BOLD;
+    // Black on black is invisible in the window; bold black would be grey here.
+    const char shown = color == BLACK ? ' ' : printableGlyph(ch);
+    chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
     if (colours) {
         cell |= COLOR_PAIR(pairFor(color));
     }

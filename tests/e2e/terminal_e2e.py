@@ -75,7 +75,9 @@ class Game:
         self.stream = Stream(self.screen)
         self.sent = bytearray()
         environment = dict(os.environ)
-        environment.update({"TERM": TERM, "ALSOFT_DRIVERS": "null"})
+        # The game's records go to a folder of this run, not the real home.
+        environment.update({"TERM": TERM, "ALSOFT_DRIVERS": "null",
+                            "XDG_DATA_HOME": os.path.join(self.dir, "data")})
         environment.pop("TESSELINK_DISPLAY", None)
         environment.update(env or {})
         for name, value in list(environment.items()):

@@ -139,9 +139,10 @@ TEST_F(TerminalBackendTest, OnlyChangedCellsAreSent) {
 TEST_F(TerminalBackendTest, CellsRoundToTheNearestAndStayInsideTheGrid) {
     TerminalBackend& terminal = open();
     terminal.drawCell(Vector(2.6f, 1.4f), 'A', WHITE);  // column 3, row 1
-    terminal.drawCell(Vector(78.0f, 1.0f), 'B', WHITE); // right of the grid
-    terminal.drawCell(Vector(-0.6f, 1.0f), 'C', WHITE); // left of it
-    terminal.drawCell(Vector(5.0f, 24.0f), 'D', WHITE); // below it
+    terminal.drawCell(Vector(78.0f, 1.0f), '&', WHITE); // right of the grid
+    terminal.drawCell(Vector(-0.6f, 1.0f), '$', WHITE); // left of it
+    terminal.drawCell(Vector(5.0f, 24.0f), '%', WHITE); // below it
+    terminal.drawCell(Vector(9.0f, 9.0f), '#', BLACK);  // invisible, as in the window
     terminal.present();
     const std::string sent = screen();
     // xterm's cursor addressing is 1-based: row 2, column 4.
@@ -150,6 +151,7 @@ TEST_F(TerminalBackendTest, CellsRoundToTheNearestAndStayInsideTheGrid) {
     EXPECT_FALSE(contains(sent, "&"));
     EXPECT_FALSE(contains(sent, "$"));
     EXPECT_FALSE(contains(sent, "%"));
+    EXPECT_FALSE(contains(sent, "#"));
 }
 
 TEST_F(TerminalBackendTest, KeysArePressedNowAndReleasedAtTheNextPoll) {

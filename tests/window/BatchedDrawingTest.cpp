@@ -170,6 +170,10 @@ TEST_F(BatchedDrawingTest, EmptyFrame) {
 class Scale2BatchedDrawingTest : public BatchedDrawingTest {
 protected:
     void SetUp() override {
+        if (!screenHolds(2)) {
+            EngineTest::SetUp(); // so that the tear-down finds what it undoes
+            GTEST_SKIP() << "the screen cannot hold a window at scale 2";
+        }
         ASSERT_EQ(DisplayManager::getInstance().setScale(2), 0);
         BatchedDrawingTest::SetUp();
         ASSERT_EQ(window()->getSize().x, 2048u);

@@ -21,6 +21,10 @@ namespace {
 class ScaledWindowTest : public WindowTest {
 protected:
     void SetUp() override {
+        if (!screenHolds(scale)) {
+            EngineTest::SetUp(); // so that the tear-down finds what it undoes
+            GTEST_SKIP() << "the screen cannot hold a window at scale " << scale;
+        }
         ASSERT_EQ(display().setScale(scale), 0);
         ASSERT_EQ(display().setResizable(resizable), 0);
         WindowTest::SetUp();
@@ -283,6 +287,9 @@ class ScaledPointerTest : public ScaledWindowTest {
 protected:
     void SetUp() override {
         ScaledWindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         ASSERT_EQ(InputManager::getInstance().startUp(), 0);
         recorder = new PointerRecorder();
         ASSERT_TRUE(focus());
@@ -363,6 +370,9 @@ protected:
 };
 
 TEST_F(ResizablePointerTest, ScaleOneAndResizedWindowsMapThroughTheBands) {
+    if (!screenHolds(2)) {
+        GTEST_SKIP() << "the pointer cannot reach a window larger than the screen";
+    }
     expectCells(0, 0, 1.0);
     resize(2048, 768);
     EXPECT_FLOAT_EQ(pointAt(612, 50).x, 100.0f / 13.0f);
