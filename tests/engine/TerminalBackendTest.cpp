@@ -136,6 +136,26 @@ TEST_F(TerminalBackendTest, OnlyChangedCellsAreSent) {
     EXPECT_LT(blanked.size(), 40u);
 }
 
+// The share of the grid each frame changed: all of it first, since the
+// terminal's old contents are unknown, then the cells that differ.
+TEST_F(TerminalBackendTest, FrameStatsCountTheChangedCells) {
+    TerminalBackend& terminal = open();
+    const double cell = 1.0 / (78.0 * 24.0);
+    const auto word = [&](const char* text) {
+        for (int i = 0; text[i] != '\0'; ++i) {
+            terminal.drawCell(Vector(static_cast<float>(10 + i), 3.0f), text[i], GREEN);
+        }
+        terminal.present();
+        screen();
+        return terminal.getFrameStats().lastShare;
+    };
+    EXPECT_DOUBLE_EQ(word("Hello"), 1.0);
+    EXPECT_DOUBLE_EQ(word("Hello"), 0.0);
+    EXPECT_DOUBLE_EQ(word("Help!"), 2 * cell);
+    EXPECT_DOUBLE_EQ(word(""), 5 * cell);
+    EXPECT_EQ(terminal.getFrameStats().frames, 4);
+}
+
 TEST_F(TerminalBackendTest, CellsRoundToTheNearestAndStayInsideTheGrid) {
     TerminalBackend& terminal = open();
     terminal.drawCell(Vector(2.6f, 1.4f), 'A', WHITE);  // column 3, row 1
