@@ -4,6 +4,8 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/SfmlErrors.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Time.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/Object.h"
@@ -25,8 +27,10 @@ GameManager& GameManager::getInstance() {
 
 int GameManager::startUp() {
     platform::beginTimerResolution();
+    platform::catchStopSignals();
     // Results are not examined: one manager failing must not stop the others.
     LogManager::getInstance().startUp();
+    platform::sendSfmlErrorsToLog();
     WorldManager::getInstance().startUp();
     DisplayManager::getInstance().startUp();
     InputManager::getInstance().startUp();
@@ -41,8 +45,10 @@ void GameManager::shutDown() {
     InputManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
     WorldManager::getInstance().shutDown();
+    platform::restoreSfmlErrors();
     LogManager::getInstance().shutDown();
     Manager::shutDown();
+    platform::releaseStopSignals();
 }
 
 void GameManager::runFrame() {
@@ -61,6 +67,13 @@ void GameManager::runFrame() {
     WorldManager::getInstance().update();
     WorldManager::getInstance().draw();
     DisplayManager::getInstance().swapBuffers();
+
+    // Ctrl-C or a kill ends the game like setGameOver: after this frame.
+    const int signal = platform::takeStopSignal();
+    if (signal != 0) {
+        LogManager::getInstance().writeLog("GameManager: Stopping on signal %d.", signal);
+        setGameOver();
+    }
 }
 
 int GameManager::sleepTimeFor(int frameTime, int elapsed) {

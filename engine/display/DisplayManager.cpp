@@ -1,10 +1,14 @@
 #include "engine/display/DisplayManager.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/AssetPath.h"
 #include "engine/platform/CellBatch.h"
 #include "engine/platform/DisplayProbe.h"
+#include "engine/platform/EmbeddedFont.h"
 #include "engine/platform/SfmlSeam.h"
 #include "engine/world/Geometry.h"
 
@@ -73,10 +77,7 @@ int DisplayManager::startUp() {
     window->clear(sf::Color(0, 0, 0, 255));
     batch->cleared(window->getSize().x, window->getSize().y);
     batch->forgetGlyphs();
-    if (!platform::openFont(*font, FONT_FILE_DEFAULT)) {
-        // Without a font the window stays black; say why.
-        LogManager::getInstance().writeLog("DisplayManager: Unable to open font file '%s'.",
-                                           FONT_FILE_DEFAULT);
+    if (openFont() != 0) {
         return -1;
     }
     // Render the printable characters now, so that the first frames do not
@@ -95,6 +96,27 @@ int DisplayManager::startUp() {
     window->clear(sf::Color(0, 0, 0, 255));
     batch->cleared(window->getSize().x, window->getSize().y);
     return Manager::startUp();
+}
+
+int DisplayManager::openFont() {
+    LogManager& log = LogManager::getInstance();
+    const std::string file = platform::findAsset(FONT_FILE_DEFAULT);
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && platform::openFont(*font, file)) {
+        if (file != FONT_FILE_DEFAULT) {
+            log.writeLog("DisplayManager: Using font file '%s'.", file.c_str());
+        }
+        return 0;
+    }
+    if (platform::openFontFromMemory(*font, platform::EMBEDDED_FONT,
+                                     platform::EMBEDDED_FONT_SIZE)) {
+        log.writeLog("DisplayManager: Unable to open font file '%s', using the built-in font.",
+                     FONT_FILE_DEFAULT);
+        return 0;
+    }
+    // Without a font the window stays black; say why.
+    log.writeLog("DisplayManager: Unable to open font file '%s'.", FONT_FILE_DEFAULT);
+    return -1;
 }
 
 void DisplayManager::shutDown() {

@@ -35,8 +35,10 @@ public:
     static DisplayManager& getInstance();
     ~DisplayManager() override;
 
-    // Opens the window (once) and the font. -1 when the font cannot be
-    // opened (the window stays open) or when there is no display at all.
+    // Opens the window (once) and the font: "tq-font.ttf" from the working
+    // directory, else from the program's folder (logged), else the font
+    // built into the library (logged). -1 when there is no display at all,
+    // or when no font opens (the window stays open).
     int startUp() override;
     // Closes the window.
     void shutDown() override;
@@ -73,6 +75,8 @@ public:
 
 private:
     DisplayManager();
+    // Opens the font file or the built-in font; -1 (logged) when neither opens.
+    int openFont();
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
     void submitBatch() const;

@@ -18,7 +18,7 @@ namespace tq::platform {
 
 // One polled window event, in the engine's terms.
 struct WindowEvent {
-    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, OTHER };
+    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, FOCUS_LOST, OTHER };
     Kind kind = Kind::OTHER;
     KeyboardKey key = KeyboardKey::UNDEFINED;
     MouseButton button = MouseButton::UNDEFINED;
@@ -102,6 +102,15 @@ inline bool openFont(sf::Font& font, const std::string& file) {
 #endif
 }
 
+// The bytes must outlive the font: SFML reads glyphs from them as needed.
+inline bool openFontFromMemory(sf::Font& font, const void* data, std::size_t size) {
+#if SFML_VERSION_MAJOR >= 3
+    return font.openFromMemory(data, size);
+#else
+    return font.loadFromMemory(data, size);
+#endif
+}
+
 // SFML 3's text needs its font at construction; SFML 2's takes it later.
 inline std::unique_ptr<sf::Text> makeText(const sf::Font& font) {
 #if SFML_VERSION_MAJOR >= 3
@@ -134,6 +143,8 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.button = toMouseButton(pressed->button);
         out.x = pressed->position.x;
         out.y = pressed->position.y;
+    } else if (event->is<sf::Event::FocusLost>()) {
+        out.kind = WindowEvent::Kind::FOCUS_LOST;
     }
     return true;
 #else
@@ -161,6 +172,7 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.x = event.mouseButton.x;
         out.y = event.mouseButton.y;
         break;
+    case sf::Event::LostFocus: out.kind = WindowEvent::Kind::FOCUS_LOST; break;
     default: break;
     }
     return true;
