@@ -45,7 +45,7 @@ void GameManager::shutDown() {
     InputManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
     WorldManager::getInstance().shutDown();
-    platform::restoreSfmlErrors();
+    platform::dropSfmlErrors();
     LogManager::getInstance().shutDown();
     Manager::shutDown();
     platform::releaseStopSignals();

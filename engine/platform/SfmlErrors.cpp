@@ -35,8 +35,11 @@ protected:
     }
 
 public:
+    // Off, lines are dropped: the log is closed.
+    bool toLog = true;
+
     void emit() {
-        if (!line.empty()) {
+        if (!line.empty() && toLog) {
             LogManager::getInstance().writeLog("SFML: %s", line.c_str());
         }
         line.clear();
@@ -46,26 +49,27 @@ private:
     std::string line;
 };
 
-LogLineBuffer toLog;
-std::streambuf* previous = nullptr;
+// Never destroyed: SFML may still report while its audio device closes at
+// exit, after every static object of the program is gone.
+LogLineBuffer* buffer = nullptr;
 
 } // namespace
 
 void sendSfmlErrorsToLog() {
-    if (previous != nullptr) {
-        return;
+    if (buffer == nullptr) {
+        buffer = new LogLineBuffer;
+        sf::err().rdbuf(buffer);
     }
-    previous = sf::err().rdbuf(&toLog);
+    buffer->toLog = true;
 }
 
-void restoreSfmlErrors() {
-    if (previous == nullptr) {
+void dropSfmlErrors() {
+    if (buffer == nullptr) {
         return;
     }
     // A message cut short without its newline still reaches the log.
-    toLog.emit();
-    sf::err().rdbuf(previous);
-    previous = nullptr;
+    buffer->emit();
+    buffer->toLog = false;
 }
 
 } // namespace tq::platform

@@ -53,20 +53,28 @@ TEST_F(StartupSequenceTest, ManagersStartInOrderAndStopInReverse) {
     }
 }
 
-TEST_F(StartupSequenceTest, WithoutAFontTheDisplayStaysUnstartedAndInputRefuses) {
+TEST_F(StartupSequenceTest, WithoutAFontFileTheBuiltInFontStartsTheDisplay) {
     GameManager& game = GameManager::getInstance();
     game.startUp();
-    EXPECT_FALSE(DisplayManager::getInstance().isStarted());
-    EXPECT_NE(DisplayManager::getInstance().getWindow(), nullptr);
-    EXPECT_FALSE(InputManager::getInstance().isStarted());
+    EXPECT_TRUE(DisplayManager::getInstance().isStarted());
+    EXPECT_TRUE(InputManager::getInstance().isStarted());
     game.shutDown();
-    const std::vector<std::string> messages = logMessages();
-    ASSERT_GE(messages.size(), 5u);
+    std::vector<std::string> messages;
+    // SFML's own remarks about the display (vertical sync on Xvfb) may come in between.
+    for (const std::string& m : logMessages()) {
+        if (m.rfind("SFML: ", 0) != 0) {
+            messages.push_back(m);
+        }
+    }
+    ASSERT_GE(messages.size(), 7u);
     EXPECT_EQ(messages[0], "LogManager started");
     EXPECT_EQ(messages[1], "WorldManager started");
-    EXPECT_EQ(messages[2], "DisplayManager: Unable to open font file 'tq-font.ttf'.");
-    EXPECT_EQ(messages[3], "ResourceManager started");
-    EXPECT_EQ(messages[4], "GameManager started");
+    EXPECT_EQ(messages[2],
+              "DisplayManager: Unable to open font file 'tq-font.ttf', using the built-in font.");
+    EXPECT_EQ(messages[3], "DisplayManager started");
+    EXPECT_EQ(messages[4], "InputManager started");
+    EXPECT_EQ(messages[5], "ResourceManager started");
+    EXPECT_EQ(messages[6], "GameManager started");
     EXPECT_EQ(messages.back(), "LogManager shutdown");
 }
 
