@@ -22,8 +22,8 @@ public:
     static constexpr int DODGE_POINTS = 1;
     static constexpr int SPAWN_EVERY = 12; // frames between two falling things
     // The playfield between the walls.
-    static constexpr float LEFT_WALL = 15.0f;
-    static constexpr float RIGHT_WALL = 63.0f;
+    static constexpr float LEFT_WALL = 20.0f;
+    static constexpr float RIGHT_WALL = 58.0f;
 
     // Creates the round's walls, ship and displays. The seed makes the
     // falling pattern repeatable.
