@@ -1,11 +1,11 @@
-# Front door: make run | test | build | bench | sanitize | fuzz | demo | format
+# Front door: make run | test | build | bench | sanitize | fuzz | demo | docs | format
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test sanitize bench fuzz demo format clean
+.PHONY: all deps build run test sanitize bench fuzz demo docs format clean
 
 all: build
 
@@ -43,6 +43,10 @@ fuzz: deps
 
 demo: build
 	@bash scripts/demo $(BUILD_DIR)
+
+# The API reference from the public headers, in docs/api/html.
+docs: deps
+	@bash scripts/make-docs docs/api
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
