@@ -44,12 +44,18 @@ TEST_F(StartupSequenceTest, ManagersStartInOrderAndStopInReverse) {
         "[0] DisplayManager shutdown",  "[0] WorldManager shutdown",
         "[0] LogManager shutdown",
     };
-    std::vector<std::string> lines = logLines();
+    // SFML's own remarks on the display (vertical sync on Xvfb) are not the engine's.
+    std::vector<std::string> lines;
+    for (const std::string& line : logLines()) {
+        if (line.find("] SFML: ") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
     // Steps may have run in earlier tests of this process; compare messages then.
     if (game.getStepCount() == 0) {
         EXPECT_EQ(lines, expected);
     } else {
-        EXPECT_EQ(logMessages().size(), expected.size());
+        EXPECT_EQ(lines.size(), expected.size());
     }
 }
 
