@@ -1,11 +1,15 @@
-# Front door: make run | test | build | bench | sanitize | fuzz | demo | docs | format
+# Front door: make run | test | build | bench | sanitize | test-sfml3 | fuzz | demo | docs | format
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# SFML 3 has no Debian 12 package: test-sfml3 builds it from this release archive.
+SFML3_ARCHIVE ?= $(abspath $(CURDIR)/../shared/deps/SFML-3.0.2.tar.xz)
+SFML3_BUILD_DIR ?= build-sfml3
+SFML3_PREFIX = $(abspath $(SFML3_BUILD_DIR))/_deps/sfml3/prefix
 
-.PHONY: all deps build run test sanitize bench fuzz demo docs format clean
+.PHONY: all deps build run test sanitize test-sfml3 bench fuzz demo docs format clean
 
 all: build
 
@@ -27,6 +31,15 @@ sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -L headless -j $(JOBS)
+
+# The whole tree against SFML 3, built once from its archive into the build tree.
+test-sfml3: deps
+	@bash scripts/install-deps --sfml3
+	@bash scripts/build-sfml3 "$(SFML3_ARCHIVE)" $(SFML3_BUILD_DIR)/_deps/sfml3
+	cmake -S . -B $(SFML3_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_SFML_VERSION=3 \
+	  -DCMAKE_PREFIX_PATH=$(SFML3_PREFIX)
+	cmake --build $(SFML3_BUILD_DIR) -j $(JOBS)
+	cd $(SFML3_BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	cd $(BUILD_DIR) && ../scripts/with-display ./bench/world_bench
@@ -52,4 +65,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(SFML3_BUILD_DIR)

@@ -1,12 +1,23 @@
-# SFML 3 first; Debian's 2.5 otherwise. tesselink_sfml carries whichever.
-find_package(SFML 3 QUIET COMPONENTS Graphics Window System Audio)
+# SFML 3 first; Debian's 2.5 otherwise. TESSELINK_SFML_VERSION=2 or 3 forces
+# one major version for whoever has both. tesselink_sfml carries whichever.
+set(TESSELINK_SFML_VERSION "" CACHE STRING "SFML major version to build against: 3, 2, or empty for 3 then 2")
+set_property(CACHE TESSELINK_SFML_VERSION PROPERTY STRINGS "" 3 2)
+
 add_library(tesselink_sfml INTERFACE)
-if(SFML_FOUND)
-  message(STATUS "Tesselink: SFML ${SFML_VERSION}")
+if(TESSELINK_SFML_VERSION STREQUAL "3")
+  find_package(SFML 3 REQUIRED COMPONENTS Graphics Window System Audio)
+elseif(TESSELINK_SFML_VERSION STREQUAL "")
+  find_package(SFML 3 QUIET COMPONENTS Graphics Window System Audio)
+elseif(NOT TESSELINK_SFML_VERSION STREQUAL "2")
+  message(FATAL_ERROR "TESSELINK_SFML_VERSION must be 2, 3 or empty, not '${TESSELINK_SFML_VERSION}'")
+endif()
+
+if(SFML_FOUND AND SFML_VERSION VERSION_GREATER_EQUAL 3)
+  set(TESSELINK_SFML_MAJOR 3)
   target_link_libraries(tesselink_sfml INTERFACE SFML::Graphics SFML::Window SFML::System SFML::Audio)
 else()
   find_package(SFML 2.5 REQUIRED COMPONENTS graphics window system audio)
-  message(STATUS "Tesselink: SFML 2.5 (${SFML_VERSION})")
+  set(TESSELINK_SFML_MAJOR 2)
   target_link_libraries(tesselink_sfml INTERFACE sfml-graphics sfml-window sfml-system sfml-audio)
   # SFML before 2.6 cannot decode MP3: the engine brings a decoder on libmpg123.
   # 2.6 decodes MP3 itself and must not get a second reader.
@@ -17,6 +28,7 @@ else()
     target_compile_definitions(tesselink_sfml INTERFACE TESSELINK_MPG123=1)
   endif()
 endif()
+message(STATUS "Tesselink: SFML ${SFML_VERSION} (${SFML_DIR})")
 
 if(UNIX AND NOT APPLE)
   find_package(X11 REQUIRED)

@@ -85,7 +85,7 @@ int DisplayManager::startUp() {
     const unsigned size =
         static_cast<unsigned>(cellHeight() > cellWidth() ? 2 * cellWidth() : 2 * cellHeight());
     for (std::uint32_t c = 32; c < 127; ++c) {
-        font->getGlyph(c, size, true);
+        static_cast<void>(font->getGlyph(c, size, true));
     }
     // One cell drawn and cleared away: the graphics driver prepares its
     // drawing state now rather than in the first frame.

@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/SfmlSeam.h"
+
 namespace tq::platform {
 
 namespace {
-
-// Glyph and texture rectangles changed shape between SFML 2 and 3.
-struct Rect {
-    float left;
-    float top;
-    float width;
-    float height;
-};
-
-template <class R> Rect toRect(const R& r) {
-#if SFML_VERSION_MAJOR >= 3
-    return {static_cast<float>(r.position.x), static_cast<float>(r.position.y),
-            static_cast<float>(r.size.x), static_cast<float>(r.size.y)};
-#else
-    return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
-            static_cast<float>(r.height)};
-#endif
-}
 
 // Room for a full screen: two quads of six vertices per cell.
 constexpr std::size_t RESERVED_VERTICES = 80 * 24 * 12;
@@ -146,8 +130,8 @@ const CellBatch::GlyphQuad& CellBatch::glyphQuad(const sf::Font& font, unsigned 
         return quad;
     }
     const sf::Glyph& glyph = font.getGlyph(codePoint, characterSize, true);
-    const Rect bounds = toRect(glyph.bounds);
-    const Rect texture = toRect(glyph.textureRect);
+    const Rect bounds = rectOf(glyph.bounds);
+    const Rect texture = rectOf(glyph.textureRect);
     const float padding = 1.0f;
     // The text's own origin sits one character size above its baseline.
     const float baseline = static_cast<float>(characterSize);

@@ -85,9 +85,15 @@ inline MouseButton toMouseButton(sf::Mouse::Button button) {
 inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,
                                                       const std::string& title) {
 #if SFML_VERSION_MAJOR >= 3
-    return std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32), sf::String(title),
-                                              sf::Style::Titlebar, sf::State::Windowed,
-                                              sf::ContextSettings());
+    auto window = std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32),
+                                                     sf::String(title), sf::Style::Titlebar,
+                                                     sf::State::Windowed, sf::ContextSettings());
+    // SFML 3.0 on X11 places a new window at (screen - size / 2), mostly off
+    // the screen; centre it on the desktop as SFML 2 does.
+    const sf::Vector2i desktop(sf::VideoMode::getDesktopMode().size);
+    const sf::Vector2i size(window->getSize());
+    window->setPosition((desktop - size) / 2);
+    return window;
 #else
     return std::make_unique<sf::RenderWindow>(sf::VideoMode(width, height, 32), sf::String(title),
                                               sf::Style::Titlebar, sf::ContextSettings());
@@ -215,6 +221,24 @@ inline WindowPixels captureWindow(const sf::RenderWindow& window) {
     const std::uint8_t* pixels = image.getPixelsPtr();
     out.rgba.assign(pixels, pixels + static_cast<std::size_t>(out.width) * out.height * 4);
     return out;
+}
+
+// Glyph and texture rectangles changed shape between SFML 2 and 3.
+struct Rect {
+    float left;
+    float top;
+    float width;
+    float height;
+};
+
+template <class R> Rect rectOf(const R& r) {
+#if SFML_VERSION_MAJOR >= 3
+    return {static_cast<float>(r.position.x), static_cast<float>(r.position.y),
+            static_cast<float>(r.size.x), static_cast<float>(r.size.y)};
+#else
+    return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+#endif
 }
 
 template <class Source> void setLooping(Source& source, bool loop) {

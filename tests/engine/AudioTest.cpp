@@ -3,6 +3,7 @@
 #include <SFML/Audio.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,10 +25,19 @@ struct Decoded {
     const char* file;
     unsigned rate;
     unsigned channels;
-    sf::Uint64 samples; // interleaved, all channels
+    std::uint64_t samples; // interleaved, all channels
 };
 
-TEST(Mp3DecodingTest, FixturesDecodeToTheirExactLengthRateAndChannels) {
+// Where the decoder is the engine's own, every sample is accounted for.
+// SFML's own decoder may trim encoder delay and padding differently: there
+// the length must hold to within one MP3 frame (1152 samples a channel).
+#if defined(TESSELINK_MPG123)
+constexpr std::uint64_t FRAME_TOLERANCE = 0;
+#else
+constexpr std::uint64_t FRAME_TOLERANCE = 1152;
+#endif
+
+TEST(Mp3DecodingTest, FixturesDecodeToTheirLengthRateAndChannels) {
     registerMp3Support();
     registerMp3Support(); // a second call registers nothing twice
     const Decoded table[] = {
@@ -43,9 +53,14 @@ TEST(Mp3DecodingTest, FixturesDecodeToTheirExactLengthRateAndChannels) {
         ASSERT_TRUE(file.openFromFile(AUDIO + row.file));
         EXPECT_EQ(file.getSampleRate(), row.rate);
         EXPECT_EQ(file.getChannelCount(), row.channels);
-        ASSERT_EQ(file.getSampleCount(), row.samples);
-        std::vector<sf::Int16> samples(static_cast<std::size_t>(row.samples) + 100);
-        ASSERT_EQ(file.read(samples.data(), samples.size()), row.samples);
+        const std::uint64_t tolerance = std::string(row.file).find(".mp3") == std::string::npos
+                                            ? 0
+                                            : FRAME_TOLERANCE * row.channels;
+        const std::uint64_t count = file.getSampleCount();
+        ASSERT_LE(count, row.samples + tolerance);
+        ASSERT_GE(count + tolerance, row.samples);
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(count) + 100);
+        ASSERT_EQ(file.read(samples.data(), samples.size()), count);
         // A tone at half volume, not silence or noise clipped to the rails.
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
         EXPECT_GT(*high, 8000);
@@ -54,19 +69,27 @@ TEST(Mp3DecodingTest, FixturesDecodeToTheirExactLengthRateAndChannels) {
     }
 }
 
-TEST(Mp3DecodingTest, StreamSeeksToASampleAndReadsTheRest) {
+TEST(Mp3DecodingTest, StreamSeeksToASampleAndBackToTheStartForALoop) {
     registerMp3Support();
     sf::InputSoundFile file;
     ASSERT_TRUE(file.openFromFile(AUDIO + "tone-stereo.mp3"));
-    ASSERT_EQ(file.getSampleCount(), 22050u);
-    std::vector<sf::Int16> whole(22050);
-    ASSERT_EQ(file.read(whole.data(), whole.size()), 22050u);
+    const std::uint64_t count = file.getSampleCount();
+    ASSERT_GT(count, 20000u);
+    std::vector<std::int16_t> whole(static_cast<std::size_t>(count));
+    ASSERT_EQ(file.read(whole.data(), whole.size()), count);
     EXPECT_EQ(file.read(whole.data(), whole.size()), 0u);
 
-    file.seek(sf::Uint64{10000});
-    std::vector<sf::Int16> rest(22050);
-    ASSERT_EQ(file.read(rest.data(), rest.size()), 12050u);
-    EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + 12050, whole.begin() + 10000));
+    file.seek(std::uint64_t{10000});
+    std::vector<std::int16_t> rest(static_cast<std::size_t>(count));
+    ASSERT_EQ(file.read(rest.data(), rest.size()), count - 10000);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(count - 10000),
+                           whole.begin() + 10000));
+
+    // A looping stream goes back to the start at its end: the same samples again.
+    file.seek(std::uint64_t{0});
+    std::vector<std::int16_t> again(static_cast<std::size_t>(count));
+    ASSERT_EQ(file.read(again.data(), again.size()), count);
+    EXPECT_EQ(again, whole);
 }
 
 TEST(Mp3DecodingTest, TextAndTagWithoutFramesAreRefused) {
