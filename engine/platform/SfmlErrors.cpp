@@ -2,6 +2,7 @@
 
 #include <SFML/System/Err.hpp>
 
+#include <ostream>
 #include <streambuf>
 #include <string>
 
