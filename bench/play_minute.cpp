@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -103,12 +104,19 @@ int main(int argc, char** argv) {
         }
     }
     std::filesystem::current_path(TQ_RUN_DIR);
+    // The scripted player's catches go to records of their own, not the player's.
+    char data[] = "/tmp/tesselink-bench-XXXXXX";
+    if (mkdtemp(data) != nullptr) {
+        setenv("XDG_DATA_HOME", data, 1);
+    }
 
     GameManager& game = GameManager::getInstance();
     game.startUp();
     if (!DisplayManager::getInstance().isStarted()) {
         std::fprintf(stderr, "play_minute: the display did not start (no display or no font)\n");
         game.shutDown();
+        std::error_code ignored;
+        std::filesystem::remove(data, ignored);
         return 1;
     }
     DisplayManager::getInstance().setBatching(!perCharacter);
@@ -122,6 +130,8 @@ int main(int argc, char** argv) {
     const int played = game.getStepCount();
     const int overruns = game.getOverrunCount();
     game.shutDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
 
     std::printf("%s path: %d frames in %.2f s (%.2f ms per frame), %d frames overran %d ms\n",
                 perCharacter ? "per-character" : "batched", played, seconds,

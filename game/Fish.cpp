@@ -4,9 +4,12 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/LogManager.h"
+#include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSound.h"
 #include "game/ViewCaught.h"
+#include "game/ViewMiss.h"
+#include "game/ViewTally.h"
 
 namespace tq {
 
@@ -106,6 +109,9 @@ int Fish::eventHandler(const Event* event) {
             --biteTimer;
             biteCooldown = BITE_COOLDOWN;
             setVelocity(Vector(0.0f, 0.0f));
+            if (biteTimer == 0) {
+                getAway();
+            }
         }
         if (biteCooldown > 0) {
             --biteCooldown;
@@ -161,11 +167,21 @@ void Fish::hit(const EventCollision* collision) {
 }
 
 void Fish::land() {
-    new ViewCaught(name, spriteLabel, length, rarity);
+    const ViewCaught* shown = new ViewCaught(name, spriteLabel, length, rarity);
+    LogManager::getInstance().writeLog("%s", shown->getLine().c_str());
+    const ObjectList tallies = WorldManager::getInstance().objectsOfType("ViewTally");
+    if (!tallies.isEmpty()) {
+        static_cast<ViewTally*>(tallies.at(0))->addCatch(name, length);
+    }
     playEffect("catch");
     // Two presses in one frame must not land the same fish twice.
     biteTimer = 0;
     leave();
+}
+
+void Fish::getAway() {
+    LogManager::getInstance().writeLog("It got away... (%s, %d inches)", name.c_str(), length);
+    ViewMiss::show(Miss::GOT_AWAY);
 }
 
 void Fish::leave() {

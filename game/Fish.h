@@ -41,6 +41,8 @@ private:
     void hit(const EventCollision* collision);
     void swim();
     void land();
+    // The bite's window ended without a press.
+    void getAway();
     void leave();
 
     std::string name;

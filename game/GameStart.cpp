@@ -2,15 +2,17 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
 #include "engine/resources/Music.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
 #include "game/Reticle.h"
+#include "game/ViewTally.h"
 
 namespace tq {
 
-GameStart::GameStart() : music(nullptr), started(false) {
+GameStart::GameStart() : music(nullptr), records(Records::openDefault()), started(false) {
     setSprite("gamestart");
     setType("GameStart");
     const Box view = WorldManager::getInstance().getView();
@@ -32,7 +34,27 @@ int GameStart::eventHandler(const Event* event) {
     return 1;
 }
 
-int GameStart::draw() { return Object::draw(); }
+int GameStart::draw() {
+    const int drawn = Object::draw();
+    const std::string best = getBestLine();
+    if (!best.empty()) {
+        // On the title's bottom border, under the instructions.
+        const Box view = WorldManager::getInstance().getView();
+        DisplayManager::getInstance().drawString(
+            Vector(view.horizontal * 3.0f / 6.0f, view.vertical - 1.0f), best, YELLOW);
+    }
+    return drawn;
+}
+
+std::string GameStart::getBestLine() const {
+    const SpeciesRecord* best = records.best();
+    if (best == nullptr) {
+        return "";
+    }
+    return " Best catch: " + best->name + ", " + std::to_string(best->longest) + " inches ";
+}
+
+const Records& GameStart::getRecords() const { return records; }
 
 void GameStart::start() {
     if (started) {
@@ -47,6 +69,7 @@ void GameStart::start() {
     background->setPosition(Vector(40.0f, 12.0f));
 
     new Reticle;
+    new ViewTally(std::move(records));
     for (int i = 0; i < 3; ++i) {
         new Fish(true);
     }

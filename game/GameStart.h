@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/display/ViewObject.h"
+#include "game/Records.h"
 
 namespace tq {
 
@@ -14,15 +17,22 @@ public:
 
     // Handles every keyboard event (1), whatever the key; 0 for the rest.
     int eventHandler(const Event* event) override;
-    // The title sprite only, never the view object's caption and value.
+    // The title sprite only, never the view object's caption and value, and
+    // under its instructions the all-time best catch when there is one.
     int draw() override;
 
     // Builds the background, the reticle, three starter fish and the music,
     // then removes the start screen. Only the first call does anything.
     void start();
 
+    // The line naming the all-time best catch; "" before the first catch.
+    std::string getBestLine() const;
+    const Records& getRecords() const;
+
 private:
     Music* music;
+    // Read once per run; handed to the head-up line when play begins.
+    Records records;
     // P pressed and released in one frame reaches the start screen twice
     // before it is deleted; the scene must be built only once.
     bool started;

@@ -6,9 +6,12 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
+#include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
+#include "game/Fish.h"
 #include "game/GameSound.h"
 #include "game/Lure.h"
+#include "game/ViewMiss.h"
 
 namespace tq {
 
@@ -47,6 +50,9 @@ int Reticle::eventHandler(const Event* event) {
     if (lure != nullptr) {
         WorldManager::getInstance().markForDelete(lure);
         lure = nullptr;
+        if (!fishBiting() && ViewMiss::show(Miss::TOO_SOON) != nullptr) {
+            LogManager::getInstance().writeLog("Reeled in too soon");
+        }
     } else if (mode == AIMING) {
         mode = CHARGING;
         getAnimation().setIndex(0);
@@ -66,6 +72,16 @@ void Reticle::cast() {
     LogManager::getInstance().writeLog("Lure target y: %f", static_cast<double>(targetY));
     thrown->setReelSound(playEffect("reel"));
     lure = thrown;
+}
+
+bool Reticle::fishBiting() {
+    const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
+    for (int i = 0; i < fish.getCount(); ++i) {
+        if (static_cast<const Fish*>(fish.at(i))->getBiteTimer() > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int Reticle::strengthForFrame(int frameIndex) {

@@ -30,6 +30,8 @@ public:
 
 private:
     void cast();
+    // Whether the press that reels in also lands a fish.
+    static bool fishBiting();
 
     std::string mode;
     Lure* lure; // owned by the world; only the reticle ever deletes it

@@ -5,6 +5,7 @@
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
 #include "game/Reticle.h"
+#include "game/ViewMiss.h"
 
 namespace tq {
 
@@ -31,6 +32,8 @@ ViewCaught::ViewCaught(std::string name, std::string spriteLabel, int length, st
     setPosition(Vector(40.0f, 12.0f));
     setSprite(spriteLabel);
     setCasting(false);
+    // The catch line takes the place of a miss line.
+    ViewMiss::clear();
 }
 
 ViewCaught::~ViewCaught() { setCasting(true); }

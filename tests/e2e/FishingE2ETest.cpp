@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,15 +55,17 @@ std::string readAll(const fs::path& path) {
 }
 
 // The real game in a private copy of the run directory, driven with xdotool.
+// Its records go to `dataDir` (XDG_DATA_HOME), by default a folder of its own.
 class Game {
 public:
-    explicit Game(const std::string& leaveOut = "") {
+    explicit Game(const std::string& leaveOut = "", const fs::path& data = "") {
         std::random_device seed;
         dir = fs::temp_directory_path() / ("tesselink-e2e-" + std::to_string(seed()));
         fs::copy(TQ_RUN_DIR, dir, fs::copy_options::recursive);
         if (!leaveOut.empty()) {
             fs::remove(dir / leaveOut);
         }
+        dataDir = data.empty() ? dir / "data" : data;
     }
 
     ~Game() {
@@ -85,6 +90,7 @@ public:
         const fs::path previous = fs::current_path();
         fs::current_path(dir);
         setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
         const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
         fs::current_path(previous);
         posix_spawn_file_actions_destroy(&actions);
@@ -159,7 +165,10 @@ public:
         return last;
     }
 
+    fs::path recordsFile() const { return dataDir / "tesselink" / "records.txt"; }
+
     fs::path dir;
+    fs::path dataDir;
     pid_t pid = -1;
     std::string window;
 };
@@ -174,6 +183,35 @@ int redPixelsOnRow(const fs::path& png, int row) {
                          std::to_string(row * 32) +
                          " +repage -fill black +opaque '#FF0000' -fill white -opaque '#FF0000'"
                          " -format '%[fx:round(mean*w*h)]' info: 2>/dev/null")
+                         .c_str());
+}
+
+// The cells (column, row) where a colour shows, read from a screenshot of the
+// 78 x 24 grid of 13 x 32 pixel cells.
+std::vector<std::pair<int, int>> cellsOf(const fs::path& png, const std::string& colour) {
+    std::vector<std::pair<int, int>> cells;
+    const std::string listing = run(
+        "convert " + png.string() + " -crop 1014x768+0+0 +repage -fill black +opaque '" + colour +
+        "' -fill white -opaque '" + colour + "' -scale '78x24!' -threshold 3% txt:- 2>/dev/null");
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        int column = 0;
+        int row = 0;
+        if (line.find("#FFFFFF") != std::string::npos &&
+            std::sscanf(line.c_str(), "%d,%d:", &column, &row) == 2) {
+            cells.emplace_back(column, row);
+        }
+    }
+    return cells;
+}
+
+// Lit pixels of one colour in the rows of cells from `top` to `bottom`.
+int pixelsOf(const fs::path& png, const std::string& colour, int top, int bottom) {
+    return std::atoi(run("convert " + png.string() + " -crop 1024x" +
+                         std::to_string((bottom - top + 1) * 32) + "+0+" +
+                         std::to_string(top * 32) + " +repage -fill black +opaque '" + colour +
+                         "' -fill white -opaque '" + colour +
+                         "' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null")
                          .c_str());
 }
 
@@ -266,6 +304,140 @@ protected:
     }
 };
 
+// Reads pixels straight from the game's window, fast enough to see a bite
+// within its second.
+class PixelReader {
+public:
+    explicit PixelReader(const std::string& window)
+        : display(XOpenDisplay(nullptr)), window(std::strtoul(window.c_str(), nullptr, 10)) {}
+    ~PixelReader() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    PixelReader(const PixelReader&) = delete;
+    PixelReader& operator=(const PixelReader&) = delete;
+
+    std::vector<unsigned long> read(int x, int y, int width, int height) const {
+        std::vector<unsigned long> pixels;
+        XImage* image = display == nullptr
+                            ? nullptr
+                            : XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return pixels;
+        }
+        for (int j = 0; j < height; ++j) {
+            for (int i = 0; i < width; ++i) {
+                pixels.push_back(XGetPixel(image, i, j));
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    Display* display;
+    Window window;
+};
+
+// The pixels around the lure's glyph: a lure cast from column c stands at
+// c + 0.46 (the mouse is put in the middle of a cell), so it straddles two cells.
+std::vector<unsigned long> lurePixels(const PixelReader& reader, int column, int row) {
+    return reader.read(column * 13 + 4, row * 32, 17, 32);
+}
+
+// The strength the cast bar shows, read from the cell of its '>': the bar of
+// ten cells is drawn on row 20, centred on a reticle in column c (at c + 0.46),
+// and frame i puts the '>' in cell 2 x strength. -1 while no bar shows.
+int barStrength(const PixelReader& reader, int column) {
+    const int left = column * 13 + 6 - 5 * 13;
+    const std::vector<unsigned long> pixels = reader.read(left, 20 * 32, 10 * 13, 32);
+    if (pixels.empty()) {
+        return -1;
+    }
+    bool lit[10] = {};
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if ((pixels[i] & 0xFFFFFF) == 0xFFFF00) {
+            lit[(i % (10 * 13)) / 13] = true;
+        }
+    }
+    if (!lit[0] || !lit[9]) {
+        return -1;
+    }
+    int last = 0;
+    for (int k = 1; k <= 8; ++k) {
+        last = lit[k] ? k : last;
+    }
+    return last / 2;
+}
+
+// Fishes until a catch lands: finds a fish in the water, casts onto its row a
+// little ahead of it, watches the lure's pixels until they change (a bite, or
+// a fish over it, which is a bite too unless it bit a moment ago) and presses.
+// Every catch writes the records file, which tells that it landed.
+bool landAFish(Game& game, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const PixelReader reader(game.window);
+    while (std::chrono::steady_clock::now() < end && !fs::exists(game.recordsFile())) {
+        int column = 99;
+        int row = 0;
+        for (const auto& [c, r] : cellsOf(game.screenshot("water"), "#FFFFFF")) {
+            if (r >= 9 && r <= 20 && c >= 1 && c <= 50 && c < column) {
+                column = c;
+                row = r;
+            }
+        }
+        if (column == 99) {
+            std::this_thread::sleep_for(300ms);
+            continue;
+        }
+        // Lures land on rows 10, 13, 16 and 19 and touch fish one row either side.
+        const int strength = std::clamp((22 - row + 1) / 3, 1, 4);
+        const int lureColumn = column + 7;
+        game.moveTo(lureColumn, 22);
+        std::this_thread::sleep_for(100ms);
+        game.press(); // charge
+        // Cast as the bar shows the strength wanted, on its way up or down.
+        const auto chargeEnd = std::chrono::steady_clock::now() + 2500ms;
+        while (barStrength(reader, lureColumn) != strength &&
+               std::chrono::steady_clock::now() < chargeEnd) {
+            std::this_thread::sleep_for(5ms);
+        }
+        game.press(); // cast
+        // The lure flies as a blue '|' and shows red once it lands.
+        int lureRow = -1;
+        const auto landBy = std::chrono::steady_clock::now() + 1500ms;
+        while (lureRow < 0 && std::chrono::steady_clock::now() < landBy) {
+            std::this_thread::sleep_for(10ms);
+            for (int r : {10, 13, 16, 19}) {
+                for (unsigned long pixel : lurePixels(reader, lureColumn, r)) {
+                    lureRow = (pixel & 0xFFFFFF) == 0xFF0000 ? r : lureRow;
+                }
+            }
+        }
+        if (lureRow < 0) {
+            game.press(); // strength 0 lands on the shore row: reel it in
+            std::this_thread::sleep_for(400ms);
+            continue;
+        }
+        const std::vector<unsigned long> resting = lurePixels(reader, lureColumn, lureRow);
+        bool pressed = false;
+        const auto watchEnd = std::chrono::steady_clock::now() + 6s;
+        while (!pressed && std::chrono::steady_clock::now() < watchEnd) {
+            std::this_thread::sleep_for(15ms);
+            if (lurePixels(reader, lureColumn, lureRow) != resting) {
+                game.press();
+                pressed = true;
+            }
+        }
+        if (!pressed) {
+            game.press(); // reel the empty lure in
+        }
+        std::this_thread::sleep_for(400ms);
+    }
+    return fs::exists(game.recordsFile());
+}
+
 TEST_F(FishingE2ETest, TitlePlayCastAndQuit) {
     Game game;
     playARound(game, true);
@@ -279,6 +451,66 @@ TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
     EXPECT_EQ(game.waitForExit(), 0);
     EXPECT_FALSE(game.logged("Made a fish!"));
     EXPECT_NE(game.lastLogLine().find("] LogManager shutdown"), std::string::npos);
+}
+
+// A catch is kept in the records under XDG_DATA_HOME; the next run names the
+// best catch on the title, under the instructions (yellow on the bottom row).
+TEST_F(FishingE2ETest, CatchIsRecordedAndTheNextTitleShowsIt) {
+    // Shared by the two runs, removed however the test ends.
+    struct Folder {
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path;
+    } shared{fs::temp_directory_path() / ("tesselink-e2e-data-" + std::to_string(getpid()))};
+    const fs::path& data = shared.path;
+    {
+        Game game("", data);
+        ASSERT_TRUE(game.start());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(pixelsOf(game.screenshot("title"), "#FFFF00", 23, 23), 0)
+            << "no best catch before the first";
+        game.key("p");
+        std::this_thread::sleep_for(300ms);
+        EXPECT_GT(pixelsOf(game.screenshot("play"), "#FFFF00", 0, 0), 0)
+            << "the head-up line in the top row";
+        const bool landed = landAFish(game, 75s);
+        std::this_thread::sleep_for(300ms);
+        game.key("q");
+        ASSERT_EQ(game.waitForExit(), 0);
+        ASSERT_TRUE(landed) << "no fish landed in 75 s";
+
+        const std::string records = readAll(game.recordsFile());
+        std::istringstream log(game.log());
+        int caught = 0;
+        for (std::string line; std::getline(log, line);) {
+            // "[step] Caught a Guppy (Common) of length 7 inches!"
+            const std::size_t at = line.find("] Caught a");
+            if (at == std::string::npos) {
+                continue;
+            }
+            const std::size_t name = line.find(' ', at + 10) + 1;
+            const std::string species = line.substr(name, line.find(" (", name) - name);
+            ++caught;
+            EXPECT_NE(records.find(" " + species + "\n"), std::string::npos)
+                << species << " is not in the records:\n"
+                << records;
+        }
+        EXPECT_GE(caught, 1);
+        EXPECT_NE(records.find("total " + std::to_string(caught) + "\n"), std::string::npos)
+            << records;
+    }
+    {
+        Game again("", data);
+        ASSERT_TRUE(again.start());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_GT(pixelsOf(again.screenshot("title"), "#FFFF00", 23, 23), 0)
+            << "the best catch is not on the title";
+        again.key("q");
+        EXPECT_EQ(again.waitForExit(), 0);
+        EXPECT_FALSE(again.logged("moved aside"));
+    }
 }
 
 // Every asset and the font left out in turn: the game starts, plays and quits.

@@ -1,6 +1,7 @@
 #include "tests/support/EngineTest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -21,6 +22,14 @@ void EngineTest::SetUp() {
               ("tesselink-test-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(workDir);
     std::filesystem::current_path(workDir);
+    savedEnvironment.clear();
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+        const char* value = std::getenv(name);
+        savedEnvironment.emplace_back(name, value == nullptr ? std::nullopt
+                                                             : std::optional<std::string>(value));
+    }
+    dataDir = workDir / "data";
+    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
 
     GameManager::getInstance().setGameOver(false);
     LogManager::getInstance().startUp();
@@ -38,6 +47,13 @@ void EngineTest::TearDown() {
     ResourceManager::getInstance().shutDown();
     LogManager::getInstance().shutDown();
     GameManager::getInstance().setGameOver(false);
+    for (const auto& [name, value] : savedEnvironment) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
     std::filesystem::current_path(previousDir);
     std::error_code ignored;
     std::filesystem::remove_all(workDir, ignored);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq::test {
@@ -28,9 +30,13 @@ protected:
     int findLog(const std::string& message, int from = 0) const;
 
     std::filesystem::path workDir;
+    // XDG_DATA_HOME during the test, so the game's records never reach the
+    // real home folder; HOME and XDG_DATA_HOME are restored afterwards.
+    std::filesystem::path dataDir;
 
 private:
     std::filesystem::path previousDir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment;
 };
 
 // Reads a whole file into a string ("" when missing).

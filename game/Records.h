@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tq {
+
+// One species' personal record.
+struct SpeciesRecord {
+    std::string name;
+    int count;   // fish of this species ever landed
+    int longest; // inches
+};
+
+// The angler's personal records, kept across runs in a small text file.
+//
+// File format: plain text, every line ending in '\n', fields separated by
+// one space:
+//
+//   tesselink-records 1
+//   fish <count> <longest> <species name>      one line per species
+//   total <all-time total>
+//
+// Numbers are decimal digits only: count 1 to 1000000000, longest 0 to 10000
+// (inches), total the sum of the counts. The species name is the rest of the
+// line: 1 to 40 printable ASCII characters, no space at either end, each name
+// once (written sorted by name, read in any order). The total comes last, so
+// a file cut short anywhere does not read as valid.
+//
+// The file is replaced whole on every save: a temporary file in the same
+// folder is written, synced and renamed over the old one, and the folder is
+// synced, so a crash at any moment leaves either the old or the new records.
+class Records {
+public:
+    static constexpr int MAX_COUNT = 1000000000;
+    static constexpr int MAX_LENGTH = 10000;
+    static constexpr int MAX_SPECIES = 100;
+    static constexpr int MAX_NAME = 40;
+    static constexpr long MAX_FILE_BYTES = 64 * 1024;
+
+    // $XDG_DATA_HOME/tesselink/records.txt, else ~/.local/share/tesselink/
+    // records.txt; "" when neither variable names an absolute folder.
+    static std::string defaultPath();
+
+    // The records at the default path, loaded. Without a home folder they are
+    // kept in memory only, which is logged.
+    static Records openDefault();
+
+    // Empty records kept at `path`; an empty path keeps them in memory only.
+    explicit Records(std::string path = "");
+
+    // Reads the file. No file yet: empty records, 0. An unreadable or
+    // malformed file is moved aside and logged; the records are then empty
+    // and the result is -1. Also removes temporary files left by runs that
+    // died while saving.
+    int load();
+
+    // Replaces the file with the records (see above). 0 when written; -1 when
+    // not, or when kept in memory only. Only the first failure is logged.
+    int save();
+
+    // Counts one catch; counts and lengths stop at their maxima.
+    void add(const std::string& name, int length);
+
+    const std::vector<SpeciesRecord>& getSpecies() const;
+    // The species' record, or nullptr when none was caught.
+    const SpeciesRecord* find(const std::string& name) const;
+    long long getTotal() const;
+    // The species with the longest catch (the first by name on a tie), or
+    // nullptr when nothing was caught.
+    const SpeciesRecord* best() const;
+    const std::string& getPath() const;
+
+    // The file's content for these records.
+    std::string toText() const;
+    // Replaces the records with those in `text`: 0, or -1 with the reason in
+    // `why` and the records unchanged.
+    int fromText(const std::string& text, std::string& why);
+
+private:
+    int moveAside(const std::string& why);
+    void removeStaleTemporaries() const;
+    int fail(const std::string& what, int error);
+
+    std::string path;
+    std::vector<SpeciesRecord> species; // sorted by name
+    bool failureLogged;
+};
+
+} // namespace tq

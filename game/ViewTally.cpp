@@ -1,0 +1,51 @@
+#include "game/ViewTally.h"
+
+#include "engine/display/DisplayManager.h"
+#include "engine/world/Geometry.h"
+#include "engine/world/WorldManager.h"
+
+namespace tq {
+
+ViewTally::ViewTally(Records records) : records(std::move(records)), bestLength(0) {
+    setType("ViewTally");
+    setCaption("Caught");
+    setBorder(false);
+    setLocation(TOP_RIGHT);
+    setColor(YELLOW);
+}
+
+void ViewTally::addCatch(const std::string& name, int length) {
+    setValue(getValue() + 1);
+    if (bestName.empty() || length > bestLength) {
+        bestName = name;
+        bestLength = length;
+    }
+    records.add(name, length);
+    records.save();
+}
+
+std::string ViewTally::getLine() const {
+    std::string line = " " + getText() + " ";
+    if (!bestName.empty()) {
+        line += "| Best: " + bestName + ", " + std::to_string(bestLength) + " in ";
+    }
+    return line;
+}
+
+int ViewTally::draw() {
+    // drawString centres on x, the extra character of an even length to the
+    // left: this centre puts the last character in the view's last column.
+    const std::string line = getLine();
+    const int n = static_cast<int>(line.size());
+    const float right = WorldManager::getInstance().getView().horizontal;
+    const Vector centre(right - static_cast<float>(n) + static_cast<float>(n / 2), getPosition().y);
+    DisplayManager::getInstance().drawString(viewToWorld(centre), line, getColor());
+    return 0;
+}
+
+int ViewTally::getCount() const { return getValue(); }
+const std::string& ViewTally::getBestName() const { return bestName; }
+int ViewTally::getBestLength() const { return bestLength; }
+const Records& ViewTally::getRecords() const { return records; }
+
+} // namespace tq

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "engine/display/ViewObject.h"
+#include "game/Records.h"
+
+namespace tq {
+
+// The head-up line in the top-right corner over the sky: the fish caught this
+// session (the view object's caption and value) and the best of them. It also
+// keeps the personal records and writes them on every catch.
+class ViewTally : public ViewObject {
+public:
+    explicit ViewTally(Records records = Records());
+
+    // Right-aligned on the view's top row.
+    int draw() override;
+
+    // Counts a landed fish, in the session and in the records, and saves them.
+    void addCatch(const std::string& name, int length);
+
+    int getCount() const;
+    // The longest fish this session (the first landed on a tie); "" before any.
+    const std::string& getBestName() const;
+    int getBestLength() const;
+    const Records& getRecords() const;
+
+    // The text drawn.
+    std::string getLine() const;
+
+private:
+    Records records;
+    std::string bestName;
+    int bestLength;
+};
+
+} // namespace tq
