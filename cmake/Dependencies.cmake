@@ -34,3 +34,9 @@ if(UNIX AND NOT APPLE)
   find_package(X11 REQUIRED)
   target_link_libraries(tesselink_sfml INTERFACE X11::X11)
 endif()
+
+# ncurses draws the terminal display.
+set(CURSES_NEED_NCURSES TRUE)
+find_package(Curses REQUIRED)
+add_library(tesselink_curses INTERFACE)
+target_link_libraries(tesselink_curses INTERFACE ${CURSES_LIBRARIES})

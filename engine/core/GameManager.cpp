@@ -27,12 +27,13 @@ GameManager& GameManager::getInstance() {
 
 int GameManager::startUp() {
     platform::beginTimerResolution();
-    platform::catchStopSignals();
     // Results are not examined: one manager failing must not stop the others.
     LogManager::getInstance().startUp();
     platform::sendSfmlErrorsToLog();
     WorldManager::getInstance().startUp();
     DisplayManager::getInstance().startUp();
+    // After the display: a terminal display handles these signals itself.
+    platform::catchStopSignals();
     InputManager::getInstance().startUp();
     ResourceManager::getInstance().startUp();
     return Manager::startUp();

@@ -5,20 +5,20 @@
 
 #include "engine/core/Manager.h"
 #include "engine/display/Color.h"
+#include "engine/platform/DisplayChoice.h"
+#include "engine/platform/WindowGeometry.h"
 #include "engine/world/Vector.h"
 
 namespace sf {
-class Font;
-class RectangleShape;
 class RenderWindow;
-class Text;
 } // namespace sf
 
 namespace tq {
 
 namespace platform {
-class CellBatch;
-}
+class DisplayBackend;
+class WindowBackend;
+} // namespace platform
 
 inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1024;
 inline constexpr int WINDOW_VERTICAL_PIXELS_DEFAULT = 768;
@@ -27,21 +27,32 @@ inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 24;
 inline constexpr const char* WINDOW_TITLE_DEFAULT = "Tesselink";
 inline constexpr const char* FONT_FILE_DEFAULT = "tq-font.ttf";
 
-// Owns the window and the font and draws everything, one character cell at a
-// time. Positions are world positions in cells; the view's corner is the
-// window's top-left cell.
+// Draws everything, one character cell at a time, in the window (which it
+// owns with the font) or in the terminal. Positions are world positions in
+// cells; the view's corner is the screen's top-left cell.
+//
+// Start-up picks the display: the one asked for with requestDisplay, else
+// the environment variable TESSELINK_DISPLAY ("window" or "terminal"), else
+// the window when a display can be opened, else the terminal when standard
+// input and output are one.
 class DisplayManager : public Manager {
 public:
     static DisplayManager& getInstance();
     ~DisplayManager() override;
 
-    // Opens the window (once) and the font: "tq-font.ttf" from the working
-    // directory, else from the program's folder (logged), else the font
-    // built into the library (logged). -1 when there is no display at all,
-    // or when no font opens (the window stays open).
+    // Opens the window (once) and the font, or the terminal. The font is
+    // "tq-font.ttf" from the working directory, else from the program's
+    // folder, else the one built into the library (both logged). -1 when no
+    // font opens (the window stays open) or when there is no display at all.
     int startUp() override;
-    // Closes the window.
+    // Closes the window or gives the terminal back.
     void shutDown() override;
+
+    // Asks for a display ahead of start-up; AUTOMATIC leaves the choice to
+    // TESSELINK_DISPLAY and to what is available.
+    void requestDisplay(DisplayRequest request);
+    // The display that draws and reads input; none before start-up.
+    platform::DisplayBackend* getBackend() const;
 
     // Blackens the cell, then draws the glyph. -1 without a window.
     int drawCh(Vector worldPosition, char ch, Color color) const;
@@ -61,6 +72,7 @@ public:
     // swapBuffers does this itself; call it before reading the window back.
     void flush() const;
 
+    // The window, or none before start-up and while the terminal is used.
     sf::RenderWindow* getWindow() const;
 
     int getWidthInCells() const;
@@ -75,23 +87,16 @@ public:
 
 private:
     DisplayManager();
-    // Opens the font file or the built-in font; -1 (logged) when neither opens.
-    int openFont();
-    // Draws what the batch holds, without giving up its record of which
-    // pixels are still black.
-    void submitBatch() const;
+    // The display asked for, through requestDisplay or TESSELINK_DISPLAY.
+    DisplayRequest wantedDisplay() const;
+    int startTerminal(bool automatic);
 
-    std::unique_ptr<sf::Font> font;
-    std::unique_ptr<sf::RenderWindow> window;
-    int widthInPixels;
-    int heightInPixels;
-    int widthInCells;
-    int heightInCells;
-    // One shape and one text, built on the first draw and then reconfigured,
-    // so drawing a character builds no SFML objects.
-    mutable std::unique_ptr<sf::RectangleShape> cellBackground;
-    mutable std::unique_ptr<sf::Text> glyph;
-    std::unique_ptr<platform::CellBatch> batch;
+    platform::WindowGeometry geometry;
+    DisplayRequest request;
+    // The backend in use; the window's is kept while it exists, so that a
+    // window closed by a shut-down stays reachable.
+    std::unique_ptr<platform::DisplayBackend> backend;
+    platform::WindowBackend* window;
     bool batching;
 };
 

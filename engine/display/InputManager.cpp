@@ -1,8 +1,10 @@
 #include "engine/display/InputManager.h"
 
 #include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
+#include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/DisplayBackend.h"
 #include "engine/world/Object.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/ObjectListIterator.h"
@@ -19,18 +21,18 @@ InputManager& InputManager::getInstance() {
 
 int InputManager::startUp() {
     DisplayManager& display = DisplayManager::getInstance();
-    if (!display.isStarted() || display.getWindow() == nullptr) {
+    if (!display.isStarted() || display.getBackend() == nullptr) {
         return -1;
     }
     releaseAllKeys();
-    display.getWindow()->setKeyRepeatEnabled(false);
+    display.getBackend()->setKeyRepeat(false);
     return Manager::startUp();
 }
 
 void InputManager::shutDown() {
-    sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
-    if (window != nullptr && window->isOpen()) {
-        window->setKeyRepeatEnabled(true);
+    platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
+    if (backend != nullptr && backend->isOpen()) {
+        backend->setKeyRepeat(true);
     }
     releaseAllKeys();
     Manager::shutDown();
@@ -65,14 +67,13 @@ void InputManager::deliver(const Event* event) {
 }
 
 void InputManager::getInput() {
-    DisplayManager& display = DisplayManager::getInstance();
-    sf::RenderWindow* window = display.getWindow();
-    if (window == nullptr || !window->isOpen()) {
+    platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
+    if (backend == nullptr || !backend->isOpen()) {
         return;
     }
-    using Kind = platform::WindowEvent::Kind;
-    platform::WindowEvent polled;
-    while (platform::pollEvent(*window, polled)) {
+    using Kind = platform::InputEvent::Kind;
+    platform::InputEvent polled;
+    while (backend->pollInput(polled)) {
         switch (polled.kind) {
         case Kind::KEY_PRESSED:
         case Kind::KEY_RELEASED: {
@@ -86,8 +87,7 @@ void InputManager::getInput() {
         case Kind::MOUSE_MOVED:
         case Kind::MOUSE_PRESSED: {
             EventMouse mouse;
-            mouse.setMousePosition(display.pixelsToCells(
-                Vector(static_cast<float>(polled.x), static_cast<float>(polled.y))));
+            mouse.setMousePosition(polled.position);
             if (polled.kind == Kind::MOUSE_MOVED) {
                 mouse.setMouseAction(MouseAction::MOVED);
             } else {
@@ -97,6 +97,14 @@ void InputManager::getInput() {
             deliver(&mouse);
             break;
         }
+        case Kind::STOP_REQUESTED:
+            // Ctrl-C in a terminal, or SIGTERM: the same orderly end as quitting.
+            if (!GameManager::getInstance().getGameOver()) {
+                LogManager::getInstance().writeLog(
+                    "InputManager: Stop requested, ending the game.");
+                GameManager::getInstance().setGameOver();
+            }
+            break;
         case Kind::FOCUS_LOST:
             // Releases made while another window has the focus never arrive.
             releaseAllKeys();

@@ -7,8 +7,9 @@ namespace tq {
 
 class Event;
 
-// Turns the window's pending keyboard and mouse events into engine events
-// once per frame and hands each to every object in the world.
+// Turns the display's pending keyboard and mouse events into engine events
+// once per frame and hands each to every object in the world. A stop asked
+// for at the display (Ctrl-C in a terminal, SIGTERM) ends the game.
 class InputManager : public Manager {
 public:
     static InputManager& getInstance();
@@ -17,7 +18,7 @@ public:
     int startUp() override;
     void shutDown() override;
 
-    // Drains every pending window event.
+    // Drains every pending input event of the display.
     void getInput();
 
     // Hands an event to every object of a fresh snapshot of the world, in

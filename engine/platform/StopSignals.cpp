@@ -8,10 +8,12 @@ namespace tq::platform {
 
 namespace {
 
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
+constexpr int COUNT = 2;
+
 volatile std::sig_atomic_t received = 0;
-struct sigaction previousInt;
-struct sigaction previousTerm;
-bool caught = false;
+struct sigaction previous[COUNT];
+bool ours[COUNT] = {false, false};
 
 // Async-signal-safe: one store to a sig_atomic_t.
 void onStopSignal(int signal) { received = signal; }
@@ -19,25 +21,30 @@ void onStopSignal(int signal) { received = signal; }
 } // namespace
 
 void catchStopSignals() {
-    if (caught) {
-        return;
+    for (int i = 0; i < COUNT; ++i) {
+        struct sigaction current {};
+        if (ours[i] || sigaction(STOP_SIGNALS[i], nullptr, &current) != 0) {
+            continue;
+        }
+        // A handler someone else installed (the game's, the terminal's) stays.
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        ours[i] = sigaction(STOP_SIGNALS[i], &action, &previous[i]) == 0;
     }
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
-    caught = true;
 }
 
 void releaseStopSignals() {
-    if (!caught) {
-        return;
+    for (int i = 0; i < COUNT; ++i) {
+        if (ours[i]) {
+            sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
+            ours[i] = false;
+        }
     }
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
-    caught = false;
 }
 
 int takeStopSignal() {

@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/DisplayChoice.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {
@@ -38,28 +40,42 @@ TEST_F(DisplayManagerTest, BeforeStartUpNothingIsDrawn) {
     EXPECT_EQ(display.getWindow(), nullptr);
 }
 
-// Restores DISPLAY however the test ends.
+// Restores DISPLAY and TESSELINK_DISPLAY however the test ends.
 class NoDisplayTest : public EngineTest {
 protected:
     void SetUp() override {
         if (const char* value = std::getenv("DISPLAY")) {
             saved = value;
         }
+        if (const char* value = std::getenv("TESSELINK_DISPLAY")) {
+            savedChoice = value;
+        }
         setenv("DISPLAY", "", 1);
+        unsetenv("TESSELINK_DISPLAY");
         EngineTest::SetUp();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        if (saved) {
-            setenv("DISPLAY", saved->c_str(), 1);
+        restore("DISPLAY", saved);
+        restore("TESSELINK_DISPLAY", savedChoice);
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
         } else {
-            unsetenv("DISPLAY");
+            unsetenv(name);
         }
     }
+    // The automatic choice would take a terminal the tests run in.
+    static bool inTerminal() { return platform::standardStreamsAreTerminal(); }
     std::optional<std::string> saved;
+    std::optional<std::string> savedChoice;
 };
 
 TEST_F(NoDisplayTest, StartUpFailsWithALogLineAndTheProgramGoesOn) {
+    if (inTerminal()) {
+        setenv("TESSELINK_DISPLAY", "window", 1);
+    }
     DisplayManager& display = DisplayManager::getInstance();
     EXPECT_EQ(display.startUp(), -1);
     EXPECT_EQ(countLog("DisplayManager: No display available, running without a window."), 1);
@@ -72,6 +88,38 @@ TEST_F(NoDisplayTest, StartUpFailsWithALogLineAndTheProgramGoesOn) {
     InputManager::getInstance().getInput();
     display.shutDown();
     EXPECT_EQ(display.getWindow(), nullptr);
+}
+
+TEST_F(NoDisplayTest, TerminalAskedForWithoutOneFailsWithLogLines) {
+    if (inTerminal()) {
+        GTEST_SKIP() << "standard input and output are a terminal here";
+    }
+    setenv("TESSELINK_DISPLAY", "terminal", 1);
+    DisplayManager& display = DisplayManager::getInstance();
+    EXPECT_EQ(display.startUp(), -1);
+    EXPECT_FALSE(display.isStarted());
+    EXPECT_EQ(display.getBackend(), nullptr);
+    EXPECT_EQ(display.drawCh(Vector(0.0f, 0.0f), 'a', WHITE), -1);
+    display.swapBuffers();
+    EXPECT_EQ(InputManager::getInstance().startUp(), -1);
+    const std::vector<std::string> expected = {
+        "DisplayManager: Running in the terminal.",
+        "TerminalBackend: Input and output are not a terminal.",
+    };
+    EXPECT_EQ(messagesSince(2), expected);
+}
+
+TEST_F(NoDisplayTest, UnknownChoiceIsLoggedAndIgnored) {
+    if (inTerminal()) {
+        GTEST_SKIP() << "standard input and output are a terminal here";
+    }
+    setenv("TESSELINK_DISPLAY", "ncurses", 1);
+    EXPECT_EQ(DisplayManager::getInstance().startUp(), -1);
+    const std::vector<std::string> expected = {
+        "DisplayManager: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window or terminal.",
+        "DisplayManager: No display available, running without a window.",
+    };
+    EXPECT_EQ(messagesSince(2), expected);
 }
 
 } // namespace

@@ -1,0 +1,409 @@
+#include "engine/platform/TerminalBackend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; these two are ordinary words here.
+#undef columns
+#undef lines
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/LogManager.h"
+#include "engine/platform/TerminalSignals.h"
+
+namespace tq::platform {
+
+namespace {
+
+// Any-motion tracking (1003) reported in SGR form (1006).
+constexpr const char* MOUSE_ON = "\x1b[?1003h\x1b[?1006h";
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l";
+// More than a frame's input from any real terminal.
+constexpr std::size_t READ_LIMIT = 1 << 16;
+
+void writeAll(int fd, const char* text, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, text, length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        text += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+// A terminfo string capability, or "" when the terminal has none.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+        return std::string();
+    }
+    return std::string(value);
+}
+
+short pairFor(Color color) {
+    const int c = static_cast<int>(color);
+    return static_cast<short>((c >= BLACK && c <= WHITE ? c : WHITE) + 1);
+}
+
+} // namespace
+
+TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
+    : gridColumns(columns), gridRows(rows), inputFd(in), outputFd(out), screen(nullptr),
+      output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
+      opened(false), colours(false), polling(false), inputGone(false) {}
+
+TerminalBackend::~TerminalBackend() { close(); }
+
+int TerminalBackend::open() {
+    if (opened) {
+        return 0;
+    }
+    LogManager& log = LogManager::getInstance();
+    if (isatty(inputFd) != 1 || isatty(outputFd) != 1) {
+        log.writeLog("TerminalBackend: Input and output are not a terminal.");
+        return -1;
+    }
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || type[0] == '\0') {
+        log.writeLog("TerminalBackend: TERM is not set, so the terminal's type is unknown.");
+        return -1;
+    }
+    // Looked up before ncurses takes the terminal, which would leave memory
+    // behind for a type it does not know.
+    int lookup = 0;
+    if (setupterm(type, outputFd, &lookup) != OK) {
+        log.writeLog("TerminalBackend: Unable to drive a terminal of type '%s'.", type);
+        return -1;
+    }
+    // A terminal that cannot place the cursor cannot show a grid.
+    const bool addressable = !capability("cup").empty();
+    del_curterm(set_curterm(nullptr));
+    if (!addressable) {
+        log.writeLog("TerminalBackend: A terminal of type '%s' cannot place the cursor.", type);
+        return -1;
+    }
+    // Messages on standard error would land in the middle of the picture.
+    if (isatty(STDERR_FILENO) == 1) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            savedStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+            if (savedStandardError >= 0) {
+                dup2(null, STDERR_FILENO);
+            }
+            ::close(null);
+        }
+    }
+    // Before ncurses starts: it only installs its own handlers (which end
+    // the process at once) where none are installed yet.
+    terminalsignals::install(inputFd, outputFd, MOUSE_OFF);
+    const int outCopy = fcntl(outputFd, F_DUPFD_CLOEXEC, 3);
+    const int inCopy = fcntl(inputFd, F_DUPFD_CLOEXEC, 3);
+    output = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+    input = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+    screen = output != nullptr && input != nullptr ? newterm(type, output, input) : nullptr;
+    if (screen == nullptr) {
+        log.writeLog("TerminalBackend: Unable to drive a terminal of type '%s'.", type);
+        if (output == nullptr && outCopy >= 0) {
+            ::close(outCopy);
+        }
+        if (input == nullptr && inCopy >= 0) {
+            ::close(inCopy);
+        }
+        release();
+        return -1;
+    }
+    set_term(screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    curs_set(0);
+    colours = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
+    if (colours) {
+        for (short c = BLACK; c <= WHITE; ++c) {
+            init_pair(static_cast<short>(c + 1), c, COLOR_BLACK);
+        }
+        // Blank cells are black too, as in the window.
+        wbkgdset(stdscr, ' ' | COLOR_PAIR(pairFor(WHITE)));
+    }
+    // What a crash writes: mouse off, plain attributes, cursor back, the
+    // shell's screen back.
+    terminalsignals::setResetSequence(std::string(MOUSE_OFF) + capability("sgr0") +
+                                      capability("cnorm") + capability("rmcup"));
+    opened = true;
+    followSize();
+    werase(stdscr);
+    wnoutrefresh(stdscr);
+    doupdate();
+    writeAll(outputFd, MOUSE_ON, std::char_traits<char>::length(MOUSE_ON));
+    log.writeLog("TerminalBackend: Terminal '%s' of %d x %d.", type, terminalColumns, terminalRows);
+    return 0;
+}
+
+void TerminalBackend::close() {
+    if (!opened) {
+        return;
+    }
+    opened = false;
+    // Whatever ncurses still holds goes out before the mouse is switched off.
+    fflush(output);
+    writeAll(outputFd, MOUSE_OFF, std::char_traits<char>::length(MOUSE_OFF));
+    release();
+    unread.clear();
+    pending.clear();
+    held.clear();
+    polling = false;
+    inputGone = false;
+}
+
+void TerminalBackend::release() {
+    if (screen != nullptr) {
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+    }
+    if (output != nullptr) {
+        std::fclose(output);
+        output = nullptr;
+    }
+    if (input != nullptr) {
+        std::fclose(input);
+        input = nullptr;
+    }
+    terminalsignals::uninstall();
+    if (savedStandardError >= 0) {
+        dup2(savedStandardError, STDERR_FILENO);
+        ::close(savedStandardError);
+        savedStandardError = -1;
+    }
+}
+
+bool TerminalBackend::isOpen() const { return opened; }
+
+int TerminalBackend::nearestCell(float position) {
+    // Far off the grid, or not a number: some cell no grid has.
+    if (!(position > -1.0e6f && position < 1.0e6f)) {
+        return -1000000;
+    }
+    return static_cast<int>(std::floor(position + 0.5f));
+}
+
+char TerminalBackend::printableGlyph(char ch) { return ch >= 0x20 && ch < 0x7f ? ch : '?'; }
+
+std::string TerminalBackend::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
+    return "Terminal too small: needs " + std::to_string(neededColumns) + " x " +
+           std::to_string(neededRows) + ", has " + std::to_string(columns) + " x " +
+           std::to_string(rows);
+}
+
+int TerminalBackend::getTerminalColumns() const { return terminalColumns; }
+int TerminalBackend::getTerminalRows() const { return terminalRows; }
+
+bool TerminalBackend::isTooSmall() const {
+    return terminalColumns < gridColumns || terminalRows < gridRows;
+}
+
+void TerminalBackend::followSize() {
+    struct winsize size;
+    if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        // No size to be had: keep what ncurses assumed.
+        terminalColumns = COLS;
+        terminalRows = LINES;
+        return;
+    }
+    const bool wasTooSmall = terminalColumns > 0 && isTooSmall();
+    const bool changed = size.ws_col != terminalColumns || size.ws_row != terminalRows;
+    if (size.ws_col != COLS || size.ws_row != LINES) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    terminalColumns = size.ws_col;
+    terminalRows = size.ws_row;
+    if (!changed) {
+        return;
+    }
+    // The terminal may have moved or dropped what it showed: paint it all,
+    // and copy all of the frame, whose change marks the resize dropped.
+    clearok(curscr, TRUE);
+    touchwin(stdscr);
+    LogManager& log = LogManager::getInstance();
+    if (isTooSmall()) {
+        log.writeLog("TerminalBackend: Terminal of %d x %d is smaller than the %d x %d needed.",
+                     terminalColumns, terminalRows, gridColumns, gridRows);
+    } else if (wasTooSmall) {
+        log.writeLog("TerminalBackend: Terminal of %d x %d is large enough again.", terminalColumns,
+                     terminalRows);
+    }
+}
+
+void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
+    // Drawn even while the terminal is too small (ncurses keeps what fits),
+    // so that a frame drawn before a resize is noticed still shows whole.
+    if (!opened) {
+        return;
+    }
+    const int column = nearestCell(viewPosition.x);
+    const int row = nearestCell(viewPosition.y);
+    if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) {
+        return;
+    }
+    // Black on black is invisible in the window; bold black would be grey here.
+    const char shown = color == BLACK ? ' ' : printableGlyph(ch);
+    chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
+    if (colours) {
+        cell |= COLOR_PAIR(pairFor(color));
+    }
+    mvwaddch(stdscr, row, column, cell);
+}
+
+void TerminalBackend::present() {
+    if (!opened) {
+        return;
+    }
+    if (terminalsignals::takeResize()) {
+        followSize();
+    }
+    if (isTooSmall()) {
+        werase(stdscr);
+        const std::string notice = sizeNotice(gridColumns, gridRows, terminalColumns, terminalRows);
+        const int room = std::max(0, COLS);
+        wattrset(stdscr, A_BOLD | (colours ? COLOR_PAIR(pairFor(WHITE)) : 0));
+        mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::min(room, static_cast<int>(notice.size())));
+        wattrset(stdscr, A_NORMAL);
+    }
+    // Compared with what the terminal shows; only the differences are sent.
+    wnoutrefresh(stdscr);
+    doupdate();
+    werase(stdscr);
+}
+
+void TerminalBackend::setKeyRepeat(bool) {}
+
+bool TerminalBackend::readAvailable() {
+    bool any = false;
+    char buffer[4096];
+    std::size_t total = 0;
+    while (!inputGone && total < READ_LIMIT) {
+        struct pollfd ready = {inputFd, POLLIN, 0};
+        const int n = ::poll(&ready, 1, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        if (!(ready.revents & POLLIN)) {
+            inputGone = (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            break;
+        }
+        const ssize_t got = ::read(inputFd, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0) {
+            inputGone = true;
+            break;
+        }
+        unread.append(buffer, static_cast<std::size_t>(got));
+        total += static_cast<std::size_t>(got);
+        any = true;
+    }
+    return any;
+}
+
+void TerminalBackend::queueDecoded(const TerminalInput& in) {
+    InputEvent event;
+    switch (in.kind) {
+    case TerminalInput::Kind::KEY:
+        if (std::find(held.begin(), held.end(), in.key) != held.end()) {
+            event.kind = InputEvent::Kind::KEY_RELEASED;
+            event.key = in.key;
+            pending.push_back(event);
+        }
+        event.kind = InputEvent::Kind::KEY_PRESSED;
+        event.key = in.key;
+        held.push_back(in.key);
+        break;
+    case TerminalInput::Kind::MOUSE_MOVED:
+    case TerminalInput::Kind::MOUSE_PRESSED:
+        event.kind = in.kind == TerminalInput::Kind::MOUSE_MOVED ? InputEvent::Kind::MOUSE_MOVED
+                                                                 : InputEvent::Kind::MOUSE_PRESSED;
+        event.button = in.button;
+        // The cell's top-left corner, as the window reports a pointer there.
+        event.position = Vector(static_cast<float>(in.column), static_cast<float>(in.row));
+        break;
+    case TerminalInput::Kind::INTERRUPT: event.kind = InputEvent::Kind::STOP_REQUESTED; break;
+    }
+    pending.push_back(event);
+}
+
+void TerminalBackend::gatherInput() {
+    // Input is polled before a frame is drawn: the new size applies at once.
+    if (terminalsignals::takeResize()) {
+        followSize();
+    }
+    // Last poll's keys come up first.
+    for (const KeyboardKey key : held) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::KEY_RELEASED;
+        event.key = key;
+        pending.push_back(event);
+    }
+    held.clear();
+    if (terminalsignals::takeStopRequest()) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::STOP_REQUESTED;
+        pending.push_back(event);
+    }
+    const bool wasGone = inputGone;
+    const bool fresh = readAvailable();
+    if (!unread.empty()) {
+        // A sequence still cut off a frame later is not going to be finished.
+        decoded.clear();
+        const std::size_t used =
+            decodeTerminalInput(unread.data(), unread.size(), !fresh || inputGone, decoded);
+        unread.erase(0, used);
+        for (const TerminalInput& in : decoded) {
+            queueDecoded(in);
+        }
+    }
+    if (inputGone && !wasGone) {
+        LogManager::getInstance().writeLog("TerminalBackend: The terminal closed its input.");
+        InputEvent event;
+        event.kind = InputEvent::Kind::STOP_REQUESTED;
+        pending.push_back(event);
+    }
+}
+
+bool TerminalBackend::pollInput(InputEvent& event) {
+    event = InputEvent();
+    if (!opened) {
+        return false;
+    }
+    if (!polling) {
+        polling = true;
+        gatherInput();
+    }
+    if (pending.empty()) {
+        polling = false;
+        return false;
+    }
+    event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+} // namespace tq::platform

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DisplayBackend.h"
+#include "engine/platform/TerminalInput.h"
+
+struct screen; // ncurses' SCREEN
+
+namespace tq::platform {
+
+// The terminal, through ncurses: the grid is drawn at the terminal's
+// top-left, one character per cell, bold, in the terminal's eight ANSI
+// colours on black. Each present sends only the cells that changed since the
+// last one. A terminal smaller than the grid shows a one-line notice naming
+// the size it needs instead, and the game keeps running; a change of size is
+// followed at the next present.
+//
+// Input is read from the terminal directly and decoded by
+// decodeTerminalInput: keys, and the mouse through xterm's SGR 1006 reports
+// with motion. Terminals report no key releases, so every key's press is
+// delivered when it arrives and its release at the next poll, a frame later;
+// a key that comes twice in one frame is released in between. Ctrl-C, and
+// SIGTERM or SIGINT when nothing else handles them, give STOP_REQUESTED.
+//
+// While the backend is open nothing else may write to the terminal: standard
+// error, when it is the terminal too, goes to /dev/null until close. The
+// terminal is given back on close, on destruction, and on a crash signal.
+class TerminalBackend : public DisplayBackend {
+public:
+    // A grid of `columns` x `rows` cells, read from and written to the
+    // terminal on the two descriptors.
+    TerminalBackend(int columns, int rows, int inputFd = 0, int outputFd = 1);
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    // -1 (logged) when the descriptors are not a terminal or TERM names
+    // none that ncurses knows.
+    int open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    // The position is rounded to the nearest cell; cells outside the grid
+    // are left out.
+    void drawCell(Vector viewPosition, char ch, Color color) override;
+    void present() override;
+    bool pollInput(InputEvent& event) override;
+    // Terminals repeat held keys themselves; nothing to switch.
+    void setKeyRepeat(bool enabled) override;
+
+    int getTerminalColumns() const;
+    int getTerminalRows() const;
+    // True while the terminal is smaller than the grid.
+    bool isTooSmall() const;
+
+    // The cell a position falls in: the nearest whole number, halves up.
+    static int nearestCell(float position);
+    // What a terminal cell shows for a char: printable ASCII as it is,
+    // anything else as '?'.
+    static char printableGlyph(char ch);
+    // The line shown in a terminal too small for the grid.
+    static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);
+
+private:
+    void followSize();
+    void gatherInput();
+    // Reads what the terminal has sent; true when anything came.
+    bool readAvailable();
+    void queueDecoded(const TerminalInput& input);
+    // Ends ncurses, closes the streams and puts back the signal handlers
+    // and standard error.
+    void release();
+
+    int gridColumns;
+    int gridRows;
+    int inputFd;
+    int outputFd;
+    struct ::screen* screen;
+    std::FILE* output;
+    std::FILE* input;
+    int savedStandardError;
+    int terminalColumns;
+    int terminalRows;
+    bool opened;
+    bool colours;
+    bool polling;
+    bool inputGone;
+    std::string unread;
+    std::vector<TerminalInput> decoded;
+    std::deque<InputEvent> pending;
+    // Keys pressed at the last poll, released at the next.
+    std::vector<KeyboardKey> held;
+};
+
+} // namespace tq::platform

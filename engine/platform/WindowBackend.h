@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/DisplayBackend.h"
+#include "engine/platform/WindowGeometry.h"
+
+namespace sf {
+class Font;
+class RectangleShape;
+class RenderWindow;
+class Text;
+} // namespace sf
+
+namespace tq::platform {
+
+class CellBatch;
+
+// The SFML window: each cell's black background and bold glyph drawn in
+// pixels by the geometry it is given.
+class WindowBackend : public DisplayBackend {
+public:
+    // The geometry belongs to the caller and must outlive the backend.
+    WindowBackend(const WindowGeometry& geometry, std::string title, std::string fontFile);
+    ~WindowBackend() override;
+
+    // Opens the window (a window closed earlier is replaced) and the font:
+    // the font file from the working directory, else from the program's
+    // folder (logged), else the font built into the library (logged). -1
+    // when no font opens; the window stays open then.
+    int open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    void drawCell(Vector viewPosition, char ch, Color color) override;
+    // Presents the frame and clears the window to black.
+    void present() override;
+    bool pollInput(InputEvent& event) override;
+    void setKeyRepeat(bool enabled) override;
+
+    // Batched drawing (the default) records each character's background and
+    // glyph and submits the frame in one draw call with the same pixels as
+    // drawing each character with its own two draw calls, the reference path
+    // that setBatching(false) selects.
+    void setBatching(bool batched);
+    bool isBatching() const;
+    // Submits what has been batched so far, so the window holds the frame.
+    void flush() const;
+
+    sf::RenderWindow* getWindow() const;
+
+private:
+    // Opens the font file or the built-in font; -1 (logged) when neither opens.
+    int openFontOrBuiltIn();
+    // Draws what the batch holds, without giving up its record of which
+    // pixels are still black.
+    void submitBatch() const;
+
+    const WindowGeometry& geometry;
+    const std::string title;
+    const std::string fontFile;
+    std::unique_ptr<sf::Font> font;
+    std::unique_ptr<sf::RenderWindow> window;
+    // One shape and one text, built on the first draw and then reconfigured,
+    // so drawing a character builds no SFML objects.
+    std::unique_ptr<sf::RectangleShape> cellBackground;
+    std::unique_ptr<sf::Text> glyph;
+    std::unique_ptr<CellBatch> batch;
+    bool batching;
+};
+
+} // namespace tq::platform

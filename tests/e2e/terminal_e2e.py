@@ -1,0 +1,291 @@
+#!/usr/bin/python3
+"""Plays the real fishing binary in a pseudo-terminal and reads its screen
+through pyte, a terminal emulator library.
+
+    terminal_e2e.py RUN_DIR CASE
+
+CASE is one of: play (80 x 24), small (60 x 20), interrupt (Ctrl-C),
+sigterm. The game runs in a private copy of RUN_DIR; the exit status is 0
+when every check passed.
+"""
+
+import fcntl
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+import pyte
+
+TERM = "xterm-256color"
+TITLE = "Press P to play"
+SHORE_ROW = 22
+
+
+class Screen(pyte.Screen):
+    """pyte's screen with xterm's REP (repeat the last character), which
+    ncurses uses for runs of one character."""
+
+    def __init__(self, columns, lines):
+        super().__init__(columns, lines)
+        self.last = " "
+
+    def draw(self, data):
+        if data:
+            self.last = data[-1]
+        super().draw(data)
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        super().draw(self.last * max(count, 1))
+
+
+class Stream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat_last")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Game:
+    """The game in a pseudo-terminal of the given size."""
+
+    def __init__(self, run_dir, columns, rows, args=(), env=None):
+        self.dir = tempfile.mkdtemp(prefix="tesselink-term-")
+        shutil.copytree(run_dir, self.dir, dirs_exist_ok=True)
+        for stale in ("tesselink.log",):
+            path = os.path.join(self.dir, stale)
+            if os.path.exists(path):
+                os.remove(path)
+        self.master, self.slave = os.openpty()
+        self.set_size(columns, rows, signal_game=False)
+        self.modes = termios.tcgetattr(self.slave)
+        self.screen = Screen(columns, rows)
+        self.stream = Stream(self.screen)
+        self.sent = bytearray()
+        environment = dict(os.environ)
+        # The game's records go to a folder of this run, not the real home.
+        environment.update({"TERM": TERM, "ALSOFT_DRIVERS": "null",
+                            "XDG_DATA_HOME": os.path.join(self.dir, "data")})
+        environment.pop("TESSELINK_DISPLAY", None)
+        environment.update(env or {})
+        for name, value in list(environment.items()):
+            if value is None:
+                del environment[name]
+        self.process = subprocess.Popen(
+            [os.path.join(self.dir, "fishing"), *args],
+            cwd=self.dir,
+            stdin=self.slave,
+            stdout=self.slave,
+            stderr=self.slave,
+            env=environment,
+            start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0),
+        )
+
+    def set_size(self, columns, rows, signal_game=True):
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if signal_game:
+            self.screen.resize(rows, columns)
+
+    def pump(self, seconds):
+        """Feeds what the game writes for up to `seconds` to the screen."""
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                return
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.sent += data
+            self.stream.feed(data)
+
+    def wait_for(self, what, predicate, seconds=10.0):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if predicate():
+                return
+            check(self.process.poll() is None,
+                  "the game ended (status %s) while waiting for %s" % (self.process.returncode, what))
+            self.pump(0.05)
+        raise Failure("timed out waiting for %s; the screen:\n%s" % (what, self.text()))
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def row(self, index):
+        return self.screen.display[index]
+
+    def finish(self, seconds=10.0):
+        """Waits for the exit, reading what the game still writes."""
+        end = time.monotonic() + seconds
+        while self.process.poll() is None and time.monotonic() < end:
+            self.pump(0.05)
+        self.pump(0.2)
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+            raise Failure("the game did not end")
+        return self.process.returncode
+
+    def log(self):
+        with open(os.path.join(self.dir, "tesselink.log"), encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n") for line in f]
+
+    def messages(self):
+        return [line.split("] ", 1)[-1] for line in self.log()]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def check_clean_end(self, after):
+        """Exit status 0, a complete log and the terminal given back."""
+        status = self.finish()
+        check(status == 0, "exit status %s" % status)
+        log = self.log()
+        check(log and log[-1].endswith("] LogManager shutdown"),
+              "the log ends with %r" % (log[-1] if log else None))
+        check(termios.tcgetattr(self.slave) == self.modes, "the terminal modes were not restored")
+        tail = bytes(self.sent[after:])
+        for sequence, name in ((b"\x1b[?1003l", "mouse reporting off"),
+                               (b"\x1b[?1049l", "the shell's screen back"),
+                               (b"\x1b[?25h", "the cursor back")):
+            check(sequence in tail, "no %s at the end" % name)
+
+
+def move(game, column, row):
+    game.type(b"\x1b[<35;%d;%dM" % (column + 1, row + 1))
+
+
+def click(game, column, row):
+    game.type(b"\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (column + 1, row + 1, column + 1, row + 1))
+
+
+def case_play(run_dir):
+    game = Game(run_dir, 80, 24, env={"DISPLAY": None})
+    try:
+        game.wait_for("the title", lambda: TITLE in game.text())
+        check(game.row(1).startswith(" |    _____"), "the title is not at the top-left")
+        game.type(b"p")
+        game.wait_for("play to start", lambda: TITLE not in game.text())
+        for column in (30, 50):
+            move(game, column, 10)
+            game.wait_for("the reticle at column %d" % column,
+                          lambda: game.row(SHORE_ROW)[column] == "+"
+                          and game.row(SHORE_ROW).count("+") == 1)
+        click(game, 50, 10)
+        game.wait_for("the cast bar", lambda: "+" not in game.row(SHORE_ROW))
+        game.pump(0.3)
+        click(game, 50, 10)
+        game.pump(0.5)
+        before = len(game.sent)
+        game.type(b"q")
+        game.check_clean_end(before)
+        messages = game.messages()
+        check("DisplayManager: No display available, running in the terminal." in messages,
+              "no log line naming the terminal")
+        check(any(m.startswith("Cast strength: ") for m in messages), "no cast strength logged")
+        check(any(m.startswith("Lure target y: ") for m in messages), "no lure target logged")
+    finally:
+        game.close()
+
+
+def case_small(run_dir):
+    game = Game(run_dir, 60, 20, args=("--terminal",))
+    try:
+        notice = "Terminal too small: needs 78 x 24, has 60 x 20"
+        game.wait_for("the notice", lambda: game.row(0).startswith(notice))
+        check(game.text().strip() == notice, "more than the notice on screen:\n" + game.text())
+        game.type(b"p")
+        game.pump(0.5)
+        check(game.process.poll() is None, "the game ended")
+        # Grown to fit: the game shows at the next frame.
+        game.set_size(80, 24)
+        game.wait_for("play after the resize",
+                      lambda: notice not in game.text() and "__\\|/" in game.row(23))
+        before = len(game.sent)
+        game.type(b"q")
+        game.check_clean_end(before)
+        messages = game.messages()
+        check("DisplayManager: Running in the terminal." in messages, "no log line naming the terminal")
+        check("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed." in messages,
+              "the small terminal was not logged")
+    finally:
+        game.close()
+
+
+def case_interrupt(run_dir):
+    game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+    try:
+        game.wait_for("the title", lambda: TITLE in game.text())
+        before = len(game.sent)
+        game.type(b"\x03")
+        game.check_clean_end(before)
+        check("InputManager: Stop requested, ending the game." in game.messages(),
+              "the stop was not logged")
+    finally:
+        game.close()
+
+
+def case_sigterm(run_dir):
+    game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+    try:
+        game.wait_for("the title", lambda: TITLE in game.text())
+        before = len(game.sent)
+        game.process.send_signal(signal.SIGTERM)
+        game.check_clean_end(before)
+        check("InputManager: Stop requested, ending the game." in game.messages(),
+              "the stop was not logged")
+    finally:
+        game.close()
+
+
+CASES = {
+    "play": case_play,
+    "small": case_small,
+    "interrupt": case_interrupt,
+    "sigterm": case_sigterm,
+}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        CASES[sys.argv[2]](sys.argv[1])
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/TerminalBackend.h"
+#include "tests/support/EngineTest.h"
+
+namespace tq::test {
+namespace {
+
+using platform::InputEvent;
+using platform::TerminalBackend;
+
+// A pseudo-terminal of 80 x 24 whose far end the test reads and writes.
+class TerminalBackendTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (const char* value = std::getenv("TERM")) {
+            savedTerm = value;
+        }
+        setenv("TERM", "xterm-256color", 1);
+        struct winsize size = {24, 80, 0, 0};
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+    }
+    void TearDown() override {
+        backend.reset();
+        if (master >= 0) {
+            close(master);
+        }
+        if (slave >= 0) {
+            close(slave);
+        }
+        if (savedTerm) {
+            setenv("TERM", savedTerm->c_str(), 1);
+        } else {
+            unsetenv("TERM");
+        }
+        EngineTest::TearDown();
+    }
+
+    TerminalBackend& open() {
+        backend.emplace(78, 24, slave, slave);
+        EXPECT_EQ(backend->open(), 0);
+        screen();
+        return *backend;
+    }
+
+    // What the terminal was sent since the last call.
+    std::string screen(int quietMilliseconds = 60) {
+        std::string out;
+        char buffer[4096];
+        for (;;) {
+            struct pollfd ready = {master, POLLIN, 0};
+            if (::poll(&ready, 1, quietMilliseconds) <= 0) {
+                break;
+            }
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
+    // Types at the terminal and waits until the backend can read it.
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        struct pollfd ready = {slave, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 2000), 1);
+    }
+
+    std::vector<InputEvent> pollAll() {
+        std::vector<InputEvent> events;
+        InputEvent event;
+        while (backend->pollInput(event)) {
+            events.push_back(event);
+        }
+        return events;
+    }
+
+    void resize(unsigned short columns, unsigned short rows) {
+        struct winsize size = {rows, columns, 0, 0};
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+        // The test is not the terminal's foreground process: signal by hand.
+        raise(SIGWINCH);
+    }
+
+    bool sameModes(const struct termios& a, const struct termios& b) const {
+        return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+               a.c_cflag == b.c_cflag;
+    }
+
+    static bool contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+
+    int master = -1;
+    int slave = -1;
+    struct termios before;
+    std::optional<std::string> savedTerm;
+    std::optional<TerminalBackend> backend;
+};
+
+TEST_F(TerminalBackendTest, OnlyChangedCellsAreSent) {
+    TerminalBackend& terminal = open();
+    const auto word = [&](const char* text) {
+        for (int i = 0; text[i] != '\0'; ++i) {
+            terminal.drawCell(Vector(static_cast<float>(10 + i), 3.0f), text[i], GREEN);
+        }
+        terminal.present();
+        return screen();
+    };
+    EXPECT_TRUE(contains(word("Hello"), "Hello"));
+    EXPECT_EQ(word("Hello"), "");
+    const std::string changed = word("Help!");
+    EXPECT_TRUE(contains(changed, "p!"));
+    EXPECT_FALSE(contains(changed, "Hel"));
+    // Nothing drawn: the word is blanked, with a few bytes.
+    const std::string blanked = word("");
+    EXPECT_FALSE(blanked.empty());
+    EXPECT_LT(blanked.size(), 40u);
+}
+
+TEST_F(TerminalBackendTest, CellsRoundToTheNearestAndStayInsideTheGrid) {
+    TerminalBackend& terminal = open();
+    terminal.drawCell(Vector(2.6f, 1.4f), 'A', WHITE);  // column 3, row 1
+    terminal.drawCell(Vector(78.0f, 1.0f), '&', WHITE); // right of the grid
+    terminal.drawCell(Vector(-0.6f, 1.0f), '$', WHITE); // left of it
+    terminal.drawCell(Vector(5.0f, 24.0f), '%', WHITE); // below it
+    terminal.drawCell(Vector(9.0f, 9.0f), '#', BLACK);  // invisible, as in the window
+    terminal.present();
+    const std::string sent = screen();
+    // xterm's cursor addressing is 1-based: row 2, column 4.
+    EXPECT_TRUE(contains(sent, "\x1b[2;4H")) << sent;
+    EXPECT_TRUE(contains(sent, "A"));
+    EXPECT_FALSE(contains(sent, "&"));
+    EXPECT_FALSE(contains(sent, "$"));
+    EXPECT_FALSE(contains(sent, "%"));
+    EXPECT_FALSE(contains(sent, "#"));
+}
+
+TEST_F(TerminalBackendTest, KeysArePressedNowAndReleasedAtTheNextPoll) {
+    open();
+    type("q");
+    std::vector<InputEvent> events = pollAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_PRESSED);
+    EXPECT_EQ(events[0].key, KeyboardKey::Q);
+    events = pollAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_RELEASED);
+    EXPECT_EQ(events[0].key, KeyboardKey::Q);
+    EXPECT_TRUE(pollAll().empty());
+
+    // Twice in one frame: released in between.
+    type("pp");
+    events = pollAll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_PRESSED);
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::KEY_RELEASED);
+    EXPECT_EQ(events[2].kind, InputEvent::Kind::KEY_PRESSED);
+    EXPECT_EQ(events[2].key, KeyboardKey::P);
+}
+
+TEST_F(TerminalBackendTest, LoneEscapeArrivesOneFrameLater) {
+    open();
+    type("\x1b");
+    EXPECT_TRUE(pollAll().empty());
+    const std::vector<InputEvent> events = pollAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, KeyboardKey::ESCAPE);
+}
+
+TEST_F(TerminalBackendTest, MouseReportsArriveInCells) {
+    open();
+    type("\x1b[<35;41;23M\x1b[<0;41;23M\x1b[<0;41;23m");
+    const std::vector<InputEvent> events = pollAll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::MOUSE_MOVED);
+    EXPECT_EQ(events[0].position, Vector(40.0f, 22.0f));
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::MOUSE_PRESSED);
+    EXPECT_EQ(events[1].button, MouseButton::LEFT);
+    EXPECT_EQ(events[1].position, Vector(40.0f, 22.0f));
+}
+
+TEST_F(TerminalBackendTest, CtrlCAndSigtermAskForAStop) {
+    open();
+    type("\x03");
+    std::vector<InputEvent> events = pollAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::STOP_REQUESTED);
+
+    struct sigaction current;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    ASSERT_NE(current.sa_handler, SIG_DFL) << "SIGTERM would end the test";
+    raise(SIGTERM);
+    events = pollAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::STOP_REQUESTED);
+    EXPECT_TRUE(pollAll().empty());
+    backend->close();
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+TEST_F(TerminalBackendTest, SmallTerminalShowsANoticeUntilItGrows) {
+    TerminalBackend& terminal = open();
+    resize(60, 20);
+    terminal.drawCell(Vector(1.0f, 1.0f), 'X', WHITE);
+    terminal.present();
+    std::string sent = screen();
+    EXPECT_TRUE(terminal.isTooSmall());
+    EXPECT_TRUE(contains(sent, "Terminal too small: needs 78 x 24, has 60 x 20")) << sent;
+    EXPECT_FALSE(contains(sent, "X"));
+    EXPECT_EQ(countLog("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed."),
+              1);
+
+    resize(80, 24);
+    terminal.drawCell(Vector(1.0f, 1.0f), 'X', WHITE);
+    terminal.present();
+    sent = screen();
+    EXPECT_FALSE(terminal.isTooSmall());
+    EXPECT_TRUE(contains(sent, "X"));
+    EXPECT_FALSE(contains(sent, "too small")) << sent;
+}
+
+TEST_F(TerminalBackendTest, CloseGivesTheTerminalBack) {
+    TerminalBackend& terminal = open();
+    struct termios during;
+    ASSERT_EQ(tcgetattr(slave, &during), 0);
+    EXPECT_FALSE(sameModes(before, during)) << "the backend should have set raw modes";
+    terminal.close();
+    const std::string sent = screen();
+    struct termios after;
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(sameModes(before, after));
+    EXPECT_TRUE(contains(sent, "\x1b[?1003l"));
+    EXPECT_TRUE(contains(sent, "\x1b[?1049l")); // the shell's screen back
+}
+
+TEST_F(TerminalBackendTest, OpeningFailsWithALogLineWithoutATerminal) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    TerminalBackend piped(78, 24, pipeEnds[0], pipeEnds[1]);
+    EXPECT_EQ(piped.open(), -1);
+    EXPECT_EQ(countLog("TerminalBackend: Input and output are not a terminal."), 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+
+    setenv("TERM", "no-such-terminal", 1);
+    TerminalBackend unknown(78, 24, slave, slave);
+    EXPECT_EQ(unknown.open(), -1);
+    EXPECT_EQ(countLog("TerminalBackend: Unable to drive a terminal of type 'no-such-terminal'."),
+              1);
+
+    setenv("TERM", "dumb", 1);
+    TerminalBackend dumb(78, 24, slave, slave);
+    EXPECT_EQ(dumb.open(), -1);
+    EXPECT_EQ(countLog("TerminalBackend: A terminal of type 'dumb' cannot place the cursor."), 1);
+    struct termios after;
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(sameModes(before, after));
+}
+
+// A crash gives the terminal back before the process dies of it.
+TEST_F(TerminalBackendTest, CrashRestoresTheTerminalAndStillDies) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        TerminalBackend terminal(78, 24, slave, slave);
+        if (terminal.open() != 0) {
+            _exit(3);
+        }
+        terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
+        terminal.present();
+        abort();
+    }
+    const std::string sent = screen(500);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    const std::size_t drawn = sent.find('@');
+    ASSERT_NE(drawn, std::string::npos);
+    const std::string after = sent.substr(drawn);
+    EXPECT_TRUE(contains(after, "\x1b[?1003l"));
+    EXPECT_TRUE(contains(after, "\x1b[?1049l"));
+    struct termios modes;
+    ASSERT_EQ(tcgetattr(slave, &modes), 0);
+    EXPECT_TRUE(sameModes(before, modes));
+}
+
+} // namespace
+} // namespace tq::test
