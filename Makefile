@@ -1,4 +1,4 @@
-# Front door: make run | test | build | bench | sanitize | test-sfml3 | fuzz | demo | format
+# Front door: make run | test | build | bench | sanitize | test-sfml3 | fuzz | demo | docs | format
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -9,7 +9,7 @@ SFML3_ARCHIVE ?= $(abspath $(CURDIR)/../shared/deps/SFML-3.0.2.tar.xz)
 SFML3_BUILD_DIR ?= build-sfml3
 SFML3_PREFIX = $(abspath $(SFML3_BUILD_DIR))/_deps/sfml3/prefix
 
-.PHONY: all deps build run test sanitize test-sfml3 bench fuzz demo format clean
+.PHONY: all deps build run test sanitize test-sfml3 bench fuzz demo docs format clean
 
 all: build
 
@@ -57,6 +57,10 @@ fuzz: deps
 
 demo: build
 	@bash scripts/demo $(BUILD_DIR)
+
+# The API reference from the public headers, in docs/api/html.
+docs: deps
+	@bash scripts/make-docs docs/api
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

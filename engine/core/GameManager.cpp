@@ -4,6 +4,8 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/SfmlErrors.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Time.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/Object.h"
@@ -27,8 +29,11 @@ int GameManager::startUp() {
     platform::beginTimerResolution();
     // Results are not examined: one manager failing must not stop the others.
     LogManager::getInstance().startUp();
+    platform::sendSfmlErrorsToLog();
     WorldManager::getInstance().startUp();
     DisplayManager::getInstance().startUp();
+    // After the display: a terminal display handles these signals itself.
+    platform::catchStopSignals();
     InputManager::getInstance().startUp();
     ResourceManager::getInstance().startUp();
     return Manager::startUp();
@@ -41,8 +46,10 @@ void GameManager::shutDown() {
     InputManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
     WorldManager::getInstance().shutDown();
+    platform::dropSfmlErrors();
     LogManager::getInstance().shutDown();
     Manager::shutDown();
+    platform::releaseStopSignals();
 }
 
 void GameManager::runFrame() {
@@ -61,6 +68,13 @@ void GameManager::runFrame() {
     WorldManager::getInstance().update();
     WorldManager::getInstance().draw();
     DisplayManager::getInstance().swapBuffers();
+
+    // Ctrl-C or a kill ends the game like setGameOver: after this frame.
+    const int signal = platform::takeStopSignal();
+    if (signal != 0) {
+        LogManager::getInstance().writeLog("GameManager: Stopping on signal %d.", signal);
+        setGameOver();
+    }
 }
 
 int GameManager::sleepTimeFor(int frameTime, int elapsed) {

@@ -14,6 +14,8 @@ public:
     static GameManager& getInstance();
 
     // Starts log, world, display, input and resource managers, in that order.
+    // From here until shutDown(), SIGINT and SIGTERM end the game after the
+    // frame in progress, and SFML's error messages go to the log.
     int startUp() override;
     // Stops them in reverse order and ends the game.
     void shutDown() override;
@@ -23,7 +25,9 @@ public:
     void run();
 
     // One frame without the sleep: step events, input, world update, drawing
-    // and presentation. run() loops over this; tests call it directly.
+    // and presentation. run() loops over this. A test drives a game frame by
+    // frame with it: set the scene up, hand input to InputManager::deliver(),
+    // call runFrame() and look at the objects and the log; nothing sleeps.
     void runFrame();
 
     // The sleep that fills a frame of frameTime ms that has taken elapsed ms,

@@ -26,6 +26,11 @@ int LogManager::startUp() {
     }
     // A failed open leaves file null; writes are then dropped.
     file = std::fopen(LOGFILE_NAME, "w");
+    if (file != nullptr) {
+        // Line-buffered: every line reaches the file whole as it is written,
+        // so "tail -f" follows the game and a killed process loses no lines.
+        std::setvbuf(file, nullptr, _IOLBF, BUFSIZ);
+    }
     return Manager::startUp();
 }
 

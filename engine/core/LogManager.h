@@ -10,7 +10,8 @@ namespace tq {
 inline constexpr const char* LOGFILE_NAME = "tesselink.log";
 
 // Writes one line per message to "tesselink.log", each prefixed with the
-// current step count. The file is truncated at every start.
+// current step count. The file is truncated at every start and is
+// line-buffered: each line reaches the file whole as soon as it is written.
 class LogManager : public Manager {
 public:
     static LogManager& getInstance();
@@ -23,7 +24,8 @@ public:
     // Writes made while no file is open are dropped.
     [[gnu::format(printf, 2, 3)]] int writeLog(const char* format, ...);
 
-    // When set, every line is flushed as soon as it is written.
+    // When set, every line is also flushed through the C library at once
+    // (fflush after each write), whatever the buffering.
     void setFlush(bool doFlush);
     bool getFlush() const;
 

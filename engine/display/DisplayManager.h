@@ -43,9 +43,10 @@ public:
     static DisplayManager& getInstance();
     ~DisplayManager() override;
 
-    // Opens the window (once) and the font, or the terminal. -1 when the
-    // font cannot be opened (the window stays open) or when there is no
-    // display at all.
+    // Opens the window (once) and the font, or the terminal. The font is
+    // "tq-font.ttf" from the working directory, else from the program's
+    // folder, else the one built into the library (both logged). -1 when no
+    // font opens (the window stays open) or when there is no display at all.
     int startUp() override;
     // Closes the window or gives the terminal back.
     void shutDown() override;

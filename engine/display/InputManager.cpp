@@ -12,7 +12,7 @@
 
 namespace tq {
 
-InputManager::InputManager() { setType("InputManager"); }
+InputManager::InputManager() : keysDown{} { setType("InputManager"); }
 
 InputManager& InputManager::getInstance() {
     static InputManager instance;
@@ -24,6 +24,7 @@ int InputManager::startUp() {
     if (!display.isStarted() || display.getBackend() == nullptr) {
         return -1;
     }
+    releaseAllKeys();
     display.getBackend()->setKeyRepeat(false);
     return Manager::startUp();
 }
@@ -33,10 +34,30 @@ void InputManager::shutDown() {
     if (backend != nullptr && backend->isOpen()) {
         backend->setKeyRepeat(true);
     }
+    releaseAllKeys();
     Manager::shutDown();
 }
 
+bool InputManager::isKeyDown(KeyboardKey key) const {
+    const int index = static_cast<int>(key);
+    return index >= 0 && index < KEY_COUNT && keysDown[index];
+}
+
+void InputManager::releaseAllKeys() {
+    for (bool& down : keysDown) {
+        down = false;
+    }
+}
+
 void InputManager::deliver(const Event* event) {
+    if (event->getType() == KEYBOARD_EVENT) {
+        const auto* keyboard = static_cast<const EventKeyboard*>(event);
+        const int index = static_cast<int>(keyboard->getKey());
+        if (index >= 0 && index < KEY_COUNT) {
+            getInstance().keysDown[index] =
+                keyboard->getKeyboardAction() == KeyboardAction::PRESSED;
+        }
+    }
     // A fresh snapshot per event: objects created by one event get the next.
     const ObjectList snapshot = WorldManager::getInstance().getAllObjects();
     ObjectListIterator it(&snapshot);
@@ -83,6 +104,10 @@ void InputManager::getInput() {
                     "InputManager: Stop requested, ending the game.");
                 GameManager::getInstance().setGameOver();
             }
+            break;
+        case Kind::FOCUS_LOST:
+            // Releases made while another window has the focus never arrive.
+            releaseAllKeys();
             break;
         case Kind::OTHER:
             // Close requests, focus, wheel, releases and the rest: read and dropped.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Input.h"
 #include "engine/core/Manager.h"
 
 namespace tq {
@@ -21,11 +22,22 @@ public:
     void getInput();
 
     // Hands an event to every object of a fresh snapshot of the world, in
-    // list order. The one dispatch used for all input.
+    // list order. The one dispatch used for all input; keyboard events also
+    // update the held keys before they go out.
     static void deliver(const Event* event);
+
+    // True while the key is held: pressed and not yet released. Keys count
+    // as released when the window loses the focus, and at start-up.
+    bool isKeyDown(KeyboardKey key) const;
+    // Forgets every held key.
+    void releaseAllKeys();
 
 private:
     InputManager();
+
+    // One entry per KeyboardKey, from SPACE (0) to NUM0.
+    static constexpr int KEY_COUNT = static_cast<int>(KeyboardKey::NUM0) + 1;
+    bool keysDown[KEY_COUNT];
 };
 
 } // namespace tq

@@ -15,6 +15,8 @@ struct InputEvent {
         MOUSE_PRESSED,
         // The user asked the program to stop (Ctrl-C in a terminal, SIGTERM).
         STOP_REQUESTED,
+        // Another window took the keyboard: held keys will not be released here.
+        FOCUS_LOST,
         OTHER,
     };
     Kind kind = Kind::OTHER;

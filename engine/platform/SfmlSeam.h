@@ -19,7 +19,15 @@ namespace tq::platform {
 
 // One polled window event, in the engine's terms.
 struct WindowEvent {
-    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, RESIZED, OTHER };
+    enum class Kind {
+        KEY_PRESSED,
+        KEY_RELEASED,
+        MOUSE_MOVED,
+        MOUSE_PRESSED,
+        RESIZED,
+        FOCUS_LOST,
+        OTHER
+    };
     Kind kind = Kind::OTHER;
     KeyboardKey key = KeyboardKey::UNDEFINED;
     MouseButton button = MouseButton::UNDEFINED;
@@ -189,6 +197,15 @@ inline bool openFont(sf::Font& font, const std::string& file) {
 #endif
 }
 
+// The bytes must outlive the font: SFML reads glyphs from them as needed.
+inline bool openFontFromMemory(sf::Font& font, const void* data, std::size_t size) {
+#if SFML_VERSION_MAJOR >= 3
+    return font.openFromMemory(data, size);
+#else
+    return font.loadFromMemory(data, size);
+#endif
+}
+
 // SFML 3's text needs its font at construction; SFML 2's takes it later.
 inline std::unique_ptr<sf::Text> makeText(const sf::Font& font) {
 #if SFML_VERSION_MAJOR >= 3
@@ -225,6 +242,8 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.kind = WindowEvent::Kind::RESIZED;
         out.x = static_cast<int>(resized->size.x);
         out.y = static_cast<int>(resized->size.y);
+    } else if (event->is<sf::Event::FocusLost>()) {
+        out.kind = WindowEvent::Kind::FOCUS_LOST;
     }
     return true;
 #else
@@ -257,6 +276,7 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.x = static_cast<int>(event.size.width);
         out.y = static_cast<int>(event.size.height);
         break;
+    case sf::Event::LostFocus: out.kind = WindowEvent::Kind::FOCUS_LOST; break;
     default: break;
     }
     return true;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/AssetPath.h"
 #include "engine/platform/CellBatch.h"
+#include "engine/platform/EmbeddedFont.h"
 #include "engine/platform/SfmlSeam.h"
 
 namespace tq::platform {
@@ -86,10 +90,7 @@ int WindowBackend::open() {
     window = createWindow(windowedWidth, windowedHeight, title, WindowStyle{resizable, fullscreen});
     prepareWindow();
     batch->forgetGlyphs();
-    if (!openFont(*font, fontFile)) {
-        // Without a font the window stays black; say why.
-        LogManager::getInstance().writeLog("DisplayManager: Unable to open font file '%s'.",
-                                           fontFile.c_str());
+    if (openFontOrBuiltIn() != 0) {
         return -1;
     }
     // Render the printable characters now, so that the first frames do not
@@ -161,6 +162,26 @@ void WindowBackend::layOut() {
                 placement.height == geometry.heightInPixels;
     keptStale = true;
     composed = false;
+}
+
+int WindowBackend::openFontOrBuiltIn() {
+    LogManager& log = LogManager::getInstance();
+    const std::string file = findAsset(fontFile);
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && openFont(*font, file)) {
+        if (file != fontFile) {
+            log.writeLog("DisplayManager: Using font file '%s'.", file.c_str());
+        }
+        return 0;
+    }
+    if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
+        log.writeLog("DisplayManager: Unable to open font file '%s', using the built-in font.",
+                     fontFile.c_str());
+        return 0;
+    }
+    // Without a font the window stays black; say why.
+    log.writeLog("DisplayManager: Unable to open font file '%s'.", fontFile.c_str());
+    return -1;
 }
 
 void WindowBackend::close() {
@@ -589,8 +610,9 @@ bool WindowBackend::pollInput(InputEvent& event) {
         // Positions polled after this one already use the new placement.
         layOut();
         break;
+    case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
     case WindowEvent::Kind::OTHER:
-        // Close requests, focus, wheel, releases and the rest: read and dropped.
+        // Close requests, focus gained, wheel, releases and the rest: read and dropped.
         break;
     }
     return true;

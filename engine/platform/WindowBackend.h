@@ -34,8 +34,10 @@ public:
     WindowBackend(const WindowGeometry& geometry, std::string title, std::string fontFile);
     ~WindowBackend() override;
 
-    // Opens the window (a window closed earlier is replaced) and the font.
-    // -1 when the font cannot be opened; the window stays open then.
+    // Opens the window (a window closed earlier is replaced) and the font:
+    // the font file from the working directory, else from the program's
+    // folder (logged), else the font built into the library (logged). -1
+    // when no font opens; the window stays open then.
     int open() override;
     void close() override;
     bool isOpen() const override;
@@ -110,6 +112,8 @@ private:
     bool prepareKept();
     void redrawInKept();
     void countFrame(double share);
+    // Opens the font file or the built-in font; -1 (logged) when neither opens.
+    int openFontOrBuiltIn();
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
     void submitBatch() const;

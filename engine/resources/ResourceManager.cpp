@@ -6,6 +6,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/display/Sprite.h"
+#include "engine/platform/AssetPath.h"
 #include "engine/resources/SpriteLoader.h"
 
 namespace tq {
@@ -46,19 +47,22 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
         log.writeLog("ResouceManager: Sprite array full.");
         return -1;
     }
+    // Beside the program when the working directory lacks it; the log names
+    // the file actually read.
+    const std::string path = platform::findAsset(filename);
     std::error_code error;
     std::ifstream file;
     // Only a regular file is a sprite file: a directory opens as a stream on
     // some systems, a FIFO would block and a device such as /dev/zero never
     // ends.
-    if (std::filesystem::is_regular_file(filename, error)) {
-        file.open(filename, std::ios::in | std::ios::binary);
+    if (std::filesystem::is_regular_file(path, error)) {
+        file.open(path, std::ios::in | std::ios::binary);
     }
     if (!file.is_open()) {
-        log.writeLog("ResourceManager: Unable to open file %s", filename.c_str());
+        log.writeLog("ResourceManager: Unable to open file %s", path.c_str());
         return -1;
     }
-    log.writeLog("ResourceManager: Loading '%s' from file '%s'.", label.c_str(), filename.c_str());
+    log.writeLog("ResourceManager: Loading '%s' from file '%s'.", label.c_str(), path.c_str());
     std::unique_ptr<Sprite> sprite;
     try {
         sprite = readSprite(file);
@@ -93,8 +97,9 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
         log.writeLog("ResourceManager: Sound array full.");
         return -1;
     }
-    if (sounds[soundCount].loadSound(filename) != 0) {
-        log.writeLog("ResourceManager: Unable to load from file '%s'", filename.c_str());
+    const std::string path = platform::findAsset(filename);
+    if (sounds[soundCount].loadSound(path) != 0) {
+        log.writeLog("ResourceManager: Unable to load from file '%s'", path.c_str());
         return -1;
     }
     sounds[soundCount].setLabel(label);
@@ -119,8 +124,9 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
         log.writeLog("ResourceManager: Music array full.");
         return -1;
     }
-    if (musicTracks[musicCount].loadMusic(filename) != 0) {
-        log.writeLog("ResouceManager: Unable to load from file '%s'", filename.c_str());
+    const std::string path = platform::findAsset(filename);
+    if (musicTracks[musicCount].loadMusic(path) != 0) {
+        log.writeLog("ResouceManager: Unable to load from file '%s'", path.c_str());
         return -1;
     }
     musicTracks[musicCount].setLabel(label);

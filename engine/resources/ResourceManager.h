@@ -25,6 +25,10 @@ public:
     // Destroys every sprite; sounds and music live on until exit.
     void shutDown() override;
 
+    // File names are relative to the working directory; one not found there
+    // is read from the program's folder (see tesselink_stage_assets), and
+    // the log names the file actually read.
+
     // Reads a sprite file and registers it; -1 (logged) on any failure.
     int loadSprite(std::string filename, std::string label);
     Sprite* getSprite(std::string label) const;

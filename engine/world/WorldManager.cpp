@@ -26,6 +26,7 @@ WorldManager& WorldManager::getInstance() {
 int WorldManager::startUp() { return Manager::startUp(); }
 
 void WorldManager::shutDown() {
+    reportLeftOut();
     const ObjectList all = objects;
     ObjectListIterator it(&all);
     for (it.first(); !it.isDone(); it.next()) {
@@ -38,6 +39,9 @@ void WorldManager::shutDown() {
 
 int WorldManager::insertObject(Object* object) {
     if (objects.insert(object) != 0) {
+        // Its constructor has not set its type yet: the line is written at
+        // the next update, when the type names the game's class.
+        leftOut.insert(object);
         return -1;
     }
     LogManager::getInstance().writeLog("WorldManager: Inserted object.");
@@ -46,6 +50,7 @@ int WorldManager::insertObject(Object* object) {
 
 int WorldManager::removeObject(Object* object) {
     if (objects.remove(object) != 0) {
+        leftOut.remove(object);
         return -1;
     }
     LogManager::getInstance().writeLog("WorldManager: Removed object.");
@@ -127,7 +132,29 @@ int WorldManager::moveObject(Object* object, Vector where) {
     return 0;
 }
 
+void WorldManager::reportLeftOut() {
+    for (int i = 0; i < leftOut.getCount(); ++i) {
+        LogManager::getInstance().writeLog(
+            "WorldManager: World full (%d objects), object of type %s left out.", MAX_OBJECTS,
+            leftOut.at(i)->getType().c_str());
+    }
+    leftOut.clear();
+}
+
+int WorldManager::markAllForDelete() {
+    int result = 0;
+    for (int i = 0; i < objects.getCount(); ++i) {
+        if (markForDelete(objects.at(i)) != 0) {
+            result = -1;
+        }
+    }
+    return result;
+}
+
 void WorldManager::update() {
+    if (!leftOut.isEmpty()) {
+        reportLeftOut();
+    }
     // Index walk over the live list: objects created by handlers during the
     // pass are moved in the same pass.
     for (int i = 0; i < objects.getCount(); ++i) {

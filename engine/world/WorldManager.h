@@ -22,7 +22,9 @@ public:
     // Deletes every object in the world, then stops.
     void shutDown() override;
 
-    // Called by the Object constructor and destructor only.
+    // Called by the Object constructor and destructor only. An object that
+    // finds the world full stays outside it; the next update() logs a
+    // "WorldManager:" line naming its type.
     int insertObject(Object* object);
     int removeObject(Object* object);
 
@@ -32,6 +34,9 @@ public:
 
     // Schedules deletion in the next deletion pass; 0 also when already marked.
     int markForDelete(Object* object);
+    // Marks every object in the world, for a restart or a change of scene.
+    // Objects created afterwards, even in the same frame, stay.
+    int markAllForDelete();
 
     // Objects that the object would touch standing at the position.
     ObjectList getCollisions(const Object* object, Vector where) const;
@@ -50,8 +55,11 @@ public:
 
 private:
     WorldManager();
+    // Logs the objects the full world turned away since the last report.
+    void reportLeftOut();
 
     ObjectList objects;
+    ObjectList leftOut;
     ObjectList pendingDeletes;
     Box boundary;
     Box view;

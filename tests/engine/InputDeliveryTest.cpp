@@ -58,5 +58,46 @@ TEST_F(InputDeliveryTest, InputWithoutAWindowDeliversNothing) {
     EXPECT_EQ(countLog("InputManager started"), 0);
 }
 
+EventKeyboard keyEvent(KeyboardKey key, KeyboardAction action) {
+    EventKeyboard event;
+    event.setKey(key);
+    event.setKeyboardAction(action);
+    return event;
+}
+
+TEST_F(InputDeliveryTest, HeldKeysFollowTheDeliveredPressesAndReleases) {
+    InputManager& input = InputManager::getInstance();
+    // Handlers already see the new state of the key they are told about.
+    struct Watcher : Object {
+        int eventHandler(const Event*) override {
+            sawLeftDown = InputManager::getInstance().isKeyDown(KeyboardKey::LEFT);
+            return 0;
+        }
+        bool sawLeftDown = false;
+    };
+    auto* watcher = new Watcher();
+    const EventKeyboard pressLeft = keyEvent(KeyboardKey::LEFT, KeyboardAction::PRESSED);
+    const EventKeyboard pressZ = keyEvent(KeyboardKey::Z, KeyboardAction::PRESSED);
+    const EventKeyboard releaseLeft = keyEvent(KeyboardKey::LEFT, KeyboardAction::RELEASED);
+    const EventKeyboard unknown = keyEvent(KeyboardKey::UNDEFINED, KeyboardAction::PRESSED);
+
+    InputManager::deliver(&pressLeft);
+    EXPECT_TRUE(watcher->sawLeftDown);
+    InputManager::deliver(&pressZ);
+    InputManager::deliver(&unknown);
+    EXPECT_TRUE(input.isKeyDown(KeyboardKey::LEFT));
+    EXPECT_TRUE(input.isKeyDown(KeyboardKey::Z));
+    EXPECT_FALSE(input.isKeyDown(KeyboardKey::RIGHT));
+    EXPECT_FALSE(input.isKeyDown(KeyboardKey::UNDEFINED));
+    EXPECT_FALSE(input.isKeyDown(static_cast<KeyboardKey>(10000)));
+
+    InputManager::deliver(&releaseLeft);
+    EXPECT_FALSE(watcher->sawLeftDown);
+    EXPECT_FALSE(input.isKeyDown(KeyboardKey::LEFT));
+    EXPECT_TRUE(input.isKeyDown(KeyboardKey::Z));
+    input.releaseAllKeys();
+    EXPECT_FALSE(input.isKeyDown(KeyboardKey::Z));
+}
+
 } // namespace
 } // namespace tq::test

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/core/Manager.h"
@@ -67,6 +75,39 @@ TEST_F(LogManagerTest, ManagerBaseLogsStartAndShutdownWithItsType) {
     EXPECT_EQ(messages[messages.size() - 2], "PlainManager shutdown");
     EXPECT_EQ(messages.back(), "PlainManager started");
     EXPECT_EQ(&LogManager::getInstance(), &LogManager::getInstance());
+}
+
+} // namespace
+} // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+// Without the flush flag, each line still reaches the file whole as it is
+// written: a process killed outright loses none of them.
+TEST_F(LogManagerTest, EveryLineIsInTheFileBeforeAKill) {
+    const std::filesystem::path dir = workDir / "killed";
+    std::filesystem::create_directories(dir);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::filesystem::current_path(dir);
+        LogManager& log = LogManager::getInstance();
+        log.startUp();
+        log.setFlush(false);
+        for (int i = 0; i < 300; ++i) {
+            log.writeLog("line %03d of a log that outgrows one buffer of the C library", i);
+        }
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string text = readFile(dir / "tesselink.log");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NE(text.find("] line 299 of a log that outgrows one buffer of the C library\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 301); // with "LogManager started"
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/LogManager.h"
 #include "engine/world/ObjectListIterator.h"
@@ -191,11 +193,46 @@ TEST_F(WorldManagerTest, FullWorldLeavesNewObjectsOutside) {
     }
     const int inserted = countLog("WorldManager: Inserted object.");
     auto* outsider = new Probe("outsider");
+    outsider->setType("Outsider"); // as a derived constructor would
+    auto* gone = new Probe("gone");
+    gone->setType("Gone");
     EXPECT_EQ(countLog("WorldManager: Inserted object."), inserted);
     EXPECT_EQ(world.getAllObjects().getCount(), MAX_OBJECTS);
     const int removed = countLog("WorldManager: Removed object.");
-    delete outsider; // never in the world: the world cannot delete it
+    delete gone; // never in the world: the world cannot delete it
     EXPECT_EQ(countLog("WorldManager: Removed object."), removed);
+
+    // The next update names the type of what was left out, once; an object
+    // already gone is not reported.
+    world.update();
+    world.update();
+    EXPECT_EQ(
+        countLog("WorldManager: World full (1000 objects), object of type Outsider left out."), 1);
+    EXPECT_EQ(countLog("WorldManager: World full (1000 objects), object of type Gone left out."),
+              0);
+    delete outsider;
+}
+
+TEST_F(WorldManagerTest, MarkAllForDeleteSparesObjectsCreatedAfterwards) {
+    new Probe("a");
+    auto* b = new Probe("b");
+    world.markForDelete(b); // already marked: deleted once all the same
+    Probe* late = nullptr;
+    auto* marker = new Probe("marker");
+    marker->onEvent = [&](const Event*) {
+        world.markAllForDelete();
+        late = new Probe("late"); // the next scene's first object
+    };
+    const EventStep step(1);
+    marker->eventHandler(&step);
+    world.update();
+    const std::vector<std::string>& j = Probe::journal();
+    for (const char* name : {"a", "b", "marker"}) {
+        EXPECT_EQ(std::count(j.begin(), j.end(), std::string(name) + ":destroyed"), 1) << name;
+    }
+    EXPECT_EQ(std::count(j.begin(), j.end(), "late:destroyed"), 0);
+    ASSERT_EQ(world.getAllObjects().getCount(), 1);
+    EXPECT_EQ(world.getAllObjects().at(0), late);
 }
 
 TEST_F(WorldManagerTest, ShutDownDeletesEveryObjectExactlyOnce) {

@@ -1,6 +1,7 @@
 #include "tests/window/WindowTest.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/display/Frame.h"
@@ -286,23 +287,33 @@ TEST_F(DisplayWindowTest, ShutDownClosesAndStartUpReopens) {
     EXPECT_FALSE(litBox(c).empty());
 }
 
-class NoFontWindowTest : public WindowTest {
+class NoFontWindowTest : public DisplayWindowTest {
 protected:
     NoFontWindowTest() { withFont = false; }
 };
 
-TEST_F(NoFontWindowTest, StartUpFailsButKeepsTheWindowAndInputRefuses) {
-    EXPECT_EQ(startResult, -1);
-    DisplayManager& display = DisplayManager::getInstance();
-    EXPECT_FALSE(display.isStarted());
-    ASSERT_NE(window(), nullptr);
-    EXPECT_TRUE(window()->isOpen());
-    EXPECT_EQ(countLog("DisplayManager started"), 0);
-    EXPECT_EQ(InputManager::getInstance().startUp(), -1);
-    EXPECT_FALSE(InputManager::getInstance().isStarted());
-    EXPECT_EQ(countLog("InputManager started"), 0);
-    // Cells are still blackened; there are just no glyphs.
-    EXPECT_EQ(display.drawCh(Vector(1.0f, 1.0f), 'W', WHITE), 0);
+// Without "tq-font.ttf" anywhere the built-in font draws, and it is the same
+// font: the pixels equal those drawn with the file, which logs nothing.
+TEST_F(NoFontWindowTest, TheBuiltInFontDrawsWhatTheFontFileDraws) {
+    EXPECT_EQ(startResult, 0);
+    EXPECT_TRUE(display().isStarted());
+    EXPECT_EQ(countLog("DisplayManager: Unable to open font file 'tq-font.ttf', using the "
+                       "built-in font."),
+              1);
+    EXPECT_EQ(countLog("DisplayManager started"), 1);
+    EXPECT_EQ(InputManager::getInstance().startUp(), 0);
+    const auto text = [&] { display().drawString(Vector(39.0f, 12.0f), "Hello, Wg@!", WHITE); };
+    const Capture builtIn = drawn(text);
+    ASSERT_FALSE(litBox(builtIn).empty());
+
+    InputManager::getInstance().shutDown();
+    display().shutDown();
+    std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
+    const std::size_t before = logMessages().size();
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(messagesSince(before), std::vector<std::string>{"DisplayManager started"});
+    const Capture fromFile = drawn(text);
+    EXPECT_TRUE(sameRgb(builtIn, fromFile));
 }
 
 } // namespace

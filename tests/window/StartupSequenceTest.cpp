@@ -44,29 +44,43 @@ TEST_F(StartupSequenceTest, ManagersStartInOrderAndStopInReverse) {
         "[0] DisplayManager shutdown",  "[0] WorldManager shutdown",
         "[0] LogManager shutdown",
     };
-    std::vector<std::string> lines = logLines();
+    // SFML's own remarks on the display (vertical sync on Xvfb) are not the engine's.
+    std::vector<std::string> lines;
+    for (const std::string& line : logLines()) {
+        if (line.find("] SFML: ") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
     // Steps may have run in earlier tests of this process; compare messages then.
     if (game.getStepCount() == 0) {
         EXPECT_EQ(lines, expected);
     } else {
-        EXPECT_EQ(logMessages().size(), expected.size());
+        EXPECT_EQ(lines.size(), expected.size());
     }
 }
 
-TEST_F(StartupSequenceTest, WithoutAFontTheDisplayStaysUnstartedAndInputRefuses) {
+TEST_F(StartupSequenceTest, WithoutAFontFileTheBuiltInFontStartsTheDisplay) {
     GameManager& game = GameManager::getInstance();
     game.startUp();
-    EXPECT_FALSE(DisplayManager::getInstance().isStarted());
-    EXPECT_NE(DisplayManager::getInstance().getWindow(), nullptr);
-    EXPECT_FALSE(InputManager::getInstance().isStarted());
+    EXPECT_TRUE(DisplayManager::getInstance().isStarted());
+    EXPECT_TRUE(InputManager::getInstance().isStarted());
     game.shutDown();
-    const std::vector<std::string> messages = logMessages();
-    ASSERT_GE(messages.size(), 5u);
+    std::vector<std::string> messages;
+    // SFML's own remarks about the display (vertical sync on Xvfb) may come in between.
+    for (const std::string& m : logMessages()) {
+        if (m.rfind("SFML: ", 0) != 0) {
+            messages.push_back(m);
+        }
+    }
+    ASSERT_GE(messages.size(), 7u);
     EXPECT_EQ(messages[0], "LogManager started");
     EXPECT_EQ(messages[1], "WorldManager started");
-    EXPECT_EQ(messages[2], "DisplayManager: Unable to open font file 'tq-font.ttf'.");
-    EXPECT_EQ(messages[3], "ResourceManager started");
-    EXPECT_EQ(messages[4], "GameManager started");
+    EXPECT_EQ(messages[2],
+              "DisplayManager: Unable to open font file 'tq-font.ttf', using the built-in font.");
+    EXPECT_EQ(messages[3], "DisplayManager started");
+    EXPECT_EQ(messages[4], "InputManager started");
+    EXPECT_EQ(messages[5], "ResourceManager started");
+    EXPECT_EQ(messages[6], "GameManager started");
     EXPECT_EQ(messages.back(), "LogManager shutdown");
 }
 
