@@ -1,8 +1,8 @@
 // Whole frames on a real window (run under Xvfb when there is no display):
 // a screen full of characters and the game's play scene, each drawn through
 // the per-character path and the batched path in alternation, with an empty
-// frame as the floor. Times are wall-clock, since the drawing happens in the
-// X server as much as here.
+// frame as the floor; at scale 1 (1024 x 768) and at scale 2 (2048 x 1536). Times are wall-clock,
+// since the drawing happens in the X server as much as here.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,20 @@ namespace {
 using namespace tq;
 
 bool windowReady = false;
+int windowScale = 1;
+
+// Opens the window anew at the scale, unless it is open at it already.
+bool useScale(int scale) {
+    if (scale == windowScale) {
+        return windowReady;
+    }
+    DisplayManager& display = DisplayManager::getInstance();
+    display.shutDown();
+    display.setScale(scale);
+    windowScale = scale;
+    windowReady = display.startUp() == 0 && display.getWidthInPixels() == 1024 * scale;
+    return windowReady;
+}
 
 // 80 x 24 characters, every cell of the window and a column beyond.
 void fullScreen() {
@@ -75,9 +89,9 @@ double timeFrame(bool batched, void (*scene)(), long long* allocationsOut) {
 // Each iteration draws the scene through the per-character path, then
 // through the batched path, then an empty frame, so all three see the same
 // machine load. The iteration time is the sum; the counters split it.
-void CompareScene(benchmark::State& state, void (*scene)()) {
-    if (!windowReady) {
-        state.SkipWithError("no window");
+void CompareScene(benchmark::State& state, void (*scene)(), int scale) {
+    if (!useScale(scale)) {
+        state.SkipWithError("no window at this scale");
         return;
     }
     // Warm up: glyph pages and vertex storage reach their final size.
@@ -110,11 +124,18 @@ void CompareScene(benchmark::State& state, void (*scene)()) {
     DisplayManager::getInstance().setBatching(true);
 }
 
-void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen); }
+void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen, 1); }
 BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
-void PlaySceneFrame(benchmark::State& state) { CompareScene(state, playScene); }
+void PlaySceneFrame(benchmark::State& state) { CompareScene(state, playScene, 1); }
 BENCHMARK(PlaySceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// The same at scale 2: four times the pixels, twice the glyph size.
+void FullScreenFrameScale2(benchmark::State& state) { CompareScene(state, fullScreen, 2); }
+BENCHMARK(FullScreenFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void PlaySceneFrameScale2(benchmark::State& state) { CompareScene(state, playScene, 2); }
+BENCHMARK(PlaySceneFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "game/GameSetup.h"
 
+#include "engine/display/DisplayManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 #include "game/AssetManifest.h"
@@ -24,6 +25,11 @@ void setUpGame() {
     WorldManager::getInstance().setBoundary(world);
     WorldManager::getInstance().setView(world);
     new GameStart;
+}
+
+void toggleFullscreen() {
+    DisplayManager& display = DisplayManager::getInstance();
+    display.setFullscreen(!display.isFullscreen());
 }
 
 } // namespace tq

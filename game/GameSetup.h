@@ -10,4 +10,7 @@ void setUpGame();
 // Registers every asset of the manifest, in manifest order.
 void loadAssets();
 
+// F11 while playing: the window to fullscreen and back.
+void toggleFullscreen();
+
 } // namespace tq

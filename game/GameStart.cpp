@@ -7,6 +7,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
+#include "game/GameSetup.h"
 #include "game/Reticle.h"
 #include "game/ViewTally.h"
 
@@ -29,6 +30,11 @@ int GameStart::eventHandler(const Event* event) {
     switch (keyboard->getKey()) {
     case KeyboardKey::P: start(); break;
     case KeyboardKey::Q: GameManager::getInstance().setGameOver(); break;
+    case KeyboardKey::F11:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            toggleFullscreen();
+        }
+        break;
     default: break;
     }
     return 1;

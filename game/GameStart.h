@@ -10,7 +10,8 @@ namespace tq {
 class Event;
 class Music;
 
-// The title screen: P builds the fishing scene, Q quits.
+// The title screen: P builds the fishing scene, Q quits,
+// F11 toggles fullscreen.
 class GameStart : public ViewObject {
 public:
     GameStart();

@@ -9,6 +9,7 @@
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
+#include "game/GameSetup.h"
 #include "game/GameSound.h"
 #include "game/Lure.h"
 #include "game/ViewMiss.h"
@@ -34,6 +35,9 @@ int Reticle::eventHandler(const Event* event) {
         const auto* keyboard = static_cast<const EventKeyboard*>(event);
         if (keyboard->getKey() == KeyboardKey::Q) {
             GameManager::getInstance().setGameOver();
+        } else if (keyboard->getKey() == KeyboardKey::F11 &&
+                   keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            toggleFullscreen();
         }
         return 1;
     }

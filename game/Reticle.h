@@ -10,7 +10,8 @@ class Event;
 class Lure;
 
 // The player's hand on the shore row: aims with the mouse, charges a cast on
-// the cast bar, throws the lure and reels it back in. Q quits.
+// the cast bar, throws the lure and reels it back in. Q quits;
+// F11 toggles fullscreen.
 class Reticle : public Object {
 public:
     Reticle();

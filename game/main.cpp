@@ -1,19 +1,19 @@
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "engine/core/GameManager.h"
-#include "engine/display/DisplayManager.h"
+#include "game/GameOptions.h"
 #include "game/GameSetup.h"
 
 int main(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--terminal") == 0) {
-            tq::DisplayManager::getInstance().requestDisplay(tq::DisplayRequest::TERMINAL);
-        } else {
-            std::fprintf(stderr, "usage: %s [--terminal]\n", argv[0]);
-            return 2;
-        }
+    tq::GameOptions options;
+    std::string error;
+    if (options.parse(argc, argv, error) != 0) {
+        std::fprintf(stderr, "%s: %s\nusage: %s [--terminal] [--scale N | --fit] [--fullscreen]\n",
+                     argv[0], error.c_str(), argv[0]);
+        return 2;
     }
+    options.apply();
     tq::GameManager::getInstance().startUp();
     tq::setUpGame();
     tq::GameManager::getInstance().run();

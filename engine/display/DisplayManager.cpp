@@ -13,7 +13,8 @@ namespace tq {
 DisplayManager::DisplayManager()
     : geometry{WINDOW_HORIZONTAL_PIXELS_DEFAULT, WINDOW_VERTICAL_PIXELS_DEFAULT,
                WINDOW_HORIZONTAL_CHARS_DEFAULT, WINDOW_VERTICAL_CHARS_DEFAULT},
-      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true) {
+      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true), scale(1),
+      resizable(false), fullscreen(false) {
     setType("DisplayManager");
 }
 
@@ -68,6 +69,9 @@ int DisplayManager::startUp() {
         auto created = std::make_unique<platform::WindowBackend>(geometry, WINDOW_TITLE_DEFAULT,
                                                                  FONT_FILE_DEFAULT);
         created->setBatching(batching);
+        created->setStartScale(scale);
+        created->setResizable(resizable);
+        created->setFullscreen(fullscreen);
         window = created.get();
         backend = std::move(created);
     }
@@ -144,13 +148,76 @@ sf::RenderWindow* DisplayManager::getWindow() const {
     return window != nullptr ? window->getWindow() : nullptr;
 }
 
+bool DisplayManager::windowIsOpen() const { return window != nullptr && window->isOpen(); }
+
+int DisplayManager::setScale(int wanted) {
+    if (windowIsOpen()) {
+        LogManager::getInstance().writeLog(
+            "DisplayManager: The scale is chosen before start-up; keeping %d.", scale);
+        return -1;
+    }
+    if (wanted != SCALE_FIT && (wanted < 1 || wanted > SCALE_MAX)) {
+        LogManager::getInstance().writeLog(
+            "DisplayManager: Scale %d is not 1 to %d or fit; keeping %d.", wanted, SCALE_MAX,
+            scale);
+        return -1;
+    }
+    scale = wanted;
+    if (window != nullptr) {
+        window->setStartScale(scale);
+    }
+    return 0;
+}
+
+int DisplayManager::getScale() const { return scale; }
+
+int DisplayManager::setResizable(bool canResize) {
+    if (windowIsOpen()) {
+        LogManager::getInstance().writeLog(
+            "DisplayManager: A resize frame is chosen before start-up.");
+        return -1;
+    }
+    resizable = canResize;
+    if (window != nullptr) {
+        window->setResizable(resizable);
+    }
+    return 0;
+}
+
+int DisplayManager::setFullscreen(bool on) {
+    if (backend && window == nullptr) {
+        LogManager::getInstance().writeLog("DisplayManager: Fullscreen needs the window.");
+        return -1;
+    }
+    const bool changed = on != fullscreen;
+    fullscreen = on;
+    if (window != nullptr) {
+        window->setFullscreen(on);
+    }
+    if (changed && windowIsOpen()) {
+        LogManager::getInstance().writeLog(on ? "DisplayManager: Fullscreen on."
+                                              : "DisplayManager: Fullscreen off.");
+    }
+    return 0;
+}
+
+bool DisplayManager::isFullscreen() const { return fullscreen; }
+
+const platform::WindowGeometry& DisplayManager::currentGeometry() const {
+    return window != nullptr ? window->getGeometry() : geometry;
+}
+
 int DisplayManager::getWidthInCells() const { return geometry.widthInCells; }
 int DisplayManager::getHeightInCells() const { return geometry.heightInCells; }
-int DisplayManager::getWidthInPixels() const { return geometry.widthInPixels; }
-int DisplayManager::getHeightInPixels() const { return geometry.heightInPixels; }
-int DisplayManager::cellWidth() const { return geometry.cellWidth(); }
-int DisplayManager::cellHeight() const { return geometry.cellHeight(); }
-Vector DisplayManager::cellsToPixels(Vector cells) const { return geometry.cellsToPixels(cells); }
-Vector DisplayManager::pixelsToCells(Vector pixels) const { return geometry.pixelsToCells(pixels); }
+int DisplayManager::getWidthInPixels() const { return currentGeometry().widthInPixels; }
+int DisplayManager::getHeightInPixels() const { return currentGeometry().heightInPixels; }
+int DisplayManager::cellWidth() const { return currentGeometry().cellWidth(); }
+int DisplayManager::cellHeight() const { return currentGeometry().cellHeight(); }
+Vector DisplayManager::cellsToPixels(Vector cells) const {
+    return currentGeometry().cellsToPixels(cells);
+}
+Vector DisplayManager::pixelsToCells(Vector pixels) const {
+    return currentGeometry().pixelsToCells(pixels);
+}
 
 } // namespace tq

@@ -26,6 +26,9 @@ inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 78;
 inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 24;
 inline constexpr const char* WINDOW_TITLE_DEFAULT = "Tesselink";
 inline constexpr const char* FONT_FILE_DEFAULT = "tq-font.ttf";
+// setScale: the largest whole scale at which the window fits the desktop.
+inline constexpr int SCALE_FIT = 0;
+inline constexpr int SCALE_MAX = 8;
 
 // Draws everything, one character cell at a time, in the window (which it
 // owns with the font) or in the terminal. Positions are world positions in
@@ -75,10 +78,27 @@ public:
     // The window, or none before start-up and while the terminal is used.
     sf::RenderWindow* getWindow() const;
 
+    // Before start-up: draw the grid `scale` times larger, cells and glyphs
+    // alike (1 to SCALE_MAX), or SCALE_FIT for the largest whole scale the
+    // desktop holds. A scale the desktop cannot hold is lowered to one it
+    // can. -1 (logged) for any other value or once the window is open.
+    int setScale(int scale);
+    // The scale asked for (1 unless set).
+    int getScale() const;
+    // Before start-up: give the window a resize frame. -1 (logged) once it
+    // is open. A resized window shows the grid centred between black bands.
+    int setResizable(bool resizable);
+    // Fullscreen on or off: at once while the window is open, else from
+    // start-up on. -1 (logged) in the terminal.
+    int setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+
     int getWidthInCells() const;
     int getHeightInCells() const;
     int getWidthInPixels() const;
     int getHeightInPixels() const;
+    // The sizes below are those the grid is drawn at now: the default
+    // window's at scale 1, k times its pixels at scale k.
     // Whole pixels per cell (13 x 32 for the default window).
     int cellWidth() const;
     int cellHeight() const;
@@ -90,6 +110,9 @@ private:
     // The display asked for, through requestDisplay or TESSELINK_DISPLAY.
     DisplayRequest wantedDisplay() const;
     int startTerminal(bool automatic);
+    bool windowIsOpen() const;
+    // The geometry drawn at now: the window's, else the default one.
+    const platform::WindowGeometry& currentGeometry() const;
 
     platform::WindowGeometry geometry;
     DisplayRequest request;
@@ -98,6 +121,9 @@ private:
     std::unique_ptr<platform::DisplayBackend> backend;
     platform::WindowBackend* window;
     bool batching;
+    int scale;
+    bool resizable;
+    bool fullscreen;
 };
 
 } // namespace tq

@@ -7,6 +7,7 @@
 #include <SFML/Graphics.hpp>
 #include <SFML/Window.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,11 +19,19 @@ namespace tq::platform {
 
 // One polled window event, in the engine's terms.
 struct WindowEvent {
-    enum class Kind { KEY_PRESSED, KEY_RELEASED, MOUSE_MOVED, MOUSE_PRESSED, FOCUS_LOST, OTHER };
+    enum class Kind {
+        KEY_PRESSED,
+        KEY_RELEASED,
+        MOUSE_MOVED,
+        MOUSE_PRESSED,
+        FOCUS_LOST,
+        RESIZED,
+        OTHER
+    };
     Kind kind = Kind::OTHER;
     KeyboardKey key = KeyboardKey::UNDEFINED;
     MouseButton button = MouseButton::UNDEFINED;
-    int x = 0; // pointer position in pixels
+    int x = 0; // pointer position in pixels, or the new size when resized
     int y = 0;
 };
 
@@ -82,22 +91,80 @@ inline MouseButton toMouseButton(sf::Mouse::Button button) {
     }
 }
 
-inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,
-                                                      const std::string& title) {
+// How a window is opened: title bar only (the default), with a resize frame
+// as well, or fullscreen at the desktop's size.
+struct WindowStyle {
+    bool resizable = false;
+    bool fullscreen = false;
+};
+
+// The desktop's size in pixels.
+inline sf::Vector2u desktopSize() {
 #if SFML_VERSION_MAJOR >= 3
-    auto window = std::make_unique<sf::RenderWindow>(sf::VideoMode({width, height}, 32),
-                                                     sf::String(title), sf::Style::Titlebar,
-                                                     sf::State::Windowed, sf::ContextSettings());
-    // SFML 3.0 on X11 places a new window at (screen - size / 2), mostly off
-    // the screen; centre it on the desktop as SFML 2 does.
-    const sf::Vector2i desktop(sf::VideoMode::getDesktopMode().size);
-    const sf::Vector2i size(window->getSize());
-    window->setPosition((desktop - size) / 2);
-    return window;
+    return sf::VideoMode::getDesktopMode().size;
 #else
-    return std::make_unique<sf::RenderWindow>(sf::VideoMode(width, height, 32), sf::String(title),
-                                              sf::Style::Titlebar, sf::ContextSettings());
+    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
+    return sf::Vector2u(mode.width, mode.height);
 #endif
+}
+
+// Opens the window anew in place (a fullscreen one ignores the size), so
+// that pointers to it stay valid. A window is centred on the desktop: SFML
+// 3.0 on X11 places it at (screen - size / 2), SFML 2.5 centres it
+// vertically by the screen's width; either puts it partly off a wide screen.
+inline void openWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                       const std::string& title, WindowStyle style = WindowStyle()) {
+    const std::uint32_t frame =
+        style.resizable ? (sf::Style::Titlebar | sf::Style::Resize) : sf::Style::Titlebar;
+#if SFML_VERSION_MAJOR >= 3
+    if (style.fullscreen) {
+        window.create(sf::VideoMode::getDesktopMode(), sf::String(title), frame,
+                      sf::State::Fullscreen, sf::ContextSettings());
+        return;
+    }
+    window.create(sf::VideoMode({width, height}, 32), sf::String(title), frame, sf::State::Windowed,
+                  sf::ContextSettings());
+#else
+    if (style.fullscreen) {
+        window.create(sf::VideoMode::getDesktopMode(), sf::String(title), sf::Style::Fullscreen,
+                      sf::ContextSettings());
+        return;
+    }
+    window.create(sf::VideoMode(width, height, 32), sf::String(title), frame,
+                  sf::ContextSettings());
+#endif
+    // A window larger than the desktop keeps its title bar on the screen.
+    const sf::Vector2i desktop(desktopSize());
+    const sf::Vector2i size(window.getSize());
+    window.setPosition(
+        sf::Vector2i(std::max(0, (desktop.x - size.x) / 2), std::max(0, (desktop.y - size.y) / 2)));
+}
+
+inline std::unique_ptr<sf::RenderWindow> createWindow(unsigned width, unsigned height,
+                                                      const std::string& title,
+                                                      WindowStyle style = WindowStyle()) {
+    auto window = std::make_unique<sf::RenderWindow>();
+    openWindow(*window, width, height, title, style);
+    return window;
+}
+
+// Shows the grid's pixels (0, 0) to (gridWidth, gridHeight) in the window's
+// rectangle at (left, top) of width x height pixels.
+inline void setGridView(sf::RenderWindow& window, float gridWidth, float gridHeight, float left,
+                        float top, float width, float height) {
+    const float w = static_cast<float>(window.getSize().x);
+    const float h = static_cast<float>(window.getSize().y);
+    if (w <= 0.0f || h <= 0.0f) {
+        return;
+    }
+#if SFML_VERSION_MAJOR >= 3
+    sf::View view(sf::FloatRect({0.0f, 0.0f}, {gridWidth, gridHeight}));
+    view.setViewport(sf::FloatRect({left / w, top / h}, {width / w, height / h}));
+#else
+    sf::View view(sf::FloatRect(0.0f, 0.0f, gridWidth, gridHeight));
+    view.setViewport(sf::FloatRect(left / w, top / h, width / w, height / h));
+#endif
+    window.setView(view);
 }
 
 inline bool openFont(sf::Font& font, const std::string& file) {
@@ -151,6 +218,10 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.y = pressed->position.y;
     } else if (event->is<sf::Event::FocusLost>()) {
         out.kind = WindowEvent::Kind::FOCUS_LOST;
+    } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
+        out.kind = WindowEvent::Kind::RESIZED;
+        out.x = static_cast<int>(resized->size.x);
+        out.y = static_cast<int>(resized->size.y);
     }
     return true;
 #else
@@ -179,6 +250,11 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.y = event.mouseButton.y;
         break;
     case sf::Event::LostFocus: out.kind = WindowEvent::Kind::FOCUS_LOST; break;
+    case sf::Event::Resized:
+        out.kind = WindowEvent::Kind::RESIZED;
+        out.x = static_cast<int>(event.size.width);
+        out.y = static_cast<int>(event.size.height);
+        break;
     default: break;
     }
     return true;

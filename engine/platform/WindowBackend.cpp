@@ -34,7 +34,12 @@ sf::Color toSfColor(Color color) {
 
 WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string windowTitle,
                              std::string fontFileName)
-    : geometry(windowGeometry), title(std::move(windowTitle)), fontFile(std::move(fontFileName)),
+    : base(windowGeometry), geometry(windowGeometry), viewWidth(windowGeometry.widthInPixels),
+      viewHeight(windowGeometry.heightInPixels), laidOutWidth(0), laidOutHeight(0), startScale(1),
+      resizable(false), fullscreen(false), keyRepeat(true),
+      windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
+      windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
+      title(std::move(windowTitle)), fontFile(std::move(fontFileName)),
       font(std::make_unique<sf::Font>()), batch(std::make_unique<CellBatch>()), batching(true) {}
 
 // The text refers to the font, so it goes first.
@@ -49,14 +54,25 @@ WindowBackend::~WindowBackend() {
 int WindowBackend::open() {
     glyph.reset();
     cellBackground.reset();
-    window = createWindow(static_cast<unsigned>(geometry.widthInPixels),
-                          static_cast<unsigned>(geometry.heightInPixels), title);
-    window->setMouseCursorVisible(false);
-    window->setVerticalSyncEnabled(true);
-    // A new back buffer holds whatever the driver left there; the first frame
-    // starts from black like every later one.
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(window->getSize().x, window->getSize().y);
+    int scale = 1;
+    if (startScale != 1) {
+        // A larger window than the desktop holds would hide part of the grid.
+        const sf::Vector2u desktop = desktopSize();
+        const int fit =
+            WindowScale::fitScale(base.widthInPixels, base.heightInPixels,
+                                  static_cast<int>(desktop.x), static_cast<int>(desktop.y));
+        scale = startScale == 0 ? fit : startScale;
+        if (scale > fit) {
+            LogManager::getInstance().writeLog(
+                "DisplayManager: Scale %d does not fit the %ux%u desktop; using %d.", scale,
+                desktop.x, desktop.y, fit);
+            scale = fit;
+        }
+    }
+    windowedWidth = static_cast<unsigned>(base.widthInPixels * scale);
+    windowedHeight = static_cast<unsigned>(base.heightInPixels * scale);
+    window = createWindow(windowedWidth, windowedHeight, title, WindowStyle{resizable, fullscreen});
+    prepareWindow();
     batch->forgetGlyphs();
     if (openFontOrBuiltIn() != 0) {
         return -1;
@@ -74,7 +90,8 @@ int WindowBackend::open() {
     batch->addGlyph(*font, size, 'x', 0.0f, 0.0f, sf::Color(255, 255, 255, 255));
     submitBatch();
     window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(window->getSize().x, window->getSize().y);
+    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
+                   static_cast<unsigned>(geometry.heightInPixels));
     return 0;
 }
 
@@ -96,6 +113,48 @@ int WindowBackend::openFontOrBuiltIn() {
     // Without a font the window stays black; say why.
     log.writeLog("DisplayManager: Unable to open font file '%s'.", fontFile.c_str());
     return -1;
+}
+
+void WindowBackend::prepareWindow() {
+    window->setMouseCursorVisible(false);
+    window->setVerticalSyncEnabled(true);
+    window->setKeyRepeatEnabled(keyRepeat);
+    layOut();
+    // A new back buffer holds whatever the driver left there; the first frame
+    // starts from black like every later one.
+    window->clear(sf::Color(0, 0, 0, 255));
+    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
+                   static_cast<unsigned>(geometry.heightInPixels));
+}
+
+void WindowBackend::layOut() {
+    const sf::Vector2u size = window->getSize();
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
+    const WindowGeometry drawn = WindowScale::scaled(
+        base, WindowScale::renderScale(base.widthInPixels, base.heightInPixels, width, height));
+    if (drawn.widthInPixels != geometry.widthInPixels) {
+        geometry = drawn;
+        // Cells of the new size may land where the batch saw none.
+        batch->assumeTouched();
+    }
+    placement = WindowScale::place(geometry.widthInPixels, geometry.heightInPixels, width, height);
+    // Above scale 1 the view spans powers of two, so that its projection is
+    // exact and a glyph lands on the same pixels whether its position is
+    // added before drawing (the batch) or by its transform (sf::Text).
+    viewWidth = geometry.widthInPixels;
+    viewHeight = geometry.heightInPixels;
+    if (geometry.widthInPixels != base.widthInPixels) {
+        viewWidth = WindowScale::powerOfTwoAtLeast(viewWidth);
+        viewHeight = WindowScale::powerOfTwoAtLeast(viewHeight);
+    }
+    const double across = static_cast<double>(placement.width) / geometry.widthInPixels;
+    const double down = static_cast<double>(placement.height) / geometry.heightInPixels;
+    setGridView(*window, static_cast<float>(viewWidth), static_cast<float>(viewHeight),
+                static_cast<float>(placement.left), static_cast<float>(placement.top),
+                static_cast<float>(viewWidth * across), static_cast<float>(viewHeight * down));
+    laidOutWidth = size.x;
+    laidOutHeight = size.y;
 }
 
 void WindowBackend::close() {
@@ -152,8 +211,34 @@ void WindowBackend::submitBatch() const {
     }
 }
 
+void WindowBackend::blackenBands() const {
+    if (!isOpen() ||
+        (viewWidth == geometry.widthInPixels && viewHeight == geometry.heightInPixels)) {
+        return;
+    }
+    const sf::Vector2u size = window->getSize();
+    if (placement.left + placement.width >= static_cast<int>(size.x) &&
+        placement.top + placement.height >= static_cast<int>(size.y)) {
+        return; // the view's spare part lies outside the window
+    }
+    // What was drawn past the grid's right and bottom edges would show in
+    // the bands.
+    const float gw = static_cast<float>(geometry.widthInPixels);
+    const float gh = static_cast<float>(geometry.heightInPixels);
+    const float vw = static_cast<float>(viewWidth);
+    const float vh = static_cast<float>(viewHeight);
+    sf::RectangleShape band(sf::Vector2f(vw - gw, vh));
+    band.setFillColor(sf::Color(0, 0, 0, 255));
+    band.setPosition(sf::Vector2f(gw, 0.0f));
+    window->draw(band, sf::RenderStates::Default);
+    band.setSize(sf::Vector2f(gw, vh - gh));
+    band.setPosition(sf::Vector2f(0.0f, gh));
+    window->draw(band, sf::RenderStates::Default);
+}
+
 void WindowBackend::flush() const {
     submitBatch();
+    blackenBands();
     // The caller may now draw into the window itself, where the batch cannot
     // see: until the next clear, backgrounds are drawn whole.
     batch->assumeTouched();
@@ -171,9 +256,14 @@ void WindowBackend::present() {
         return;
     }
     submitBatch();
+    blackenBands();
     window->display();
+    if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
+        layOut();
+    }
     window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(window->getSize().x, window->getSize().y);
+    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
+                   static_cast<unsigned>(geometry.heightInPixels));
 }
 
 bool WindowBackend::pollInput(InputEvent& event) {
@@ -185,8 +275,10 @@ bool WindowBackend::pollInput(InputEvent& event) {
     if (!pollEvent(*window, polled)) {
         return false;
     }
-    const Vector position =
-        geometry.pixelsToCells(Vector(static_cast<float>(polled.x), static_cast<float>(polled.y)));
+    // Window pixels through the picture's placement into the grid's pixels.
+    const Vector position = geometry.pixelsToCells(WindowScale::windowToGrid(
+        placement, geometry.widthInPixels, geometry.heightInPixels,
+        Vector(static_cast<float>(polled.x), static_cast<float>(polled.y))));
     switch (polled.kind) {
     case WindowEvent::Kind::KEY_PRESSED:
         event.kind = InputEvent::Kind::KEY_PRESSED;
@@ -206,6 +298,10 @@ bool WindowBackend::pollInput(InputEvent& event) {
         event.position = position;
         break;
     case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
+    case WindowEvent::Kind::RESIZED:
+        // Positions polled after this one already use the new placement.
+        layOut();
+        break;
     case WindowEvent::Kind::OTHER:
         // Close requests, focus gained, wheel, releases and the rest: read and dropped.
         break;
@@ -214,10 +310,40 @@ bool WindowBackend::pollInput(InputEvent& event) {
 }
 
 void WindowBackend::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
     if (isOpen()) {
         window->setKeyRepeatEnabled(enabled);
     }
 }
+
+void WindowBackend::setStartScale(int scale) { startScale = scale; }
+
+void WindowBackend::setResizable(bool canResize) { resizable = canResize; }
+
+void WindowBackend::setFullscreen(bool on) {
+    if (on == fullscreen) {
+        return;
+    }
+    fullscreen = on;
+    if (!isOpen()) {
+        return;
+    }
+    if (on) {
+        windowedWidth = window->getSize().x;
+        windowedHeight = window->getSize().y;
+    }
+    // The same window object opened anew: what was batched is for the old one.
+    batch->clear();
+    platform::openWindow(*window, windowedWidth, windowedHeight, title,
+                         WindowStyle{resizable, fullscreen});
+    prepareWindow();
+}
+
+bool WindowBackend::isFullscreen() const { return fullscreen; }
+
+const WindowGeometry& WindowBackend::getGeometry() const { return geometry; }
+
+WindowScale::Placement WindowBackend::getPlacement() const { return placement; }
 
 sf::RenderWindow* WindowBackend::getWindow() const { return window.get(); }
 

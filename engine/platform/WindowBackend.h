@@ -5,6 +5,7 @@
 
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/WindowGeometry.h"
+#include "engine/platform/WindowScale.h"
 
 namespace sf {
 class Font;
@@ -18,7 +19,9 @@ namespace tq::platform {
 class CellBatch;
 
 // The SFML window: each cell's black background and bold glyph drawn in
-// pixels by the geometry it is given.
+// pixels by the geometry it is given, times a whole scale. A window of
+// another shape (resized, fullscreen) shows the grid centred between black
+// bands, and pointer positions are mapped back through the same placement.
 class WindowBackend : public DisplayBackend {
 public:
     // The geometry belongs to the caller and must outlive the backend.
@@ -48,16 +51,51 @@ public:
     // Submits what has been batched so far, so the window holds the frame.
     void flush() const;
 
+    // How the window opens, set before open(): the scale (1 to MAX_SCALE, or
+    // 0 for the largest that fits the desktop) and a resize frame.
+    void setStartScale(int scale);
+    void setResizable(bool resizable);
+    // Switches between fullscreen and the window at once when open, else at
+    // the next open.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+
+    // The grid's geometry at the scale it is drawn at now.
+    const WindowGeometry& getGeometry() const;
+    // Where the grid's picture sits in the window.
+    WindowScale::Placement getPlacement() const;
+
     sf::RenderWindow* getWindow() const;
 
 private:
     // Opens the font file or the built-in font; -1 (logged) when neither opens.
     int openFontOrBuiltIn();
+    // Settings a newly opened window needs, its layout and a black frame.
+    void prepareWindow();
+    // Picks the drawing scale and the picture's place for the window's size.
+    void layOut();
+    // Covers what the view shows beyond the grid, where the window has bands.
+    void blackenBands() const;
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
     void submitBatch() const;
 
-    const WindowGeometry& geometry;
+    // The geometry at scale 1, and the one drawn at now.
+    const WindowGeometry& base;
+    WindowGeometry geometry;
+    WindowScale::Placement placement;
+    // The grid pixels the view spans: the grid's own, or more (see layOut).
+    int viewWidth;
+    int viewHeight;
+    unsigned laidOutWidth;
+    unsigned laidOutHeight;
+    int startScale;
+    bool resizable;
+    bool fullscreen;
+    bool keyRepeat;
+    // The window's size to come back to from fullscreen.
+    unsigned windowedWidth;
+    unsigned windowedHeight;
     const std::string title;
     const std::string fontFile;
     std::unique_ptr<sf::Font> font;

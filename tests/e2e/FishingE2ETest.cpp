@@ -77,7 +77,7 @@ public:
         fs::remove_all(dir, ignored);
     }
 
-    bool start() {
+    bool start(const std::vector<std::string>& args = {}) {
         const std::string program = (dir / "fishing").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -85,13 +85,18 @@ public:
         const std::string errors = (dir / "stderr.txt").string();
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
         // The game reads everything from its working directory.
         const fs::path previous = fs::current_path();
         fs::current_path(dir);
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        const int spawned =
+            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         fs::current_path(previous);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
@@ -118,6 +123,21 @@ public:
         }
         xdo("windowfocus --sync " + window);
         return true;
+    }
+
+    // The game's window found again (fullscreen opens it anew) and focused.
+    void refind() {
+        const std::string found = run("xdotool search --name '^Tesselink$' 2>/dev/null | tail -1");
+        if (!found.empty()) {
+            window = found;
+        }
+        xdo("windowfocus --sync " + window);
+    }
+
+    // "WIDTHxHEIGHT" of the game's window.
+    std::string size() const {
+        return run("xdotool getwindowgeometry " + window +
+                   " 2>/dev/null | sed -n 's/.*Geometry: //p'");
     }
 
     void xdo(const std::string& args) const {
@@ -451,6 +471,59 @@ TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
     EXPECT_EQ(game.waitForExit(), 0);
     EXPECT_FALSE(game.logged("Made a fish!"));
     EXPECT_NE(game.lastLogLine().find("] LogManager shutdown"), std::string::npos);
+}
+
+// The flags make the window larger; F11 goes fullscreen and back while
+// playing, and the game goes on.
+TEST_F(FishingE2ETest, ScaleTwoThenF11FullscreenAndBack) {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::istringstream(run("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    if (screenWidth < 2048 || screenHeight < 1536) {
+        GTEST_SKIP() << "the screen cannot hold a window at scale 2";
+    }
+    Game game;
+    ASSERT_TRUE(game.start({"--scale", "2"}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(game.size(), "2048x1536");
+    game.key("p");
+    std::this_thread::sleep_for(200ms);
+    const std::string desktop = run("xdotool getdisplaygeometry | tr ' ' x");
+    // Fullscreen opens the window anew: wait for the one of the new size.
+    const auto toggleTo = [&](const std::string& expected) {
+        game.refind();
+        game.xdo("key F11");
+        for (int i = 0; i < 30 && game.size() != expected; ++i) {
+            std::this_thread::sleep_for(100ms);
+            game.refind();
+        }
+        std::this_thread::sleep_for(200ms);
+    };
+    toggleTo(desktop);
+    EXPECT_EQ(game.size(), desktop);
+    toggleTo("2048x1536");
+    EXPECT_EQ(game.size(), "2048x1536");
+    // Still playing: the pointer over column 30 moves the reticle there.
+    game.xdo("mousemove --window " + game.window + " " + std::to_string(30 * 26 + 13) + " " +
+             std::to_string(5 * 64 + 32));
+    std::this_thread::sleep_for(200ms);
+    const fs::path shot = game.screenshot("scaled");
+    EXPECT_GT(colours(shot), 1);
+    game.key("q");
+    ASSERT_EQ(game.waitForExit(), 0);
+    EXPECT_TRUE(game.logged("Made a fish!"));
+    EXPECT_TRUE(game.logged("DisplayManager: Fullscreen on."));
+    EXPECT_TRUE(game.logged("DisplayManager: Fullscreen off."));
+}
+
+TEST_F(FishingE2ETest, BadFlagsAreRefusedWithAMessage) {
+    for (const char* bad : {"--scale 0", "--scale abc", "--scale 100000", "--sale 2"}) {
+        SCOPED_TRACE(bad);
+        const std::string out = run("cd " + std::string(TQ_RUN_DIR) + " && ./fishing " +
+                                    std::string(bad) + " 2>&1; echo status $?");
+        EXPECT_NE(out.find("usage: "), std::string::npos) << out;
+        EXPECT_NE(out.find("status 2"), std::string::npos) << out;
+    }
 }
 
 // A catch is kept in the records under XDG_DATA_HOME; the next run names the

@@ -67,6 +67,14 @@ protected:
 
     sf::RenderWindow* window() const { return DisplayManager::getInstance().getWindow(); }
 
+    // True when the screen holds a window `scale` times the default size
+    // (scripts/with-display starts a 2560 x 1600 one).
+    static bool screenHolds(int scale) {
+        const sf::Vector2u desktop = platform::desktopSize();
+        return desktop.x >= 1024u * static_cast<unsigned>(scale) &&
+               desktop.y >= 768u * static_cast<unsigned>(scale);
+    }
+
     Capture capture() const {
         Capture c;
         DisplayManager::getInstance().flush();

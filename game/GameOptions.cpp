@@ -1,0 +1,71 @@
+#include "game/GameOptions.h"
+
+#include <cstring>
+
+#include "engine/display/DisplayManager.h"
+
+namespace tq {
+
+namespace {
+
+// A whole number from 1 to SCALE_MAX in plain decimal digits; -1 otherwise.
+int parseScale(const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 2) {
+        return -1;
+    }
+    int value = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value >= 1 && value <= SCALE_MAX ? value : -1;
+}
+
+} // namespace
+
+int GameOptions::parse(int argc, const char* const* argv, std::string& error) {
+    GameOptions read;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--terminal") == 0) {
+            read.terminal = true;
+        } else if (std::strcmp(arg, "--fullscreen") == 0) {
+            read.fullscreen = true;
+        } else if (std::strcmp(arg, "--fit") == 0) {
+            read.scale = SCALE_FIT;
+        } else if (std::strcmp(arg, "--scale") == 0) {
+            if (i + 1 >= argc) {
+                error = "--scale needs a number from 1 to " + std::to_string(SCALE_MAX) + ".";
+                return -1;
+            }
+            const int value = parseScale(argv[++i]);
+            if (value < 0) {
+                error = "--scale takes a whole number from 1 to " + std::to_string(SCALE_MAX) +
+                        ", not '" + argv[i] + "'.";
+                return -1;
+            }
+            read.scale = value;
+        } else {
+            error = std::string("unknown option '") + arg + "'.";
+            return -1;
+        }
+    }
+    *this = read;
+    return 0;
+}
+
+void GameOptions::apply() const {
+    DisplayManager& display = DisplayManager::getInstance();
+    if (terminal) {
+        display.requestDisplay(DisplayRequest::TERMINAL);
+    }
+    display.setScale(scale);
+    if (fullscreen) {
+        display.setFullscreen(true);
+    }
+}
+
+} // namespace tq

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace tq {
+
+// The fishing game's command line: which display to use and how large the
+// window is. Flags: --terminal, --scale N (1 to SCALE_MAX), --fit and
+// --fullscreen.
+struct GameOptions {
+    bool terminal = false;
+    // 1 to SCALE_MAX, or SCALE_FIT.
+    int scale = 1;
+    bool fullscreen = false;
+
+    // Reads the arguments after the program name. -1 with a message for the
+    // player in `error` on an unknown flag or a scale that is not a whole
+    // number from 1 to SCALE_MAX; the options are then unchanged.
+    int parse(int argc, const char* const* argv, std::string& error);
+    // Hands the choices to the display manager ahead of its start-up.
+    void apply() const;
+};
+
+} // namespace tq
