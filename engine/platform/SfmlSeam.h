@@ -24,8 +24,8 @@ struct WindowEvent {
         KEY_RELEASED,
         MOUSE_MOVED,
         MOUSE_PRESSED,
-        RESIZED,
         FOCUS_LOST,
+        RESIZED,
         OTHER
     };
     Kind kind = Kind::OTHER;
@@ -238,12 +238,12 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.button = toMouseButton(pressed->button);
         out.x = pressed->position.x;
         out.y = pressed->position.y;
+    } else if (event->is<sf::Event::FocusLost>()) {
+        out.kind = WindowEvent::Kind::FOCUS_LOST;
     } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
         out.kind = WindowEvent::Kind::RESIZED;
         out.x = static_cast<int>(resized->size.x);
         out.y = static_cast<int>(resized->size.y);
-    } else if (event->is<sf::Event::FocusLost>()) {
-        out.kind = WindowEvent::Kind::FOCUS_LOST;
     }
     return true;
 #else
@@ -271,12 +271,12 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.x = event.mouseButton.x;
         out.y = event.mouseButton.y;
         break;
+    case sf::Event::LostFocus: out.kind = WindowEvent::Kind::FOCUS_LOST; break;
     case sf::Event::Resized:
         out.kind = WindowEvent::Kind::RESIZED;
         out.x = static_cast<int>(event.size.width);
         out.y = static_cast<int>(event.size.height);
         break;
-    case sf::Event::LostFocus: out.kind = WindowEvent::Kind::FOCUS_LOST; break;
     default: break;
     }
     return true;

@@ -111,6 +111,26 @@ int WindowBackend::open() {
     return 0;
 }
 
+int WindowBackend::openFontOrBuiltIn() {
+    LogManager& log = LogManager::getInstance();
+    const std::string file = findAsset(fontFile);
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && openFont(*font, file)) {
+        if (file != fontFile) {
+            log.writeLog("DisplayManager: Using font file '%s'.", file.c_str());
+        }
+        return 0;
+    }
+    if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
+        log.writeLog("DisplayManager: Unable to open font file '%s', using the built-in font.",
+                     fontFile.c_str());
+        return 0;
+    }
+    // Without a font the window stays black; say why.
+    log.writeLog("DisplayManager: Unable to open font file '%s'.", fontFile.c_str());
+    return -1;
+}
+
 void WindowBackend::prepareWindow() {
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
@@ -162,26 +182,6 @@ void WindowBackend::layOut() {
                 placement.height == geometry.heightInPixels;
     keptStale = true;
     composed = false;
-}
-
-int WindowBackend::openFontOrBuiltIn() {
-    LogManager& log = LogManager::getInstance();
-    const std::string file = findAsset(fontFile);
-    std::error_code error;
-    if (std::filesystem::exists(file, error) && openFont(*font, file)) {
-        if (file != fontFile) {
-            log.writeLog("DisplayManager: Using font file '%s'.", file.c_str());
-        }
-        return 0;
-    }
-    if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
-        log.writeLog("DisplayManager: Unable to open font file '%s', using the built-in font.",
-                     fontFile.c_str());
-        return 0;
-    }
-    // Without a font the window stays black; say why.
-    log.writeLog("DisplayManager: Unable to open font file '%s'.", fontFile.c_str());
-    return -1;
 }
 
 void WindowBackend::close() {
@@ -606,11 +606,11 @@ bool WindowBackend::pollInput(InputEvent& event) {
         event.button = polled.button;
         event.position = position;
         break;
+    case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
     case WindowEvent::Kind::RESIZED:
         // Positions polled after this one already use the new placement.
         layOut();
         break;
-    case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
     case WindowEvent::Kind::OTHER:
         // Close requests, focus gained, wheel, releases and the rest: read and dropped.
         break;

@@ -92,6 +92,8 @@ public:
     const sf::RenderWindow* getWindowForReading() const;
 
 private:
+    // Opens the font file or the built-in font; -1 (logged) when neither opens.
+    int openFontOrBuiltIn();
     // Settings a newly opened window needs, its layout and a black frame.
     void prepareWindow();
     // Picks the drawing scale and the picture's place for the window's size.
@@ -112,8 +114,6 @@ private:
     bool prepareKept();
     void redrawInKept();
     void countFrame(double share);
-    // Opens the font file or the built-in font; -1 (logged) when neither opens.
-    int openFontOrBuiltIn();
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
     void submitBatch() const;

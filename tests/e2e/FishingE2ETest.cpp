@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/AssetManifest.h"
+#include "tests/e2e/WindowedProgram.h"
 
 extern char** environ;
 
@@ -30,37 +31,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        out += buffer;
-    }
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
-        out.pop_back();
-    }
-    return out;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string run(const std::string& command) { return shell(command); }
 
 // The real game in a private copy of the run directory, driven with xdotool.
 // Its records go to `dataDir` (XDG_DATA_HOME), by default a folder of its own.
-class Game {
+class Game : public WindowedProgram {
 public:
-    explicit Game(const std::string& leaveOut = "", const fs::path& data = "") {
-        std::random_device seed;
-        dir = fs::temp_directory_path() / ("tesselink-e2e-" + std::to_string(seed()));
+    explicit Game(const std::string& leaveOut = "", const fs::path& data = "")
+        : WindowedProgram("tesselink-e2e-") {
         fs::copy(TQ_RUN_DIR, dir, fs::copy_options::recursive);
         if (!leaveOut.empty()) {
             fs::remove(dir / leaveOut);
@@ -68,61 +46,10 @@ public:
         dataDir = data.empty() ? dir / "data" : data;
     }
 
-    ~Game() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-
     bool start(const std::vector<std::string>& args = {}) {
-        const std::string program = (dir / "fishing").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const std::string errors = (dir / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        // The game reads everything from its working directory.
-        const fs::path previous = fs::current_path();
-        fs::current_path(dir);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
-        const int spawned =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        fs::current_path(previous);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            pid = -1;
-            return false;
-        }
-        for (int i = 0; i < 100 && window.empty(); ++i) {
-            // Tests run one at a time, so the title finds this game's window.
-            window = run("xdotool search --name '^Tesselink$' 2>/dev/null | tail -1");
-            int status = 0;
-            if (window.empty() && waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                ADD_FAILURE() << "the game ended before its window appeared, status " << status
-                              << ":\n"
-                              << readAll(dir / "stderr.txt");
-                return false;
-            }
-            if (window.empty()) {
-                std::this_thread::sleep_for(50ms);
-            }
-        }
-        if (window.empty()) {
-            return false;
-        }
-        xdo("windowfocus --sync " + window);
-        return true;
+        return WindowedProgram::start(
+            (dir / "fishing").string(), args,
+            {{"ALSOFT_DRIVERS", "null"}, {"XDG_DATA_HOME", dataDir.string()}});
     }
 
     // The game's window found again (fullscreen opens it anew) and focused.
@@ -140,10 +67,6 @@ public:
                    " 2>/dev/null | sed -n 's/.*Geometry: //p'");
     }
 
-    void xdo(const std::string& args) const {
-        std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-    }
-    void key(const std::string& name) const { xdo("key --window " + window + " " + name); }
     // Mouse to the middle of a cell.
     void moveTo(int column, int row) const {
         xdo("mousemove --window " + window + " " + std::to_string(column * 13 + 6) + " " +
@@ -151,46 +74,9 @@ public:
     }
     void press() const { xdo("click 1"); }
 
-    std::string log() const { return readAll(dir / "tesselink.log"); }
-
-    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-
-    // The exit code, or -1 when the game has not ended within the limit.
-    int waitForExit(std::chrono::milliseconds limit = 3000ms) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-    fs::path screenshot(const std::string& name) const {
-        const fs::path file = dir / (name + ".png");
-        run("import -window " + window + " " + file.string() + " 2>/dev/null");
-        return file;
-    }
-
-    std::string lastLogLine() const {
-        std::istringstream in(log());
-        std::string line;
-        std::string last;
-        while (std::getline(in, line)) {
-            last = line;
-        }
-        return last;
-    }
-
     fs::path recordsFile() const { return dataDir / "tesselink" / "records.txt"; }
 
-    fs::path dir;
     fs::path dataDir;
-    pid_t pid = -1;
-    std::string window;
 };
 
 int colours(const fs::path& png) {

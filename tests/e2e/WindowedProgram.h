@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+
+// A command's standard output, without its trailing newlines and spaces.
+std::string shell(const std::string& command);
+std::string readAll(const std::filesystem::path& path);
+
+// A game started as a player would, in a folder of its own that is removed
+// afterwards, and driven through its window with xdotool. Standard output is
+// dropped; standard error is kept in the folder.
+class WindowedProgram {
+public:
+    explicit WindowedProgram(const std::string& prefix);
+    ~WindowedProgram();
+    WindowedProgram(const WindowedProgram&) = delete;
+    WindowedProgram& operator=(const WindowedProgram&) = delete;
+
+    // Starts `program` in the folder with these variables set (a value) or
+    // removed (none) and waits for its window to appear and take the focus.
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               const std::map<std::string, std::optional<std::string>>& environment);
+
+    void xdo(const std::string& args) const;
+    void key(const std::string& name) const;
+    std::filesystem::path screenshot(const std::string& name) const;
+
+    // The exit code, or -1 when the program has not ended within the limit.
+    int waitForExit(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+
+    std::string log() const;
+    bool logged(const std::string& text) const;
+    std::string lastLogLine() const;
+    std::string errors() const;
+
+    std::filesystem::path dir;
+    pid_t pid = -1;
+    std::string window;
+};
+
+} // namespace tq::test
