@@ -1,7 +1,7 @@
 // Plays the real game for a minute of frames under the real frame loop, with
 // scripted input, and reports how many frames overran the 33 ms frame time.
 //
-//   play_minute [--per-character | --no-damage-tracking] [frames]
+//   play_minute [--per-character | --damage-tracking] [frames]
 //
 // Run it from a display (scripts/with-display); it works in build/run.
 
@@ -96,13 +96,13 @@ private:
 
 int main(int argc, char** argv) {
     bool perCharacter = false;
-    bool tracked = true;
+    bool tracked = false;
     int frames = 60000 / tq::FRAME_TIME_DEFAULT;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--per-character") == 0) {
             perCharacter = true;
-        } else if (std::strcmp(argv[i], "--no-damage-tracking") == 0) {
-            tracked = false;
+        } else if (std::strcmp(argv[i], "--damage-tracking") == 0) {
+            tracked = true;
         } else {
             frames = std::atoi(argv[i]);
         }

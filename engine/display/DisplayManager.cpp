@@ -13,7 +13,7 @@ namespace tq {
 DisplayManager::DisplayManager()
     : geometry{WINDOW_HORIZONTAL_PIXELS_DEFAULT, WINDOW_VERTICAL_PIXELS_DEFAULT,
                WINDOW_HORIZONTAL_CHARS_DEFAULT, WINDOW_VERTICAL_CHARS_DEFAULT},
-      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true), damageTracking(true),
+      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true), damageTracking(false),
       scale(1), resizable(false), fullscreen(false) {
     setType("DisplayManager");
 }

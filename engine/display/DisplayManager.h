@@ -76,10 +76,11 @@ public:
     // The frame is then drawn whole.
     void flush() const;
 
-    // Damage tracking (the default, with batching): the window keeps the
-    // last frame's picture and draws again only where the drawing changed,
-    // with the same pixels. A frame for which getWindow or flush was called
-    // is drawn whole.
+    // Damage tracking (off by default; used with batching): the window keeps
+    // the last frame's picture and draws again only where the drawing
+    // changed, with the same pixels. A frame for which getWindow or flush was
+    // called is drawn whole. Worth it for dense, mostly still screens; with
+    // software OpenGL the copy of the kept picture costs about 5 ms a frame.
     void setDamageTracking(bool tracked);
     bool isDamageTracking() const;
 

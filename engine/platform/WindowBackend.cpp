@@ -43,7 +43,7 @@ WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string w
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
       title(std::move(windowTitle)), fontFile(std::move(fontFileName)),
       font(std::make_unique<sf::Font>()), batch(std::make_unique<CellBatch>()), batching(true),
-      pixelQuads(std::make_unique<sf::VertexArray>()), damageTracking(true), keptFailed(false),
+      pixelQuads(std::make_unique<sf::VertexArray>()), damageTracking(false), keptFailed(false),
       keptStale(true), trackable(false), directFrame(false), composed(false) {
     pixelQuads->setPrimitiveType(sf::PrimitiveType::Triangles);
 }

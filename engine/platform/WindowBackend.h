@@ -60,10 +60,12 @@ public:
     // drawn whole.
     void flush();
 
-    // Damage tracking (on by default, used while batching): the window
+    // Damage tracking (off by default, used while batching): the window
     // keeps the last frame's picture and draws again only the regions whose
     // draws changed, with the same pixels as drawing every frame whole. A
-    // frame the caller reaches into (flush, getWindow) is drawn whole.
+    // frame the caller reaches into (flush, getWindow) is drawn whole. Off
+    // by default: with software OpenGL the copy of the kept picture to the
+    // window costs more than drawing a sparse frame whole.
     void setDamageTracking(bool tracked);
     bool isDamageTracking() const;
     // Puts the frame drawn so far into the window as present() will show

@@ -239,7 +239,7 @@ protected:
             display.swapBuffers();
             out.push_back(std::move(c));
         }
-        display.setDamageTracking(true);
+        display.setDamageTracking(false);
         return out;
     }
 
@@ -370,7 +370,6 @@ TEST_F(FrameSequenceTest, TurnedOffEveryFrameIsDrawnWhole) {
         EXPECT_EQ(backend().getFrameStats().lastShare, 1.0);
     }
     EXPECT_FALSE(display.isDamageTracking());
-    display.setDamageTracking(true);
 }
 
 class Scale2FrameSequenceTest : public FrameSequenceTest {
