@@ -477,15 +477,18 @@ void WindowBackend::redrawInKept() {
     damage.settle();
     countFrame(damage.getRedrawnShare());
 
-    const std::vector<int>& redrawn = damage.getRedrawn();
+    // The draws to make again, in their order, into the batch.
+    const auto batchRedrawn = [this] {
+        for (const int i : damage.getRedrawn()) {
+            const CellDraw& draw = frameDraws[static_cast<std::size_t>(i)];
+            addCell(draw.x, draw.y, draw.ch, draw.color);
+        }
+    };
     if (damage.isWhole()) {
         kept->clear(sf::Color(0, 0, 0, 255));
         batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
                        static_cast<unsigned>(geometry.heightInPixels));
-        for (const int i : redrawn) {
-            const CellDraw& draw = frameDraws[static_cast<std::size_t>(i)];
-            addCell(draw.x, draw.y, draw.ch, draw.color);
-        }
+        batchRedrawn();
         kept->setView(gridView);
         batch->flush(*kept, *font, size);
         blackenBands(*kept);
@@ -510,10 +513,7 @@ void WindowBackend::redrawInKept() {
     kept->draw(*pixelQuads, sf::RenderStates(sf::BlendNone));
     // Drawn whole: the blackened pixels are not all the batch would assume.
     batch->assumeTouched();
-    for (const int i : redrawn) {
-        const CellDraw& draw = frameDraws[static_cast<std::size_t>(i)];
-        addCell(draw.x, draw.y, draw.ch, draw.color);
-    }
+    batchRedrawn();
     kept->setView(gridView);
     batch->flush(*kept, *font, size);
     blackenBands(*kept);

@@ -43,16 +43,7 @@ protected:
 
     // Every pixel inside the box has colour `inside`, every other one `outside`.
     static void expectRegion(const Capture& c, PixelBox b, Rgb inside, Rgb outside) {
-        int wrong = 0;
-        for (int y = 0; y < c.height(); ++y) {
-            for (int x = 0; x < c.width(); ++x) {
-                const bool in = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
-                if (c.at(x, y) != (in ? inside : outside) && ++wrong <= 5) {
-                    ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << c.at(x, y);
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongPixels(c, b, inside, outside), 0);
     }
 };
 

@@ -56,19 +56,6 @@ protected:
         return b;
     }
 
-    static int countWrong(const Capture& c, PixelBox b, Rgb inside, Rgb outside) {
-        int wrong = 0;
-        for (int y = 0; y < c.height(); ++y) {
-            for (int x = 0; x < c.width(); ++x) {
-                const bool in = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
-                if (c.at(x, y) != (in ? inside : outside) && ++wrong <= 5) {
-                    ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << c.at(x, y);
-                }
-            }
-        }
-        return wrong;
-    }
-
     static int differing(const Capture& a, const Capture& b) {
         if (a.width() != b.width() || a.height() != b.height()) {
             return -1;
@@ -175,7 +162,7 @@ TEST_F(Scale2WindowTest, SpaceBlackensTwiceTheDefaultCellRectangle) {
         const float left = cell.x * 13.0f - 1.3f;
         const float top = cell.y * 32.0f + 6.4f;
         const PixelBox black = covered(c, 2 * left, 2 * top, 2 * (left + 13), 2 * (top + 32));
-        EXPECT_EQ(countWrong(c, black, Rgb{0, 0, 0}, Rgb{255, 255, 255}), 0);
+        EXPECT_EQ(wrongPixels(c, black, Rgb{0, 0, 0}, Rgb{255, 255, 255}), 0);
     }
 }
 

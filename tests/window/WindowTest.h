@@ -107,6 +107,20 @@ protected:
     }
     // Bounding box of every pixel that is not black.
     static PixelBox litBox(const Capture& c) { return box(c, Rgb{}, false); }
+    // Pixels that break "colour `inside` within the box, `outside` elsewhere";
+    // the first few are reported.
+    static int wrongPixels(const Capture& c, PixelBox b, Rgb inside, Rgb outside) {
+        int wrong = 0;
+        for (int y = 0; y < c.height(); ++y) {
+            for (int x = 0; x < c.width(); ++x) {
+                const bool in = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+                if (c.at(x, y) != (in ? inside : outside) && ++wrong <= 5) {
+                    ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << c.at(x, y);
+                }
+            }
+        }
+        return wrong;
+    }
 
     bool withFont = true;
     int startResult = 0;
