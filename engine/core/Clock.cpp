@@ -1,6 +1,6 @@
 #include "engine/core/Clock.h"
 
-#include "engine/platform/Time.h"
+#include "engine/platform/system/Time.h"
 
 namespace tq {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/DisplayProbe.h"
-#include "engine/platform/TerminalBackend.h"
-#include "engine/platform/WindowBackend.h"
+#include "engine/platform/window/DisplayProbe.h"
+#include "engine/platform/terminal/TerminalBackend.h"
+#include "engine/platform/window/WindowBackend.h"
 #include "engine/world/Geometry.h"
 
 namespace tq {

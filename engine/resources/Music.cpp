@@ -1,8 +1,8 @@
 #include "engine/resources/Music.h"
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/SfmlSeam.h"
-#include "engine/resources/Mp3Support.h"
+#include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/platform/sfml/Mp3Support.h"
 
 namespace tq {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/display/Sprite.h"
-#include "engine/platform/AssetPath.h"
+#include "engine/platform/system/AssetPath.h"
 #include "engine/resources/SpriteLoader.h"
 
 namespace tq {

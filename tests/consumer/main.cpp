@@ -7,7 +7,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/core/Version.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/Object.h"
 #include "engine/world/WorldManager.h"

@@ -7,7 +7,7 @@
 
 #include "engine/display/Animation.h"
 #include "engine/display/Sprite.h"
-#include "engine/platform/WindowBackend.h"
+#include "engine/platform/window/WindowBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/window/WindowTest.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/Events.h"
 #include "engine/display/InputManager.h"
-#include "engine/platform/WindowBackend.h"
+#include "engine/platform/window/WindowBackend.h"
 #include "engine/world/Object.h"
 
 namespace tq::test {

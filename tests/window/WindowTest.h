@@ -10,7 +10,7 @@
 
 #include "engine/display/Color.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {

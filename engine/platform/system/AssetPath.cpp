@@ -1,4 +1,4 @@
-#include "engine/platform/AssetPath.h"
+#include "engine/platform/system/AssetPath.h"
 
 #include <filesystem>
 #include <system_error>

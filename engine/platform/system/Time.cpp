@@ -1,4 +1,4 @@
-#include "engine/platform/Time.h"
+#include "engine/platform/system/Time.h"
 
 #include <chrono>
 #include <thread>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/TerminalBackend.h"
-#include "engine/platform/TerminalInput.h"
+#include "engine/platform/terminal/TerminalBackend.h"
+#include "engine/platform/terminal/TerminalInput.h"
 
 namespace tq::platform {
 namespace {

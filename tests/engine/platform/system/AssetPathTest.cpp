@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "engine/platform/AssetPath.h"
+#include "engine/platform/system/AssetPath.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/support/EngineTest.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/DisplayProbe.h"
+#include "engine/platform/window/DisplayProbe.h"
 
 #if defined(__linux__) || defined(__FreeBSD__)
 #include <X11/Xlib.h>

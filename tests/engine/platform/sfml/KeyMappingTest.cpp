@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 
 namespace tq {
 namespace {

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/platform/SfmlErrors.h"
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/sfml/SfmlErrors.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {

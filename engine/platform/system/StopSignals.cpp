@@ -1,4 +1,4 @@
-#include "engine/platform/StopSignals.h"
+#include "engine/platform/system/StopSignals.h"
 
 #include <csignal>
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/FrameDamage.h"
+#include "engine/platform/window/FrameDamage.h"
 
 namespace tq::test {
 namespace {

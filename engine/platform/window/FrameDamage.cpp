@@ -1,4 +1,4 @@
-#include "engine/platform/FrameDamage.h"
+#include "engine/platform/window/FrameDamage.h"
 
 #include <algorithm>
 #include <cstring>

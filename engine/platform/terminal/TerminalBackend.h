@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/TerminalInput.h"
+#include "engine/platform/terminal/TerminalInput.h"
 
 struct screen; // ncurses' SCREEN
 

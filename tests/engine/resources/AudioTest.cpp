@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/Mp3Support.h"
+#include "engine/platform/sfml/Mp3Support.h"
 #include "engine/resources/Music.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Sound.h"

@@ -1,4 +1,4 @@
-#include "engine/resources/Mp3Reader.h"
+#include "engine/platform/sfml/Mp3Reader.h"
 
 #if defined(TESSELINK_MPG123)
 

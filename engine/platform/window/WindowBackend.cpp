@@ -1,4 +1,4 @@
-#include "engine/platform/WindowBackend.h"
+#include "engine/platform/window/WindowBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/AssetPath.h"
-#include "engine/platform/CellBatch.h"
-#include "engine/platform/EmbeddedFont.h"
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/system/AssetPath.h"
+#include "engine/platform/window/CellBatch.h"
+#include "engine/platform/window/EmbeddedFont.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 
 namespace tq::platform {
 

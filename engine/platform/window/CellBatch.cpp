@@ -1,9 +1,9 @@
-#include "engine/platform/CellBatch.h"
+#include "engine/platform/window/CellBatch.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/SfmlSeam.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 
 namespace tq::platform {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/WindowScale.h"
+#include "engine/platform/window/WindowScale.h"
 
 namespace tq::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/TerminalBackend.h"
+#include "engine/platform/terminal/TerminalBackend.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {

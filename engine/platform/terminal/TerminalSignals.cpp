@@ -1,4 +1,4 @@
-#include "engine/platform/TerminalSignals.h"
+#include "engine/platform/terminal/TerminalSignals.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/SfmlErrors.h"
+#include "engine/platform/sfml/SfmlErrors.h"
 
 #include <SFML/System/Err.hpp>
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/FrameDamage.h"
+#include "engine/platform/window/FrameDamage.h"
 #include "engine/platform/WindowGeometry.h"
-#include "engine/platform/WindowScale.h"
+#include "engine/platform/window/WindowScale.h"
 
 namespace sf {
 class Font;

@@ -1,4 +1,4 @@
-#include "engine/platform/TerminalInput.h"
+#include "engine/platform/terminal/TerminalInput.h"
 
 #include <cstdint>
 

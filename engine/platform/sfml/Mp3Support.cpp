@@ -1,10 +1,10 @@
-#include "engine/resources/Mp3Support.h"
+#include "engine/platform/sfml/Mp3Support.h"
 
 #if defined(TESSELINK_MPG123)
 #include <SFML/Audio/SoundFileFactory.hpp>
 #include <mpg123.h>
 
-#include "engine/resources/Mp3Reader.h"
+#include "engine/platform/sfml/Mp3Reader.h"
 #endif
 
 namespace tq {

@@ -1,4 +1,4 @@
-#include "engine/platform/TerminalBackend.h"
+#include "engine/platform/terminal/TerminalBackend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/TerminalSignals.h"
+#include "engine/platform/terminal/TerminalSignals.h"
 
 namespace tq::platform {
 
