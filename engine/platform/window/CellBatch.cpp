@@ -185,6 +185,4 @@ void CellBatch::clear() {
 
 bool CellBatch::isEmpty() const { return vertices.empty(); }
 
-std::size_t CellBatch::getVertexCount() const { return vertices.size(); }
-
 } // namespace tq::platform

@@ -52,7 +52,6 @@ public:
     // The font was opened anew: glyphs must be looked up again.
     void forgetGlyphs();
     bool isEmpty() const;
-    std::size_t getVertexCount() const;
 
 private:
     // Marks the tiles under a quad as touched.
