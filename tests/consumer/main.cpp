@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/WindowCapture.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/core/Version.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/Object.h"
 #include "engine/world/WorldManager.h"

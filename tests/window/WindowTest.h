@@ -12,6 +12,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/WindowCapture.h"
 
 namespace tq::test {
 

@@ -9,9 +9,11 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/system/AssetPath.h"
+#include "engine/platform/sfml/SfmlKeys.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/window/CellBatch.h"
 #include "engine/platform/window/EmbeddedFont.h"
-#include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/platform/window/WindowOpening.h"
 
 namespace tq::platform {
 
@@ -591,11 +593,11 @@ bool WindowBackend::pollInput(InputEvent& event) {
     switch (polled.kind) {
     case WindowEvent::Kind::KEY_PRESSED:
         event.kind = InputEvent::Kind::KEY_PRESSED;
-        event.key = polled.key;
+        event.key = toKeyboardKey(polled.key);
         break;
     case WindowEvent::Kind::KEY_RELEASED:
         event.kind = InputEvent::Kind::KEY_RELEASED;
-        event.key = polled.key;
+        event.key = toKeyboardKey(polled.key);
         break;
     case WindowEvent::Kind::MOUSE_MOVED:
         event.kind = InputEvent::Kind::MOUSE_MOVED;
@@ -603,7 +605,7 @@ bool WindowBackend::pollInput(InputEvent& event) {
         break;
     case WindowEvent::Kind::MOUSE_PRESSED:
         event.kind = InputEvent::Kind::MOUSE_PRESSED;
-        event.button = polled.button;
+        event.button = toMouseButton(polled.button);
         event.position = position;
         break;
     case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;

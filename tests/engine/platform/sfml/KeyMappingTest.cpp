@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/platform/sfml/SfmlKeys.h"
 
 namespace tq {
 namespace {
