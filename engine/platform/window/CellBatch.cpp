@@ -18,6 +18,21 @@ int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); 
 
 } // namespace
 
+sf::Color toSfColor(Color color) {
+    switch (color) {
+    case BLACK: return sf::Color(0, 0, 0, 255);
+    case RED: return sf::Color(255, 0, 0, 255);
+    case GREEN: return sf::Color(0, 255, 0, 255);
+    case YELLOW: return sf::Color(255, 255, 0, 255);
+    case BLUE: return sf::Color(0, 0, 255, 255);
+    case MAGENTA: return sf::Color(255, 0, 255, 255);
+    case CYAN: return sf::Color(0, 255, 255, 255);
+    case WHITE: return sf::Color(255, 255, 255, 255);
+    }
+    // Not an engine colour: draw in the default colour rather than guess.
+    return sf::Color(255, 255, 255, 255);
+}
+
 CellBatch::CellBatch()
     : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0) {
     vertices.reserve(RESERVED_VERTICES);
@@ -156,6 +171,14 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
     touch(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y);
     addQuad(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y, quad.u1, quad.v1, quad.u2,
             quad.v2, color);
+}
+
+void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
+                        char ch, sf::Color color) {
+    const float cw = static_cast<float>(geometry.cellWidth());
+    const float chh = static_cast<float>(geometry.cellHeight());
+    addRectangle(x - cw / 10.0f, y + chh / 5.0f, cw, chh, sf::Color(0, 0, 0, 255));
+    addGlyph(font, geometry.characterSize(), ch, x, y, color);
 }
 
 bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char ch, float& left,

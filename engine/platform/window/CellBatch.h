@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/display/Color.h"
+#include "engine/platform/WindowGeometry.h"
+
 namespace tq::platform {
+
+// The window's colour for an engine colour.
+sf::Color toSfColor(Color color);
 
 // Collects a frame's cells as textured triangles and submits them in one draw
 // call. Every quad is placed exactly where the per-character path would put
@@ -37,6 +43,12 @@ public:
     // bold sf::Text of that size would draw it.
     void addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
                   sf::Color color);
+
+    // One cell of the geometry as the per-character path draws it: a black
+    // background of the cell's size, 1/10 cell left of and 1/5 cell below
+    // the glyph origin (x, y), then the glyph.
+    void addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y, char ch,
+                 sf::Color color);
 
     // The quad addGlyph draws for the character with its text origin at
     // (0, 0); false when the character draws nothing.

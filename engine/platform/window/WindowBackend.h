@@ -2,22 +2,18 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/window/FrameDamage.h"
 #include "engine/platform/WindowGeometry.h"
+#include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
 
 namespace sf {
 class Font;
 class RectangleShape;
 class RenderTarget;
-class RenderTexture;
 class RenderWindow;
 class Text;
-class VertexArray;
-class View;
 } // namespace sf
 
 namespace tq::platform {
@@ -102,19 +98,13 @@ private:
     void layOut();
     // Covers what the view shows beyond the grid, where the window has bands.
     void blackenBands(sf::RenderTarget& target) const;
-    // Adds one cell's background and glyph, at grid pixels, to the batch.
-    void addCell(float px, float py, char ch, Color color);
     // True while this frame's cells are recorded for the kept picture.
     bool recording() const;
     // Ends recording for this frame: the window is cleared and what was
     // recorded goes to the batch, as if it had been drawn there.
     void drawDirectly();
-    // Draws the recorded frame into the kept picture and that into the
-    // window; false (the frame then drawn directly) when no picture can be kept.
-    bool compose();
-    // The kept picture at the window's size, with the window's view.
-    bool prepareKept();
-    void redrawInKept();
+    // What the kept frame draws with; only while the window is open.
+    KeptFrame::Canvas canvas();
     void countFrame(double share);
     // Draws what the batch holds, without giving up its record of which
     // pixels are still black.
@@ -147,33 +137,8 @@ private:
     std::unique_ptr<CellBatch> batch;
     bool batching;
 
-    // A recorded cell: its glyph origin in grid pixels.
-    struct CellDraw {
-        float x;
-        float y;
-        char ch;
-        Color color;
-    };
-    std::vector<CellDraw> frameDraws;
-    FrameDamage damage;
-    // The last frame's picture, and where unchanged pixels wait while
-    // their neighbours are drawn again.
-    std::unique_ptr<sf::RenderTexture> kept;
-    std::unique_ptr<sf::RenderTexture> scratch;
-    std::unique_ptr<sf::VertexArray> pixelQuads;
-    // The grid's view on the kept picture.
-    std::unique_ptr<sf::View> keptView;
-    bool damageTracking;
-    // Set when no picture could be kept: frames are drawn directly.
-    bool keptFailed;
-    // The window's layout changed since the kept picture was laid out.
-    bool keptStale;
-    // The layout lets a kept picture match the window pixel for pixel.
-    bool trackable;
-    // This frame goes straight into the window.
-    bool directFrame;
-    // The recorded frame is in the window already.
-    bool composed;
+    // Damage tracking: the last frame's picture and this frame's cells.
+    KeptFrame keptFrame;
     FrameStats stats;
 };
 
