@@ -262,6 +262,8 @@ bool KeptFrame::compose(const Canvas& canvas, FrameStats& stats) {
         return true;
     }
     if (!prepare(canvas)) {
+        // What was recorded goes to the window after all; no later frame is recorded.
+        drawDirectly(canvas);
         failed = true;
         return false;
     }
