@@ -114,6 +114,19 @@ void KeptFrame::missed() {
     damage.invalidate();
 }
 
+KeptFrame::Span KeptFrame::coveredSpan(double from, double to, double origin, double scale,
+                                       double margin) {
+    // A pixel is covered when its centre is inside; NaN fails every
+    // comparison and so reaches everywhere.
+    const double first = std::ceil(origin + from * scale - 0.5 - margin);
+    const double last = std::floor(origin + to * scale - 0.5 + margin);
+    constexpr double LIMIT = 1.0e8;
+    constexpr int LIMIT_INT = 100000000;
+    return Span{first >= -LIMIT ? (first <= LIMIT ? static_cast<int>(first) : LIMIT_INT)
+                                : -LIMIT_INT,
+                last <= LIMIT ? (last >= -LIMIT ? static_cast<int>(last) : -LIMIT_INT) : LIMIT_INT};
+}
+
 bool KeptFrame::prepare(const Canvas& canvas) {
     sf::RenderWindow& window = canvas.window;
     const sf::Vector2u size = window.getSize();
@@ -189,24 +202,17 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
             right = std::max(right, static_cast<double>(gr + draw.x));
             bottom = std::max(bottom, static_cast<double>(gb + draw.y));
         }
-        // A pixel is covered when its centre is inside; NaN reaches everywhere.
-        const auto low = [margin](double v, double origin, double scale) {
-            const double p = std::ceil(origin + v * scale - 0.5 - margin);
-            return p >= -1.0e8 ? (p <= 1.0e8 ? static_cast<int>(p) : 100000000) : -100000000;
-        };
-        const auto high = [margin](double v, double origin, double scale) {
-            const double p = std::floor(origin + v * scale - 0.5 + margin);
-            return p <= 1.0e8 ? (p >= -1.0e8 ? static_cast<int>(p) : -100000000) : 100000000;
-        };
+        const Span columns = coveredSpan(left, right, port.left, across, margin);
+        const Span rows = coveredSpan(top, bottom, port.top, down, margin);
         FrameDamage::Draw d;
         d.x = draw.x;
         d.y = draw.y;
         d.ch = draw.ch;
         d.color = draw.color;
-        d.left = low(left, port.left, across);
-        d.top = low(top, port.top, down);
-        d.right = high(right, port.left, across);
-        d.bottom = high(bottom, port.top, down);
+        d.left = columns.first;
+        d.top = rows.first;
+        d.right = columns.last;
+        d.bottom = rows.last;
         damage.add(d);
     }
     damage.settle();

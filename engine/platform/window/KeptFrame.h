@@ -92,6 +92,17 @@ public:
     // recorded again, and drawn whole.
     void missed();
 
+    // The pixels, along one axis, whose centres a quad edge to edge from
+    // `from` to `to` grid pixels may cover through a view that puts grid
+    // pixel 0 at `origin` and scales by `scale`, widened by `margin` pixels
+    // each way. A little wide is harmless, narrow leaves stale pixels; NaN
+    // reaches everywhere, and the result stays within +-1e8.
+    struct Span {
+        int first;
+        int last;
+    };
+    static Span coveredSpan(double from, double to, double origin, double scale, double margin);
+
 private:
     // The picture at the window's size, with the window's view; false
     // (logged) when no picture can be kept.
