@@ -4,8 +4,9 @@
 
 namespace tq::platform {
 
-// Whether a file holds audio in a format the SFML backend decodes, judged
-// from its headers alone, without decoding a sample. A missing file, an
+// Whether a file holds audio in a format the SFML backend decodes (with
+// SFML 2.5's decoders; SFML 3 reads more kinds of WAV), judged from its
+// headers alone, without decoding a sample. A missing file, an
 // empty one, a directory or any other file that is not a regular file, and
 // text under an audio name all fail, as they do with SFML. Accepted:
 // - WAV: "RIFF"/"WAVE", then a "fmt " chunk of PCM (plain or extensible)

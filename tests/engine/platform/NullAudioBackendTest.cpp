@@ -46,10 +46,13 @@ std::string extensible(unsigned subformat) {
 
 const std::string SAMPLES = chunk("data", std::string(16, '\x10'));
 const std::string PCM = format(1, 1, 8000, 16);
+// Built against SFML 2.5, which needs the engine's MP3 decoder: the file
+// check follows its decoders. SFML 3 reads more WAV formats, and judges
+// MP3 frames of nothing but zeros its own way.
 #if defined(TESSELINK_MPG123)
-constexpr bool OWN_MP3_DECODER = true;
+constexpr bool SFML_25 = true;
 #else
-constexpr bool OWN_MP3_DECODER = false;
+constexpr bool SFML_25 = false;
 #endif
 // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, then the rest of its frame.
 const std::string MP3_FRAME = std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
@@ -81,17 +84,17 @@ TEST_F(NullAudioBackendTest, LoadsWhatSfmlDecodesAndRefusesTheRest) {
         {"pcm.wav", riff(PCM + SAMPLES), true, true},
         {"list-first.wav", riff(chunk("LIST", "INFOISFT") + PCM + SAMPLES), true, true},
         {"extensible-pcm.wav", riff(extensible(1) + SAMPLES), true, true},
-        {"extensible-float.wav", riff(extensible(3) + SAMPLES), false, true},
-        {"float.wav", riff(format(3, 1, 8000, 32) + SAMPLES), false, true},
-        {"12-bit.wav", riff(format(1, 1, 8000, 12) + SAMPLES), false, true},
+        {"extensible-float.wav", riff(extensible(3) + SAMPLES), false, SFML_25},
+        {"float.wav", riff(format(3, 1, 8000, 32) + SAMPLES), false, SFML_25},
+        {"12-bit.wav", riff(format(1, 1, 8000, 12) + SAMPLES), false, SFML_25},
         // SFML itself would divide by zero on these.
         {"no-channels.wav", riff(format(1, 0, 8000, 16) + SAMPLES), false, true},
         {"no-rate.wav", riff(format(1, 1, 0, 16) + SAMPLES), false, true},
         {"data-first.wav", riff(SAMPLES + PCM), false, true},
         {"no-format.wav", riff(SAMPLES), false, true},
         // Cut short, or missing a part.
-        {"short-format.wav", riff(chunk("fmt ", PCM.substr(8, 12)) + SAMPLES), false, true},
-        {"no-data.wav", riff(PCM), false, true},
+        {"short-format.wav", riff(chunk("fmt ", PCM.substr(8, 12)) + SAMPLES), false, SFML_25},
+        {"no-data.wav", riff(PCM), false, SFML_25},
         {"header-only.wav", riff(""), false, true},
         {"cut-in-format.wav", riff(PCM).substr(0, 24), false, true},
         // Ogg and FLAC: the start of a Vorbis stream, stream information.
@@ -101,15 +104,14 @@ TEST_F(NullAudioBackendTest, LoadsWhatSfmlDecodesAndRefusesTheRest) {
          false, true},
         // SFML would open this one as music, then divide by zero.
         {"tag-only.flac", std::string("fLaC\x84\x00\x00\x04", 8) + "tags", false, true},
-        // MP3: a frame header at the start or after ID3v2 tags. SFML's own
-        // decoder may judge frames of nothing but zeros otherwise.
-        {"frame.mp3", MP3_FRAME + MP3_FRAME, true, OWN_MP3_DECODER},
+        // MP3: a frame header at the start or after ID3v2 tags.
+        {"frame.mp3", MP3_FRAME + MP3_FRAME, true, SFML_25},
         {"tagged.mp3",
          std::string("ID3\x03\x00\x00\x00\x00\x00\x02", 10) + "xx" + MP3_FRAME + MP3_FRAME, true,
-         OWN_MP3_DECODER},
+         SFML_25},
         {"reserved-rate.mp3", std::string("\xFF\xFB\x9C\x64", 4) + MP3_FRAME.substr(4), false,
-         OWN_MP3_DECODER},
-        {"frame-late.mp3", "text" + MP3_FRAME, false, OWN_MP3_DECODER},
+         SFML_25},
+        {"frame-late.mp3", "text" + MP3_FRAME, false, SFML_25},
     };
     std::filesystem::create_directory(workDir / "folder.wav");
     platform::NullAudioBackend null;
