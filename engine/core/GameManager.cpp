@@ -4,7 +4,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
-#include "engine/platform/sfml/SfmlErrors.h"
+#include "engine/platform/PlatformMessages.h"
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/system/Time.h"
 #include "engine/resources/ResourceManager.h"
@@ -29,7 +29,7 @@ int GameManager::startUp() {
     platform::beginTimerResolution();
     // Results are not examined: one manager failing must not stop the others.
     LogManager::getInstance().startUp();
-    platform::sendSfmlErrorsToLog();
+    platform::sendPlatformMessagesToLog();
     WorldManager::getInstance().startUp();
     DisplayManager::getInstance().startUp();
     // After the display: a terminal display handles these signals itself.
@@ -46,7 +46,7 @@ void GameManager::shutDown() {
     InputManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
     WorldManager::getInstance().shutDown();
-    platform::dropSfmlErrors();
+    platform::dropPlatformMessages();
     LogManager::getInstance().shutDown();
     Manager::shutDown();
     platform::releaseStopSignals();

@@ -1,23 +1,21 @@
 #include "engine/resources/Music.h"
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/sfml/SfmlSeam.h"
-#include "engine/platform/sfml/Mp3Support.h"
+#include "engine/platform/AudioChoice.h"
 
 namespace tq {
 
-// The stream is created on first load: every stream holds an audio source,
-// and fifty idle slots must not claim fifty of them.
+// The stream is created on load: every stream holds an audio source, and
+// fifty idle slots must not claim fifty of them.
 Music::Music() = default;
 
 Music::~Music() = default;
 
 int Music::loadMusic(std::string filename) {
-    registerMp3Support();
-    if (!music) {
-        music = std::make_unique<sf::Music>();
-    }
-    if (!music->openFromFile(filename)) {
+    // The old stream goes first, so a slot never holds two sources.
+    stream.reset();
+    stream = platform::audioBackend().openMusic(filename);
+    if (!stream) {
         LogManager::getInstance().writeLog("Music: Failed to load '%s'", filename.c_str());
         return -1;
     }
@@ -29,16 +27,14 @@ void Music::setLabel(std::string newLabel) { label = std::move(newLabel); }
 const std::string& Music::getLabel() const { return label; }
 
 void Music::play(bool loop) {
-    if (!music) {
-        return;
+    if (stream) {
+        stream->play(loop);
     }
-    music->play();
-    platform::setLooping(*music, loop);
 }
 
 void Music::stop() {
-    if (music) {
-        music->stop();
+    if (stream) {
+        stream->stop();
     }
 }
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-namespace sf {
-class Music;
-} // namespace sf
-
 namespace tq {
+
+namespace platform {
+class MusicStream;
+} // namespace platform
 
 // A music track streamed from its file while it plays.
 class Music {
@@ -17,7 +17,8 @@ public:
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
-    // Opens the file for streaming; -1 (logged) when it cannot.
+    // Opens the file for streaming through the current audio backend; -1
+    // (logged) when it cannot, and the track is then silent.
     int loadMusic(std::string filename);
     void setLabel(std::string newLabel);
     const std::string& getLabel() const;
@@ -26,7 +27,7 @@ public:
     void stop();
 
 private:
-    std::unique_ptr<sf::Music> music;
+    std::unique_ptr<platform::MusicStream> stream;
     std::string label;
 };
 

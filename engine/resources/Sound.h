@@ -3,12 +3,11 @@
 #include <memory>
 #include <string>
 
-namespace sf {
-class Sound;
-class SoundBuffer;
-} // namespace sf
-
 namespace tq {
+
+namespace platform {
+class SoundClip;
+} // namespace platform
 
 // A sound effect decoded into memory, with one voice to play it.
 class Sound {
@@ -18,7 +17,8 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // Decodes the whole file; -1 (logged) when it cannot be read or decoded.
+    // Decodes the whole file through the current audio backend; -1 (logged)
+    // when it cannot be read or decoded, and the sound is then silent.
     int loadSound(std::string filename);
     void setLabel(std::string newLabel);
     const std::string& getLabel() const;
@@ -28,8 +28,7 @@ public:
     void stop();
 
 private:
-    std::unique_ptr<sf::SoundBuffer> buffer;
-    std::unique_ptr<sf::Sound> sound; // bound to buffer; destroyed first
+    std::unique_ptr<platform::SoundClip> clip;
     std::string label;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <mpg123.h>
 
+#include "engine/platform/AudioFileCheck.h"
+
 namespace tq {
 
 namespace {
@@ -34,13 +36,6 @@ off_t seekInStream(void* source, off_t offset, int whence) {
     return position < 0 ? -1 : static_cast<off_t>(position);
 }
 
-// An MPEG audio frame header: 11 sync bits, then no reserved version,
-// layer, bitrate or sample rate.
-bool isFrameHeader(const unsigned char* b) {
-    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 0x3) != 0x1 &&
-           ((b[1] >> 1) & 0x3) != 0x0 && (b[2] >> 4) != 0xF && ((b[2] >> 2) & 0x3) != 0x3;
-}
-
 } // namespace
 
 Mp3Reader::Mp3Reader() : handle(nullptr), channelCount(0) {}
@@ -53,7 +48,7 @@ bool Mp3Reader::check(sf::InputStream& stream) {
         return false;
     }
     const bool id3 = header[0] == 'I' && header[1] == 'D' && header[2] == '3';
-    return id3 || isFrameHeader(header);
+    return id3 || platform::isMpegFrameHeader(header);
 }
 
 bool Mp3Reader::open(sf::InputStream& stream, Info& info) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/PlatformMessages.h"
 
 namespace tq::platform {
 
@@ -72,5 +73,9 @@ void dropSfmlErrors() {
     buffer->emit();
     buffer->toLog = false;
 }
+
+// Of the libraries the engine links, only SFML speaks for itself.
+void sendPlatformMessagesToLog() { sendSfmlErrorsToLog(); }
+void dropPlatformMessages() { dropSfmlErrors(); }
 
 } // namespace tq::platform

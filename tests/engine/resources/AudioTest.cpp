@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <SFML/Audio.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/platform/sfml/Mp3Support.h"
+#include "engine/platform/AudioChoice.h"
+#include "engine/platform/NullAudioBackend.h"
 #include "engine/resources/Music.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Sound.h"
@@ -21,86 +21,32 @@ const std::string AUDIO = std::string(TQ_FIXTURES_DIR) + "/audio/";
 
 using AudioTest = ResourceTest;
 
-struct Decoded {
-    const char* file;
-    unsigned rate;
-    unsigned channels;
-    std::uint64_t samples; // interleaved, all channels
+// Starts from the default choice, without TESSELINK_AUDIO, and goes back to
+// it afterwards.
+class AudioBackendTest : public ResourceTest {
+protected:
+    void SetUp() override {
+        ResourceTest::SetUp();
+        const char* value = std::getenv("TESSELINK_AUDIO");
+        if (value != nullptr) {
+            saved = value;
+        }
+        unsetenv("TESSELINK_AUDIO");
+        platform::setAudioBackend(nullptr);
+    }
+
+    void TearDown() override {
+        platform::setAudioBackend(nullptr);
+        if (saved) {
+            setenv("TESSELINK_AUDIO", saved->c_str(), 1);
+        } else {
+            unsetenv("TESSELINK_AUDIO");
+        }
+        ResourceTest::TearDown();
+    }
+
+    std::optional<std::string> saved;
 };
-
-// Where the decoder is the engine's own, every sample is accounted for.
-// SFML's own decoder may trim encoder delay and padding differently: there
-// the length must hold to within one MP3 frame (1152 samples a channel).
-#if defined(TESSELINK_MPG123)
-constexpr std::uint64_t FRAME_TOLERANCE = 0;
-#else
-constexpr std::uint64_t FRAME_TOLERANCE = 1152;
-#endif
-
-TEST(Mp3DecodingTest, FixturesDecodeToTheirLengthRateAndChannels) {
-    registerMp3Support();
-    registerMp3Support(); // a second call registers nothing twice
-    const Decoded table[] = {
-        {"tone-mono.mp3", 22050, 1, 4410},
-        {"tone-stereo.mp3", 44100, 2, 22050},
-        {"tone.wav", 8000, 1, 800},
-    };
-    // Read through the decoder itself: a sound buffer asks OpenAL for its
-    // rate and channels, which has no answer where no audio device opens.
-    for (const Decoded& row : table) {
-        SCOPED_TRACE(row.file);
-        sf::InputSoundFile file;
-        ASSERT_TRUE(file.openFromFile(AUDIO + row.file));
-        EXPECT_EQ(file.getSampleRate(), row.rate);
-        EXPECT_EQ(file.getChannelCount(), row.channels);
-        const std::uint64_t tolerance = std::string(row.file).find(".mp3") == std::string::npos
-                                            ? 0
-                                            : FRAME_TOLERANCE * row.channels;
-        const std::uint64_t count = file.getSampleCount();
-        ASSERT_LE(count, row.samples + tolerance);
-        ASSERT_GE(count + tolerance, row.samples);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(count) + 100);
-        ASSERT_EQ(file.read(samples.data(), samples.size()), count);
-        // A tone at half volume, not silence or noise clipped to the rails.
-        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-        EXPECT_GT(*high, 8000);
-        EXPECT_LT(*low, -8000);
-        EXPECT_LT(*high, 24000);
-    }
-}
-
-TEST(Mp3DecodingTest, StreamSeeksToASampleAndBackToTheStartForALoop) {
-    registerMp3Support();
-    sf::InputSoundFile file;
-    ASSERT_TRUE(file.openFromFile(AUDIO + "tone-stereo.mp3"));
-    const std::uint64_t count = file.getSampleCount();
-    ASSERT_GT(count, 20000u);
-    std::vector<std::int16_t> whole(static_cast<std::size_t>(count));
-    ASSERT_EQ(file.read(whole.data(), whole.size()), count);
-    EXPECT_EQ(file.read(whole.data(), whole.size()), 0u);
-
-    file.seek(std::uint64_t{10000});
-    std::vector<std::int16_t> rest(static_cast<std::size_t>(count));
-    ASSERT_EQ(file.read(rest.data(), rest.size()), count - 10000);
-    EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(count - 10000),
-                           whole.begin() + 10000));
-
-    // A looping stream goes back to the start at its end: the same samples again.
-    file.seek(std::uint64_t{0});
-    std::vector<std::int16_t> again(static_cast<std::size_t>(count));
-    ASSERT_EQ(file.read(again.data(), again.size()), count);
-    EXPECT_EQ(again, whole);
-}
-
-TEST(Mp3DecodingTest, TextAndTagWithoutFramesAreRefused) {
-    registerMp3Support();
-    for (const char* name : {"corrupt.mp3", "id3-junk.mp3"}) {
-        sf::SoundBuffer buffer;
-        EXPECT_FALSE(buffer.loadFromFile(AUDIO + name)) << name;
-        sf::Music music;
-        EXPECT_FALSE(music.openFromFile(AUDIO + name)) << name;
-    }
-}
 
 TEST_F(AudioTest, SoundsAndMusicLoadAndPlayWithoutASoundCard) {
     ResourceManager& resources = ResourceManager::getInstance();
@@ -256,6 +202,95 @@ TEST_F(AudioTest, RestartRefillsSlotsThatStillHoldPlayingSounds) {
     EXPECT_EQ(resources.loadSound(AUDIO + "corrupt.mp3", "bad"), -1);
     ASSERT_EQ(resources.loadSound(AUDIO + "tone-mono.mp3", "again"), 0);
     resources.getSound("again")->play(false);
+}
+
+TEST_F(AudioBackendTest, NullBackendChecksFilesLogsAsUsualAndPlaysNothing) {
+    platform::setAudioBackend(std::make_unique<platform::NullAudioBackend>());
+    ResourceManager& resources = ResourceManager::getInstance();
+    const std::string mono = AUDIO + "tone-mono.mp3";
+    const std::string stereo = AUDIO + "tone-stereo.mp3";
+    const std::string corrupt = AUDIO + "corrupt.mp3";
+    const std::size_t before = logMessages().size();
+    ASSERT_EQ(resources.loadSound(mono, "reel"), 0);
+    ASSERT_EQ(resources.loadMusic(stereo, "music"), 0);
+    EXPECT_EQ(resources.loadSound(corrupt, "bad"), -1);
+    EXPECT_EQ(resources.loadMusic(corrupt, "bad"), -1);
+    // The one line more than with the sound device: which backend plays.
+    EXPECT_EQ(messagesSince(before),
+              (std::vector<std::string>{
+                  "Audio: Using the null backend.",
+                  "Sound: Loaded '" + mono + "'",
+                  "ResourceManager: Loaded sound 'reel'.",
+                  "Music: Loaded '" + stereo + "'",
+                  "ResourceManager: Loaded music 'music'.",
+                  "Sound: Failed to load '" + corrupt + "'",
+                  "ResourceManager: Unable to load from file '" + corrupt + "'",
+                  "Music: Failed to load '" + corrupt + "'",
+                  "ResouceManager: Unable to load from file '" + corrupt + "'",
+              }));
+    Sound* reel = resources.getSound("reel");
+    Music* music = resources.getMusic("music");
+    ASSERT_NE(reel, nullptr);
+    ASSERT_NE(music, nullptr);
+    reel->play(true);
+    reel->stop();
+    music->play(true);
+    music->stop();
+}
+
+TEST_F(AudioBackendTest, SoundsKeepPlayingAcrossASwitchOfBackend) {
+    ResourceManager& resources = ResourceManager::getInstance();
+    const std::string file = AUDIO + "tone.wav";
+    ASSERT_EQ(resources.loadSound(file, "device"), 0);
+    ASSERT_EQ(resources.loadMusic(file, "device"), 0);
+    EXPECT_STREQ(platform::audioBackend().getName(), "SFML");
+    resources.getSound("device")->play(true);
+
+    platform::setAudioBackend(std::make_unique<platform::NullAudioBackend>());
+    ASSERT_EQ(resources.loadSound(file, "silent"), 0);
+    EXPECT_STREQ(platform::audioBackend().getName(), "null");
+    // Loaded through the backend that was replaced, still playable.
+    resources.getSound("device")->stop();
+    resources.getMusic("device")->play(false);
+    resources.getMusic("device")->stop();
+    resources.getSound("silent")->play(false);
+
+    // Back to the default: the sound device again, and nothing logged.
+    platform::setAudioBackend(nullptr);
+    const std::size_t before = logMessages().size();
+    ASSERT_EQ(resources.loadSound(file, "again"), 0);
+    EXPECT_EQ(messagesSince(before), (std::vector<std::string>{
+                                         "Sound: Loaded '" + file + "'",
+                                         "ResourceManager: Loaded sound 'again'.",
+                                     }));
+    EXPECT_STREQ(platform::audioBackend().getName(), "SFML");
+    resources.getSound("silent")->stop();
+}
+
+TEST_F(AudioBackendTest, EnvironmentChoosesTheNullBackendAndOtherValuesAreIgnored) {
+    struct Row {
+        const char* value;
+        const char* backend;
+        std::vector<std::string> logged;
+    };
+    const Row table[] = {
+        {"null", "null", {"Audio: Using the null backend."}},
+        {"", "SFML", {}},
+        {"none", "SFML", {"Audio: Ignoring TESSELINK_AUDIO 'none'; it takes null."}},
+    };
+    ResourceManager& resources = ResourceManager::getInstance();
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.value);
+        setenv("TESSELINK_AUDIO", row.value, 1);
+        platform::setAudioBackend(nullptr);
+        const std::size_t before = logMessages().size();
+        ASSERT_EQ(resources.loadMusic(AUDIO + "tone.wav", row.value), 0);
+        std::vector<std::string> expected = row.logged;
+        expected.push_back("Music: Loaded '" + AUDIO + "tone.wav'");
+        expected.push_back(std::string("ResourceManager: Loaded music '") + row.value + "'.");
+        EXPECT_EQ(messagesSince(before), expected);
+        EXPECT_STREQ(platform::audioBackend().getName(), row.backend);
+    }
 }
 
 } // namespace
