@@ -70,7 +70,7 @@ public:
     // Draws the text centred on the position (the extra character of an even
     // length falls to the left). Always 0.
     int drawString(Vector worldPosition, const std::string& text, Color color) const;
-    // Presents the frame and clears the window to black.
+    // Presents the frame and starts the next one from black.
     void swapBuffers();
 
     // Batched drawing (the default) records each character's background and
