@@ -1,26 +1,37 @@
 #include "engine/display/DisplayManager.h"
 
-#include <cstdlib>
-
 #include "engine/core/LogManager.h"
-#include "engine/platform/window/DisplayProbe.h"
-#include "engine/platform/terminal/TerminalBackend.h"
-#include "engine/platform/window/WindowBackend.h"
+#include "engine/platform/BackendFactory.h"
+#include "engine/platform/DisplayBackend.h"
+#include "engine/platform/WindowGeometry.h"
 #include "engine/world/Geometry.h"
 
 namespace tq {
 
+namespace {
+
+// The default window's geometry: what the grid is drawn at without a window.
+constexpr platform::WindowGeometry DEFAULT_GEOMETRY{
+    WINDOW_HORIZONTAL_PIXELS_DEFAULT, WINDOW_VERTICAL_PIXELS_DEFAULT,
+    WINDOW_HORIZONTAL_CHARS_DEFAULT, WINDOW_VERTICAL_CHARS_DEFAULT};
+
+// The geometry drawn at now: the backend's, else the default one.
+const platform::WindowGeometry& drawnGeometry(const platform::DisplayBackend* backend) {
+    const platform::WindowGeometry* drawn =
+        backend != nullptr ? backend->getDrawnGeometry() : nullptr;
+    return drawn != nullptr ? *drawn : DEFAULT_GEOMETRY;
+}
+
+} // namespace
+
 DisplayManager::DisplayManager()
-    : geometry{WINDOW_HORIZONTAL_PIXELS_DEFAULT, WINDOW_VERTICAL_PIXELS_DEFAULT,
-               WINDOW_HORIZONTAL_CHARS_DEFAULT, WINDOW_VERTICAL_CHARS_DEFAULT},
-      request(DisplayRequest::AUTOMATIC), window(nullptr), batching(true), damageTracking(false),
-      scale(1), resizable(false), fullscreen(false) {
+    : request(DisplayRequest::AUTOMATIC), factory(std::make_unique<platform::BackendFactory>()) {
     setType("DisplayManager");
 }
 
 DisplayManager::~DisplayManager() {
-    window = nullptr;
     backend.reset();
+    factory.reset();
 }
 
 DisplayManager& DisplayManager::getInstance() {
@@ -30,68 +41,28 @@ DisplayManager& DisplayManager::getInstance() {
 
 void DisplayManager::requestDisplay(DisplayRequest wanted) { request = wanted; }
 
-DisplayRequest DisplayManager::wantedDisplay() const {
-    if (request != DisplayRequest::AUTOMATIC) {
-        return request;
-    }
-    const char* value = std::getenv("TESSELINK_DISPLAY");
-    bool valid = true;
-    const DisplayRequest wanted = platform::parseDisplayRequest(value, valid);
-    if (!valid) {
+int DisplayManager::setBackend(std::unique_ptr<platform::DisplayBackend> handed) {
+    if (isStarted()) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: Ignoring TESSELINK_DISPLAY '%s'; it takes window or terminal.", value);
+            "DisplayManager: A display backend is handed in before start-up.");
+        return -1;
     }
-    return wanted;
+    // One left open by a start-up that failed on its font, say.
+    if (backend) {
+        backend->close();
+        backend.reset();
+    }
+    factory->handIn(std::move(handed));
+    return 0;
 }
 
 int DisplayManager::startUp() {
     if (backend && backend->isOpen()) {
         return 0;
     }
-    const DisplayRequest wanted = wantedDisplay();
-    if (wanted == DisplayRequest::TERMINAL) {
-        return startTerminal(false);
-    }
-    // Held until the window has its own connection: an X server that resets
-    // when its last client leaves would otherwise refuse the window.
-    const platform::DisplayProbe probe;
-    const bool terminalAvailable = !probe.available() && platform::standardStreamsAreTerminal();
-    if (platform::chooseDisplay(wanted, probe.available(), terminalAvailable) ==
-        platform::DisplayKind::TERMINAL) {
-        return startTerminal(true);
-    }
-    if (!probe.available()) {
-        LogManager::getInstance().writeLog(
-            "DisplayManager: No display available, running without a window.");
-        return -1;
-    }
-    if (window == nullptr) {
-        auto created = std::make_unique<platform::WindowBackend>(geometry, WINDOW_TITLE_DEFAULT,
-                                                                 FONT_FILE_DEFAULT);
-        created->setBatching(batching);
-        created->setDamageTracking(damageTracking);
-        created->setStartScale(scale);
-        created->setResizable(resizable);
-        created->setFullscreen(fullscreen);
-        window = created.get();
-        backend = std::move(created);
-    }
-    if (backend->open() != 0) {
-        return -1;
-    }
-    return Manager::startUp();
-}
-
-int DisplayManager::startTerminal(bool automatic) {
-    window = nullptr;
-    backend =
-        std::make_unique<platform::TerminalBackend>(geometry.widthInCells, geometry.heightInCells);
-    LogManager::getInstance().writeLog(automatic
-                                           ? "DisplayManager: No display available, running in "
-                                             "the terminal."
-                                           : "DisplayManager: Running in the terminal.");
-    if (backend->open() != 0) {
-        backend.reset();
+    const platform::BackendFactory::Settings settings{DEFAULT_GEOMETRY, WINDOW_TITLE_DEFAULT,
+                                                      FONT_FILE_DEFAULT, options};
+    if (factory->open(backend, request, settings) != 0) {
         return -1;
     }
     return Manager::startUp();
@@ -115,28 +86,30 @@ int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
 }
 
 void DisplayManager::flush() const {
-    if (window != nullptr) {
-        window->flush();
+    if (backend) {
+        backend->flush();
+    }
+}
+
+void DisplayManager::applyOptions() {
+    if (backend) {
+        backend->setWindowOptions(options);
     }
 }
 
 void DisplayManager::setBatching(bool batched) {
-    batching = batched;
-    if (window != nullptr) {
-        window->setBatching(batched);
-    }
+    options.batching = batched;
+    applyOptions();
 }
 
-bool DisplayManager::isBatching() const { return batching; }
+bool DisplayManager::isBatching() const { return options.batching; }
 
 void DisplayManager::setDamageTracking(bool tracked) {
-    damageTracking = tracked;
-    if (window != nullptr) {
-        window->setDamageTracking(tracked);
-    }
+    options.damageTracking = tracked;
+    applyOptions();
 }
 
-bool DisplayManager::isDamageTracking() const { return damageTracking; }
+bool DisplayManager::isDamageTracking() const { return options.damageTracking; }
 
 int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color) const {
     const int n = static_cast<int>(text.size());
@@ -155,31 +128,31 @@ void DisplayManager::swapBuffers() {
 }
 
 sf::RenderWindow* DisplayManager::getWindow() const {
-    return window != nullptr ? window->getWindow() : nullptr;
+    return backend ? backend->getWindow() : nullptr;
 }
 
-bool DisplayManager::windowIsOpen() const { return window != nullptr && window->isOpen(); }
+bool DisplayManager::windowIsOpen() const {
+    return backend && backend->hasWindow() && backend->isOpen();
+}
 
 int DisplayManager::setScale(int wanted) {
     if (windowIsOpen()) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: The scale is chosen before start-up; keeping %d.", scale);
+            "DisplayManager: The scale is chosen before start-up; keeping %d.", options.scale);
         return -1;
     }
     if (wanted != SCALE_FIT && (wanted < 1 || wanted > SCALE_MAX)) {
         LogManager::getInstance().writeLog(
             "DisplayManager: Scale %d is not 1 to %d or fit; keeping %d.", wanted, SCALE_MAX,
-            scale);
+            options.scale);
         return -1;
     }
-    scale = wanted;
-    if (window != nullptr) {
-        window->setStartScale(scale);
-    }
+    options.scale = wanted;
+    applyOptions();
     return 0;
 }
 
-int DisplayManager::getScale() const { return scale; }
+int DisplayManager::getScale() const { return options.scale; }
 
 int DisplayManager::setResizable(bool canResize) {
     if (windowIsOpen()) {
@@ -187,23 +160,19 @@ int DisplayManager::setResizable(bool canResize) {
             "DisplayManager: A resize frame is chosen before start-up.");
         return -1;
     }
-    resizable = canResize;
-    if (window != nullptr) {
-        window->setResizable(resizable);
-    }
+    options.resizable = canResize;
+    applyOptions();
     return 0;
 }
 
 int DisplayManager::setFullscreen(bool on) {
-    if (backend && window == nullptr) {
+    if (backend && !backend->hasWindow()) {
         LogManager::getInstance().writeLog("DisplayManager: Fullscreen needs the window.");
         return -1;
     }
-    const bool changed = on != fullscreen;
-    fullscreen = on;
-    if (window != nullptr) {
-        window->setFullscreen(on);
-    }
+    const bool changed = on != options.fullscreen;
+    options.fullscreen = on;
+    applyOptions();
     if (changed && windowIsOpen()) {
         LogManager::getInstance().writeLog(on ? "DisplayManager: Fullscreen on."
                                               : "DisplayManager: Fullscreen off.");
@@ -211,23 +180,21 @@ int DisplayManager::setFullscreen(bool on) {
     return 0;
 }
 
-bool DisplayManager::isFullscreen() const { return fullscreen; }
+bool DisplayManager::isFullscreen() const { return options.fullscreen; }
 
-const platform::WindowGeometry& DisplayManager::currentGeometry() const {
-    return window != nullptr ? window->getGeometry() : geometry;
+int DisplayManager::getWidthInCells() const { return DEFAULT_GEOMETRY.widthInCells; }
+int DisplayManager::getHeightInCells() const { return DEFAULT_GEOMETRY.heightInCells; }
+int DisplayManager::getWidthInPixels() const { return drawnGeometry(backend.get()).widthInPixels; }
+int DisplayManager::getHeightInPixels() const {
+    return drawnGeometry(backend.get()).heightInPixels;
 }
-
-int DisplayManager::getWidthInCells() const { return geometry.widthInCells; }
-int DisplayManager::getHeightInCells() const { return geometry.heightInCells; }
-int DisplayManager::getWidthInPixels() const { return currentGeometry().widthInPixels; }
-int DisplayManager::getHeightInPixels() const { return currentGeometry().heightInPixels; }
-int DisplayManager::cellWidth() const { return currentGeometry().cellWidth(); }
-int DisplayManager::cellHeight() const { return currentGeometry().cellHeight(); }
+int DisplayManager::cellWidth() const { return drawnGeometry(backend.get()).cellWidth(); }
+int DisplayManager::cellHeight() const { return drawnGeometry(backend.get()).cellHeight(); }
 Vector DisplayManager::cellsToPixels(Vector cells) const {
-    return currentGeometry().cellsToPixels(cells);
+    return drawnGeometry(backend.get()).cellsToPixels(cells);
 }
 Vector DisplayManager::pixelsToCells(Vector pixels) const {
-    return currentGeometry().pixelsToCells(pixels);
+    return drawnGeometry(backend.get()).pixelsToCells(pixels);
 }
 
 } // namespace tq

@@ -5,8 +5,8 @@
 
 #include "engine/core/Manager.h"
 #include "engine/display/Color.h"
-#include "engine/platform/DisplayChoice.h"
-#include "engine/platform/WindowGeometry.h"
+#include "engine/display/DisplayRequest.h"
+#include "engine/platform/WindowOptions.h"
 #include "engine/world/Vector.h"
 
 namespace sf {
@@ -16,8 +16,8 @@ class RenderWindow;
 namespace tq {
 
 namespace platform {
+class BackendFactory;
 class DisplayBackend;
-class WindowBackend;
 } // namespace platform
 
 inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1024;
@@ -26,27 +26,29 @@ inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 78;
 inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 24;
 inline constexpr const char* WINDOW_TITLE_DEFAULT = "Tesselink";
 inline constexpr const char* FONT_FILE_DEFAULT = "tq-font.ttf";
-// setScale: the largest whole scale at which the window fits the desktop.
-inline constexpr int SCALE_FIT = 0;
-inline constexpr int SCALE_MAX = 8;
+// setScale takes 1 to SCALE_MAX, or SCALE_FIT (both from WindowOptions.h).
 
-// Draws everything, one character cell at a time, in the window (which it
-// owns with the font) or in the terminal. Positions are world positions in
-// cells; the view's corner is the screen's top-left cell.
+// Draws everything, one character cell at a time, through a display
+// backend: the window, the terminal, or none that shows anything
+// (platform::NullBackend). The backend it holds owns the window and the
+// font. Positions are world positions in cells; the view's corner is the
+// screen's top-left cell.
 //
-// Start-up picks the display: the one asked for with requestDisplay, else
-// the environment variable TESSELINK_DISPLAY ("window" or "terminal"), else
-// the window when a display can be opened, else the terminal when standard
-// input and output are one.
+// Start-up picks the display: a backend handed in with setBackend, else the
+// one asked for with requestDisplay, else the environment variable
+// TESSELINK_DISPLAY ("window", "terminal" or "null"), else the window when
+// a display can be opened, else the terminal when standard input and output
+// are one.
 class DisplayManager : public Manager {
 public:
     static DisplayManager& getInstance();
     ~DisplayManager() override;
 
-    // Opens the window (once) and the font, or the terminal. The font is
-    // "tq-font.ttf" from the working directory, else from the program's
-    // folder, else the one built into the library (both logged). -1 when no
-    // font opens (the window stays open) or when there is no display at all.
+    // Opens the window (once) and the font, or the terminal, or the backend
+    // handed in. The font is "tq-font.ttf" from the working directory, else
+    // from the program's folder, else the one built into the library (both
+    // logged). -1 when no font opens (the window stays open) or when there
+    // is no display at all.
     int startUp() override;
     // Closes the window or gives the terminal back.
     void shutDown() override;
@@ -54,15 +56,21 @@ public:
     // Asks for a display ahead of start-up; AUTOMATIC leaves the choice to
     // TESSELINK_DISPLAY and to what is available.
     void requestDisplay(DisplayRequest request);
+    // Hands in the backend that every start-up from now on opens, instead
+    // of choosing one: a platform::NullBackend for a game's headless tests,
+    // say. nullptr gives the choice back. Only while the manager is not
+    // started: -1 (logged) otherwise. The backend in use until then is
+    // closed and dropped.
+    int setBackend(std::unique_ptr<platform::DisplayBackend> backend);
     // The display that draws and reads input; none before start-up.
     platform::DisplayBackend* getBackend() const;
 
-    // Blackens the cell, then draws the glyph. -1 without a window.
+    // Blackens the cell, then draws the glyph. -1 when no display is open.
     int drawCh(Vector worldPosition, char ch, Color color) const;
     // Draws the text centred on the position (the extra character of an even
     // length falls to the left). Always 0.
     int drawString(Vector worldPosition, const std::string& text, Color color) const;
-    // Presents the frame and clears the window to black.
+    // Presents the frame and starts the next one from black.
     void swapBuffers();
 
     // Batched drawing (the default) records each character's background and
@@ -84,7 +92,7 @@ public:
     void setDamageTracking(bool tracked);
     bool isDamageTracking() const;
 
-    // The window, or none before start-up and while the terminal is used.
+    // The window, or none before start-up and while another display is used.
     // Whatever is drawn into it shows: this frame is drawn whole.
     sf::RenderWindow* getWindow() const;
 
@@ -117,24 +125,16 @@ public:
 
 private:
     DisplayManager();
-    // The display asked for, through requestDisplay or TESSELINK_DISPLAY.
-    DisplayRequest wantedDisplay() const;
-    int startTerminal(bool automatic);
     bool windowIsOpen() const;
-    // The geometry drawn at now: the window's, else the default one.
-    const platform::WindowGeometry& currentGeometry() const;
+    // Hands the window's settings to the backend, when there is one.
+    void applyOptions();
 
-    platform::WindowGeometry geometry;
     DisplayRequest request;
-    // The backend in use; the window's is kept while it exists, so that a
-    // window closed by a shut-down stays reachable.
+    std::unique_ptr<platform::BackendFactory> factory;
+    // The backend in use; kept after shut-down, so that a window closed by
+    // a shut-down stays reachable and the next start-up opens it again.
     std::unique_ptr<platform::DisplayBackend> backend;
-    platform::WindowBackend* window;
-    bool batching;
-    bool damageTracking;
-    int scale;
-    bool resizable;
-    bool fullscreen;
+    platform::WindowOptions options;
 };
 
 } // namespace tq

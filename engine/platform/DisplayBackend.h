@@ -2,7 +2,13 @@
 
 #include "engine/core/Input.h"
 #include "engine/display/Color.h"
+#include "engine/platform/WindowGeometry.h"
+#include "engine/platform/WindowOptions.h"
 #include "engine/world/Vector.h"
+
+namespace sf {
+class RenderWindow;
+} // namespace sf
 
 namespace tq::platform {
 
@@ -36,8 +42,9 @@ struct FrameStats {
     double shareSum = 0.0;
 };
 
-// Where the cells go and where input comes from: a window or a terminal.
-// The display and input managers talk to the one chosen at start-up.
+// Where the cells go and where input comes from: a window, a terminal, or
+// nowhere (NullBackend). The display and input managers talk to the one
+// chosen at start-up, through this interface only.
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
@@ -58,6 +65,22 @@ public:
     virtual void setKeyRepeat(bool enabled) = 0;
     // Counted from construction.
     virtual FrameStats getFrameStats() const { return FrameStats(); }
+
+    // What only a window does; the defaults are those of a backend without one.
+
+    // True when this backend draws into a window.
+    virtual bool hasWindow() const { return false; }
+    // Takes the window's settings: the scale and resize frame for the next
+    // open, the rest at once (fullscreen switches while open).
+    virtual void setWindowOptions(const WindowOptions& options) { static_cast<void>(options); }
+    // Submits what has been drawn so far, so that the window holds the frame.
+    virtual void flush() {}
+    // The window, for a caller that draws into it or reads it (this frame is
+    // then drawn whole); none without one.
+    virtual sf::RenderWindow* getWindow() { return nullptr; }
+    // The geometry the grid is drawn at now; none for a backend that draws
+    // no pixels.
+    virtual const WindowGeometry* getDrawnGeometry() const { return nullptr; }
 };
 
 } // namespace tq::platform

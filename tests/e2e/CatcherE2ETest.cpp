@@ -82,7 +82,7 @@ TEST_F(CatcherE2ETest, HeldArrowMovesTheShipAndQQuitsFromAnyFolder) {
 
     const std::string log = game.log();
     const std::string folder = fs::path(TQ_CATCHER_BIN).parent_path().string();
-    EXPECT_NE(log.find("DisplayManager: Unable to open font file 'tq-font.ttf', using the "
+    EXPECT_NE(log.find("WindowBackend: Unable to open font file 'tq-font.ttf', using the "
                        "built-in font."),
               std::string::npos);
     EXPECT_NE(log.find("Loading 'ship' from file '" + folder + "/sprites/ship.txt'"),

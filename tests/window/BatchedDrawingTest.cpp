@@ -7,7 +7,7 @@
 
 #include "engine/display/Animation.h"
 #include "engine/display/Sprite.h"
-#include "engine/platform/window/WindowBackend.h"
+#include "engine/platform/window/WindowTestAccess.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/window/WindowTest.h"
 
@@ -208,9 +208,7 @@ class FrameSequenceTest : public BatchedDrawingTest {
 protected:
     using Step = std::function<void(int frame)>;
 
-    platform::WindowBackend& backend() const {
-        return *dynamic_cast<platform::WindowBackend*>(DisplayManager::getInstance().getBackend());
-    }
+    platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 
     enum class Path { PER_CHARACTER, BATCHED, TRACKED };
 
@@ -228,8 +226,8 @@ protected:
             scene(i);
             Capture c;
             if (path == Path::TRACKED) {
-                backend().composeFrame();
-                c.pixels = platform::captureWindow(*backend().getWindowForReading());
+                c.pixels =
+                    platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend()));
                 if (shares != nullptr) {
                     shares->push_back(backend().getFrameStats().lastShare);
                 }

@@ -288,7 +288,7 @@ protected:
 TEST_F(NoFontWindowTest, TheBuiltInFontDrawsWhatTheFontFileDraws) {
     EXPECT_EQ(startResult, 0);
     EXPECT_TRUE(display().isStarted());
-    EXPECT_EQ(countLog("DisplayManager: Unable to open font file 'tq-font.ttf', using the "
+    EXPECT_EQ(countLog("WindowBackend: Unable to open font file 'tq-font.ttf', using the "
                        "built-in font."),
               1);
     EXPECT_EQ(countLog("DisplayManager started"), 1);

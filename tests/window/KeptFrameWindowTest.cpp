@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/window/WindowBackend.h"
+#include "engine/platform/window/WindowTestAccess.h"
 #include "tests/window/WindowTest.h"
 
 namespace tq::test {
@@ -30,7 +31,7 @@ int litPixels(sf::RenderWindow& window, int left, int top, int width, int height
 class KeptFrameWindowTest : public WindowTest {
 protected:
     platform::WindowBackend& backend() const {
-        return *dynamic_cast<platform::WindowBackend*>(DisplayManager::getInstance().getBackend());
+        return *platform::WindowTestAccess::backend();
     }
 };
 
@@ -45,18 +46,18 @@ TEST_F(KeptFrameWindowTest, AFrameWhosePictureCannotBeKeptIsDrawnDirectly) {
     }
     window()->setSize(sf::Vector2u(width, 768));
     display.swapBuffers();
-    const platform::WindowScale::Placement grid = backend().getPlacement();
+    const platform::WindowScale::Placement grid = platform::WindowTestAccess::placement(backend());
     ASSERT_EQ(grid.width, 1024);
     ASSERT_EQ(grid.height, 768);
 
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         display.drawString(Vector(39, 12), "Kept or not", WHITE);
-        backend().composeFrame();
+        platform::WindowTestAccess::composeFrame(backend());
         EXPECT_GT(litPixels(*window(), grid.left, grid.top, grid.width, grid.height), 0);
         display.swapBuffers();
     }
-    EXPECT_EQ(countLog("DisplayManager: Unable to keep a " + std::to_string(width) +
+    EXPECT_EQ(countLog("WindowBackend: Unable to keep a " + std::to_string(width) +
                        "x768 picture of the frame; drawing every frame whole."),
               1);
 }

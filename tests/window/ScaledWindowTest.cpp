@@ -10,7 +10,7 @@
 
 #include "engine/core/Events.h"
 #include "engine/display/InputManager.h"
-#include "engine/platform/window/WindowBackend.h"
+#include "engine/platform/window/WindowTestAccess.h"
 #include "engine/world/Object.h"
 
 namespace tq::test {
@@ -404,7 +404,7 @@ TEST_F(ScaledPointerTest, FullscreenOnAndOffKeepsTheMappingRight) {
     // Row 15, column 39 of the grid: the white field, nothing drawn on it.
     const Vector field = display().cellsToPixels(Vector(39.5f, 15.5f));
     const platform::WindowScale::Placement p =
-        static_cast<platform::WindowBackend*>(display().getBackend())->getPlacement();
+        platform::WindowTestAccess::placement(*platform::WindowTestAccess::backend());
     const int fx = p.left + static_cast<int>(field.x * p.width / display().getWidthInPixels());
     const int fy = p.top + static_cast<int>(field.y * p.height / display().getHeightInPixels());
     EXPECT_EQ(c.at(fx, fy), (Rgb{255, 255, 255})) << fx << "," << fy;

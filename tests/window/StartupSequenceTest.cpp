@@ -76,7 +76,7 @@ TEST_F(StartupSequenceTest, WithoutAFontFileTheBuiltInFontStartsTheDisplay) {
     EXPECT_EQ(messages[0], "LogManager started");
     EXPECT_EQ(messages[1], "WorldManager started");
     EXPECT_EQ(messages[2],
-              "DisplayManager: Unable to open font file 'tq-font.ttf', using the built-in font.");
+              "WindowBackend: Unable to open font file 'tq-font.ttf', using the built-in font.");
     EXPECT_EQ(messages[3], "DisplayManager started");
     EXPECT_EQ(messages[4], "InputManager started");
     EXPECT_EQ(messages[5], "ResourceManager started");

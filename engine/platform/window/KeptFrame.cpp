@@ -141,7 +141,7 @@ bool KeptFrame::prepare(const Canvas& canvas) {
     if (!sizeRenderTexture(*picture, size.x, size.y) ||
         !sizeRenderTexture(*scratch, size.x, size.y)) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: Unable to keep a %ux%u picture of the frame; drawing every frame "
+            "WindowBackend: Unable to keep a %ux%u picture of the frame; drawing every frame "
             "whole.",
             size.x, size.y);
         scratch.reset();

@@ -16,14 +16,17 @@
 namespace tq::platform {
 
 WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string windowTitle,
-                             std::string fontFileName)
+                             std::string fontFileName, const WindowOptions& options)
     : base(windowGeometry), geometry(windowGeometry), viewWidth(windowGeometry.widthInPixels),
-      viewHeight(windowGeometry.heightInPixels), laidOutWidth(0), laidOutHeight(0), startScale(1),
-      resizable(false), fullscreen(false), keyRepeat(true),
-      windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
+      viewHeight(windowGeometry.heightInPixels), laidOutWidth(0), laidOutHeight(0),
+      startScale(options.scale), resizable(options.resizable), fullscreen(options.fullscreen),
+      keyRepeat(true), windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
       title(std::move(windowTitle)), fontFile(std::move(fontFileName)),
-      font(std::make_unique<sf::Font>()), batch(std::make_unique<CellBatch>()), batching(true) {}
+      font(std::make_unique<sf::Font>()), batch(std::make_unique<CellBatch>()),
+      batching(options.batching) {
+    keptFrame.setEnabled(options.damageTracking);
+}
 
 // The text refers to the font, so it goes first.
 WindowBackend::~WindowBackend() {
@@ -47,10 +50,10 @@ int WindowBackend::open() {
         const int fit =
             WindowScale::fitScale(base.widthInPixels, base.heightInPixels,
                                   static_cast<int>(desktop.x), static_cast<int>(desktop.y));
-        scale = startScale == 0 ? fit : startScale;
+        scale = startScale == SCALE_FIT ? fit : startScale;
         if (scale > fit) {
             LogManager::getInstance().writeLog(
-                "DisplayManager: Scale %d does not fit the %ux%u desktop; using %d.", scale,
+                "WindowBackend: Scale %d does not fit the %ux%u desktop; using %d.", scale,
                 desktop.x, desktop.y, fit);
             scale = fit;
         }
@@ -87,17 +90,17 @@ int WindowBackend::openFontOrBuiltIn() {
     std::error_code error;
     if (std::filesystem::exists(file, error) && openFont(*font, file)) {
         if (file != fontFile) {
-            log.writeLog("DisplayManager: Using font file '%s'.", file.c_str());
+            log.writeLog("WindowBackend: Using font file '%s'.", file.c_str());
         }
         return 0;
     }
     if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
-        log.writeLog("DisplayManager: Unable to open font file '%s', using the built-in font.",
+        log.writeLog("WindowBackend: Unable to open font file '%s', using the built-in font.",
                      fontFile.c_str());
         return 0;
     }
     // Without a font the window stays black; say why.
-    log.writeLog("DisplayManager: Unable to open font file '%s'.", fontFile.c_str());
+    log.writeLog("WindowBackend: Unable to open font file '%s'.", fontFile.c_str());
     return -1;
 }
 
@@ -262,16 +265,12 @@ void WindowBackend::setBatching(bool batched) {
     batching = batched;
 }
 
-bool WindowBackend::isBatching() const { return batching; }
-
 void WindowBackend::setDamageTracking(bool tracked) {
     if (!tracked) {
         drawDirectly();
     }
     keptFrame.setEnabled(tracked);
 }
-
-bool WindowBackend::isDamageTracking() const { return keptFrame.isEnabled(); }
 
 void WindowBackend::composeFrame() {
     if (recording() && keptFrame.compose(canvas(), stats)) {
@@ -366,9 +365,20 @@ void WindowBackend::setKeyRepeat(bool enabled) {
     }
 }
 
-void WindowBackend::setStartScale(int scale) { startScale = scale; }
+bool WindowBackend::hasWindow() const { return true; }
 
-void WindowBackend::setResizable(bool canResize) { resizable = canResize; }
+void WindowBackend::setWindowOptions(const WindowOptions& options) {
+    // Only what changed: setting a value again must not end a kept picture.
+    if (options.batching != batching) {
+        setBatching(options.batching);
+    }
+    if (options.damageTracking != keptFrame.isEnabled()) {
+        setDamageTracking(options.damageTracking);
+    }
+    startScale = options.scale;
+    resizable = options.resizable;
+    setFullscreen(options.fullscreen);
+}
 
 void WindowBackend::setFullscreen(bool on) {
     if (on == fullscreen) {
@@ -390,9 +400,7 @@ void WindowBackend::setFullscreen(bool on) {
     prepareWindow();
 }
 
-bool WindowBackend::isFullscreen() const { return fullscreen; }
-
-const WindowGeometry& WindowBackend::getGeometry() const { return geometry; }
+const WindowGeometry* WindowBackend::getDrawnGeometry() const { return &geometry; }
 
 WindowScale::Placement WindowBackend::getPlacement() const { return placement; }
 

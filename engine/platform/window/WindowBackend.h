@@ -5,6 +5,7 @@
 
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/WindowGeometry.h"
+#include "engine/platform/WindowOptions.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
 
@@ -26,8 +27,9 @@ class CellBatch;
 // bands, and pointer positions are mapped back through the same placement.
 class WindowBackend : public DisplayBackend {
 public:
-    // The geometry belongs to the caller and must outlive the backend.
-    WindowBackend(const WindowGeometry& geometry, std::string title, std::string fontFile);
+    // A window for a grid of this geometry at scale 1, opened with the options.
+    WindowBackend(const WindowGeometry& geometry, std::string title, std::string fontFile,
+                  const WindowOptions& options = WindowOptions());
     ~WindowBackend() override;
 
     // Opens the window (a window closed earlier is replaced) and the font:
@@ -45,51 +47,50 @@ public:
     void setKeyRepeat(bool enabled) override;
     FrameStats getFrameStats() const override;
 
+    bool hasWindow() const override;
+    // Applies what changed: the scale (1 to SCALE_MAX, or SCALE_FIT for the
+    // largest that fits the desktop) and the resize frame at the next open;
+    // fullscreen at once when open; batching and damage tracking from the
+    // next draw.
+    //
     // Batched drawing (the default) records each character's background and
     // glyph and submits the frame in one draw call with the same pixels as
-    // drawing each character with its own two draw calls, the reference path
-    // that setBatching(false) selects.
-    void setBatching(bool batched);
-    bool isBatching() const;
+    // drawing each character with its own two draw calls, the reference
+    // path. Damage tracking (used while batching) keeps the last frame's
+    // picture and draws again only the regions whose draws changed, with the
+    // same pixels as drawing every frame whole; a frame the caller reaches
+    // into (flush, getWindow) is drawn whole. It is off by default: with
+    // software OpenGL the copy of the kept picture to the window costs more
+    // than drawing a sparse frame whole.
+    void setWindowOptions(const WindowOptions& options) override;
     // Submits what has been batched so far, so the window holds the frame
     // and the caller may read it or draw over it; the next frame is then
     // drawn whole.
-    void flush();
+    void flush() override;
+    // The window, for a caller that draws into it: this frame is then drawn
+    // whole, straight into the window.
+    sf::RenderWindow* getWindow() override;
+    // The grid's geometry at the scale it is drawn at now.
+    const WindowGeometry* getDrawnGeometry() const override;
 
-    // Damage tracking (off by default, used while batching): the window
-    // keeps the last frame's picture and draws again only the regions whose
-    // draws changed, with the same pixels as drawing every frame whole. A
-    // frame the caller reaches into (flush, getWindow) is drawn whole. Off
-    // by default: with software OpenGL the copy of the kept picture to the
-    // window costs more than drawing a sparse frame whole.
+private:
+    // Reads the frame back and where it sits, for tests.
+    friend class WindowTestAccess;
+
+    void setBatching(bool batched);
     void setDamageTracking(bool tracked);
-    bool isDamageTracking() const;
+    // Switches between fullscreen and the window at once when open, else at
+    // the next open.
+    void setFullscreen(bool fullscreen);
     // Puts the frame drawn so far into the window as present() will show
     // it, without showing it, and keeps tracking: for reading it back
     // through getWindowForReading.
     void composeFrame();
-
-    // How the window opens, set before open(): the scale (1 to MAX_SCALE, or
-    // 0 for the largest that fits the desktop) and a resize frame.
-    void setStartScale(int scale);
-    void setResizable(bool resizable);
-    // Switches between fullscreen and the window at once when open, else at
-    // the next open.
-    void setFullscreen(bool fullscreen);
-    bool isFullscreen() const;
-
-    // The grid's geometry at the scale it is drawn at now.
-    const WindowGeometry& getGeometry() const;
+    // The window for reading its pixels only.
+    const sf::RenderWindow* getWindowForReading() const;
     // Where the grid's picture sits in the window.
     WindowScale::Placement getPlacement() const;
 
-    // The window, for a caller that draws into it: this frame is then drawn
-    // whole, straight into the window.
-    sf::RenderWindow* getWindow();
-    // The window for reading its pixels only.
-    const sf::RenderWindow* getWindowForReading() const;
-
-private:
     // Opens the font file or the built-in font; -1 (logged) when neither opens.
     int openFontOrBuiltIn();
     // Settings a newly opened window needs, its layout and a black frame.
@@ -111,7 +112,7 @@ private:
     void submitBatch() const;
 
     // The geometry at scale 1, and the one drawn at now.
-    const WindowGeometry& base;
+    const WindowGeometry base;
     WindowGeometry geometry;
     WindowScale::Placement placement;
     // The grid pixels the view spans: the grid's own, or more (see layOut).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/WindowGeometry.h"
+#include "engine/platform/WindowOptions.h"
 #include "engine/world/Vector.h"
 
 namespace tq::platform {
@@ -23,9 +24,8 @@ public:
         }
     };
 
-    // The largest scale anyone asks for: a grid 8 times the default already
-    // covers an 8K screen.
-    static constexpr int MAX_SCALE = 8;
+    // The largest scale anyone asks for.
+    static constexpr int MAX_SCALE = SCALE_MAX;
 
     // The geometry of a grid drawn k times larger: same cells, k times the pixels.
     static WindowGeometry scaled(const WindowGeometry& base, int k) {

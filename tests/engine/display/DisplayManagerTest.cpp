@@ -1,11 +1,13 @@
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
-#include "engine/platform/DisplayChoice.h"
+#include "engine/platform/BackendFactory.h"
+#include "engine/platform/NullBackend.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {
@@ -67,7 +69,7 @@ protected:
         }
     }
     // The automatic choice would take a terminal the tests run in.
-    static bool inTerminal() { return platform::standardStreamsAreTerminal(); }
+    static bool inTerminal() { return platform::BackendFactory::standardStreamsAreTerminal(); }
     std::optional<std::string> saved;
     std::optional<std::string> savedChoice;
 };
@@ -120,6 +122,96 @@ TEST_F(NoDisplayTest, UnknownChoiceIsLoggedAndIgnored) {
         "DisplayManager: No display available, running without a window.",
     };
     EXPECT_EQ(messagesSince(2), expected);
+}
+
+// A null backend handed in: start-up opens it whatever the environment
+// asks for, and the frames drawn land in it.
+class HandedBackendTest : public NoDisplayTest {
+protected:
+    void SetUp() override {
+        NoDisplayTest::SetUp();
+        auto owned = std::make_unique<platform::NullBackend>();
+        null = owned.get();
+        ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+    }
+    void TearDown() override {
+        DisplayManager::getInstance().shutDown();
+        DisplayManager::getInstance().setBackend(nullptr);
+        NoDisplayTest::TearDown();
+    }
+    platform::NullBackend* null = nullptr;
+};
+
+TEST_F(HandedBackendTest, StartUpOpensItAndFramesLandInIt) {
+    setenv("TESSELINK_DISPLAY", "terminal", 1);
+    DisplayManager& display = DisplayManager::getInstance();
+    const std::size_t before = logMessages().size();
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_EQ(display.getBackend(), null);
+    EXPECT_TRUE(null->isOpen());
+    EXPECT_EQ(messagesSince(before), std::vector<std::string>{"DisplayManager started"});
+    EXPECT_EQ(display.getWindow(), nullptr);
+    // The grid and its conversions are the default window's.
+    EXPECT_EQ(display.getWidthInPixels(), 1024);
+    EXPECT_EQ(display.cellHeight(), 32);
+
+    EXPECT_EQ(display.drawString(Vector(5.0f, 3.0f), "abc", YELLOW), 0);
+    EXPECT_EQ(display.drawCh(Vector(77.0f, 23.0f), '*', RED), 0);
+    display.flush();
+    EXPECT_EQ(null->getDrawnRow(3).substr(4, 3), "abc");
+    display.swapBuffers();
+    EXPECT_EQ(null->getPresentCount(), 1);
+    EXPECT_EQ(null->getShownRow(3).substr(4, 3), "abc");
+    EXPECT_EQ(null->getShownCell(5, 3), (platform::NullBackend::Cell{'b', YELLOW}));
+    EXPECT_EQ(null->getShownCell(77, 23), (platform::NullBackend::Cell{'*', RED}));
+
+    // Scripted input reaches the input manager like a window's.
+    null->queueInput(platform::NullBackend::keyPressed(KeyboardKey::LEFT));
+    ASSERT_EQ(InputManager::getInstance().startUp(), 0);
+    EXPECT_FALSE(null->getKeyRepeat());
+    InputManager::getInstance().getInput();
+    EXPECT_TRUE(InputManager::getInstance().isKeyDown(KeyboardKey::LEFT));
+}
+
+TEST_F(HandedBackendTest, WindowSettingsAreKeptButNeedTheWindow) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.startUp(), 0);
+    const std::size_t before = logMessages().size();
+    EXPECT_EQ(display.setFullscreen(true), -1);
+    EXPECT_FALSE(display.isFullscreen());
+    display.setBatching(false);
+    EXPECT_FALSE(display.isBatching());
+    display.setBatching(true);
+    // No window is open, so the scale may still be chosen.
+    EXPECT_EQ(display.setScale(2), 0);
+    EXPECT_EQ(display.getScale(), 2);
+    EXPECT_EQ(display.setScale(1), 0);
+    EXPECT_EQ(messagesSince(before),
+              std::vector<std::string>{"DisplayManager: Fullscreen needs the window."});
+}
+
+TEST_F(HandedBackendTest, OnlyHandedInWhileStoppedAndKeptAcrossStartUps) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_EQ(display.setBackend(std::make_unique<platform::NullBackend>(10, 10)), -1);
+    EXPECT_EQ(countLog("DisplayManager: A display backend is handed in before start-up."), 1);
+    EXPECT_EQ(display.getBackend(), null);
+
+    display.shutDown();
+    EXPECT_FALSE(null->isOpen());
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_EQ(display.getBackend(), null);
+    EXPECT_TRUE(null->isOpen());
+
+    // Given back: the environment chooses again (null here), a new backend.
+    display.shutDown();
+    ASSERT_EQ(display.setBackend(nullptr), 0);
+    EXPECT_EQ(display.getBackend(), nullptr);
+    setenv("TESSELINK_DISPLAY", "null", 1);
+    ASSERT_EQ(display.startUp(), 0);
+    null = nullptr;
+    ASSERT_NE(dynamic_cast<platform::NullBackend*>(display.getBackend()), nullptr);
+    EXPECT_EQ(countLog("DisplayManager: Running with no display."), 1);
 }
 
 } // namespace

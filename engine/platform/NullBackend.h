@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DisplayBackend.h"
+
+namespace tq::platform {
+
+// A display that shows nothing and never fails to open: each frame's cells
+// are kept in memory, and input comes from a script. Games and their tests
+// run any number of frames with it, with no X server and no terminal; hand
+// one to DisplayManager::setBackend before start-up, or set
+// TESSELINK_DISPLAY=null.
+//
+// Cells are placed like the terminal's: a position is rounded to the
+// nearest cell, halves up, and cells outside the grid are left out.
+class NullBackend : public DisplayBackend {
+public:
+    // What a cell shows; a cell nothing was drawn in is a black space.
+    struct Cell {
+        char ch = ' ';
+        Color color = BLACK;
+        bool operator==(const Cell& o) const { return ch == o.ch && color == o.color; }
+        bool operator!=(const Cell& o) const { return !(*this == o); }
+    };
+
+    explicit NullBackend(int columns = 78, int rows = 24);
+
+    // Always 0. Starts from a blank frame; the script and the counts stay.
+    int open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    void drawCell(Vector viewPosition, char ch, Color color) override;
+    // The frame drawn so far becomes the shown frame; the next starts blank.
+    void present() override;
+    // The next scripted event that is due; false when none is.
+    bool pollInput(InputEvent& event) override;
+    void setKeyRepeat(bool enabled) override;
+    bool getKeyRepeat() const;
+    // The share of the grid's cells each frame changed.
+    FrameStats getFrameStats() const override;
+
+    int getColumns() const;
+    int getRows() const;
+    // Frames presented since construction.
+    long long getPresentCount() const;
+
+    // The last presented frame, and the frame being drawn. A cell outside
+    // the grid reads as a blank one; a row outside it as "".
+    Cell getShownCell(int column, int row) const;
+    Cell getDrawnCell(int column, int row) const;
+    // A row's characters, one per column.
+    std::string getShownRow(int row) const;
+    std::string getDrawnRow(int row) const;
+    // Every row of the shown frame, each ended by a newline.
+    std::string getShownText() const;
+
+    // Queues an event for the next poll.
+    void queueInput(const InputEvent& event);
+    // Queues an event for the first poll after `presents` frames have been
+    // presented: 0 for the first frame's input, n for the input of frame
+    // n + 1. Events due at the same count come in the order queued.
+    void queueInputAt(long long presents, const InputEvent& event);
+    // Events queued and not yet polled.
+    std::size_t getPendingInputCount() const;
+
+    // Events for scripts. Positions are cells from the screen's top-left.
+    static InputEvent keyPressed(KeyboardKey key);
+    static InputEvent keyReleased(KeyboardKey key);
+    static InputEvent mouseMoved(Vector position);
+    static InputEvent mousePressed(Vector position, MouseButton button = MouseButton::LEFT);
+
+private:
+    // The index of the cell a view position falls in; -1 outside the grid.
+    int cellIndex(Vector viewPosition) const;
+    Cell cellIn(const std::vector<Cell>& frame, int column, int row) const;
+    std::string rowIn(const std::vector<Cell>& frame, int row) const;
+
+    int columns;
+    int rows;
+    bool opened;
+    bool keyRepeat;
+    long long presents;
+    std::vector<Cell> drawn;
+    std::vector<Cell> shown;
+    // Scripted events by the present count from which they are due.
+    std::multimap<long long, InputEvent> script;
+    FrameStats stats;
+};
+
+} // namespace tq::platform

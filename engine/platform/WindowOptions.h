@@ -1,0 +1,31 @@
+#pragma once
+
+namespace tq {
+
+// DisplayManager::setScale: the largest whole scale at which the window fits
+// the desktop.
+inline constexpr int SCALE_FIT = 0;
+// The largest scale anyone asks for: a grid 8 times the default already
+// covers an 8K screen.
+inline constexpr int SCALE_MAX = 8;
+
+namespace platform {
+
+// What only a window has: how large it opens and how it draws. The display
+// manager keeps one value and hands it to its backend whenever it changes;
+// backends without a window ignore it.
+struct WindowOptions {
+    // 1 to SCALE_MAX, or SCALE_FIT; read when the window opens.
+    int scale = 1;
+    // A resize frame; read when the window opens.
+    bool resizable = false;
+    // Switched at once while the window is open.
+    bool fullscreen = false;
+    // Each frame submitted in one draw call rather than two per character.
+    bool batching = true;
+    // Only the cells whose drawing changed are drawn again.
+    bool damageTracking = false;
+};
+
+} // namespace platform
+} // namespace tq
