@@ -1,26 +1,18 @@
 #include "game/Records.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/system/DurableFile.h"
 
 namespace tq {
 
 namespace {
 
 const char* const HEADER = "tesselink-records 1";
-const char* const TEMPORARY_MARK = ".tmp-";
 
 // Decimal digits only, at most `max`; -1 for anything else.
 long long parseNumber(const std::string& text, long long max) {
@@ -56,42 +48,6 @@ std::string field(const std::string& line, std::size_t& at) {
 
 std::string lineReason(std::size_t number, const std::string& what) {
     return "has a bad line " + std::to_string(number) + " (" + what + ")";
-}
-
-// Writes all of `text`, resuming after interruptions and short writes.
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            errno = n == 0 ? EIO : errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Creates the folder and any missing parents, private to the user as the XDG
-// rules ask; folders that exist are left as they are.
-int makeFolders(const std::filesystem::path& folder, int& error) {
-    std::filesystem::path built;
-    for (const std::filesystem::path& part : folder) {
-        built /= part;
-        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = errno;
-            return -1;
-        }
-    }
-    struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        error = ENOTDIR;
-        return -1;
-    }
-    return 0;
 }
 
 } // namespace
@@ -130,47 +86,20 @@ int Records::load() {
     if (path.empty()) {
         return 0;
     }
-    removeStaleTemporaries();
-    // Non-blocking, so that a pipe put in the file's place cannot hang the game.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        // No file yet, or a file where the folder should be, which save reports.
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return 0;
-        }
-        return moveAside(std::string("cannot be read: ") + std::strerror(errno));
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return moveAside("is not a regular file");
-    }
-    if (info.st_size > MAX_FILE_BYTES) {
-        ::close(fd);
-        return moveAside("is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
-    }
+    platform::DurableFile file(path);
+    file.setLogged(false); // reported below, in the records' own words
+    file.removeStaleTemporaries();
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return moveAside(std::string("cannot be read: ") + std::strerror(error));
-        }
-        if (n == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > static_cast<std::size_t>(MAX_FILE_BYTES)) {
-            ::close(fd);
+    if (file.read(text, static_cast<std::size_t>(MAX_FILE_BYTES)) != 0) {
+        switch (file.getFailure()) {
+        // No file yet, or a file where the folder should be, which save reports.
+        case platform::DurableFile::Failure::MISSING: return 0;
+        case platform::DurableFile::Failure::NOT_REGULAR: return moveAside("is not a regular file");
+        case platform::DurableFile::Failure::TOO_LARGE:
             return moveAside("is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
+        default: return moveAside(std::string("cannot be read: ") + std::strerror(file.getError()));
         }
     }
-    ::close(fd);
     std::string why;
     if (fromText(text, why) != 0) {
         return moveAside(why);
@@ -180,91 +109,31 @@ int Records::load() {
 
 int Records::moveAside(const std::string& why) {
     species.clear();
-    // Never overwrite an earlier bad file: it may be all that is left of the records.
+    platform::DurableFile file(path);
+    file.setLogged(false);
     std::string aside;
-    struct stat info;
-    for (int n = 1; n <= 100; ++n) {
-        aside = path + ".broken" + (n == 1 ? "" : "-" + std::to_string(n));
-        if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) {
-            break;
-        }
-        aside.clear();
-    }
     LogManager& log = LogManager::getInstance();
-    if (!aside.empty() && ::rename(path.c_str(), aside.c_str()) == 0) {
+    if (file.moveAside(aside) == 0) {
         log.writeLog("Records: '%s' %s; moved aside to '%s', starting with empty records.",
                      path.c_str(), why.c_str(), aside.c_str());
         return -1;
     }
     log.writeLog("Records: '%s' %s and could not be moved aside (%s); starting with empty records.",
                  path.c_str(), why.c_str(),
-                 aside.empty() ? "too many moved aside already" : std::strerror(errno));
+                 file.getFailure() == platform::DurableFile::Failure::TOO_MANY_ASIDE
+                     ? "too many moved aside already"
+                     : std::strerror(file.getError()));
     return -1;
-}
-
-void Records::removeStaleTemporaries() const {
-    const std::filesystem::path file(path);
-    const std::string prefix = file.filename().string() + TEMPORARY_MARK;
-    DIR* dir = ::opendir(file.parent_path().c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) {
-            continue;
-        }
-        const long long pid = parseNumber(name.substr(prefix.size()), 0x7fffffff);
-        // A temporary file of a live run may be about to be renamed: leave it.
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-            ::unlink((file.parent_path() / name).c_str());
-        }
-    }
-    ::closedir(dir);
 }
 
 int Records::save() {
     if (path.empty()) {
         return -1;
     }
-    const std::filesystem::path file(path);
-    const std::filesystem::path folder = file.parent_path();
-    int error = 0;
-    if (makeFolders(folder, error) != 0) {
-        return fail("cannot create the folder", error);
-    }
-    const std::string temporary = path + TEMPORARY_MARK + std::to_string(::getpid());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        return fail("cannot create the temporary file", errno);
-    }
-    if (!writeAll(fd, toText()) || ::fsync(fd) != 0) {
-        error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail("cannot write the temporary file", error);
-    }
-    if (::close(fd) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return fail("cannot write the temporary file", error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return fail("cannot replace the file", error);
-    }
-    // The rename itself lives in the folder: sync it too.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        return fail("cannot sync the folder", errno);
-    }
-    const int synced = ::fsync(folderFd);
-    error = errno;
-    ::close(folderFd);
-    if (synced != 0) {
-        return fail("cannot sync the folder", error);
+    platform::DurableFile file(path);
+    file.setLogged(false); // only the first failure is logged, by fail()
+    if (file.replace(toText()) != 0) {
+        return fail(platform::DurableFile::describe(file.getFailure()), file.getError());
     }
     return 0;
 }

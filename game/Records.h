@@ -79,7 +79,6 @@ public:
 
 private:
     int moveAside(const std::string& why);
-    void removeStaleTemporaries() const;
     int fail(const std::string& what, int error);
 
     std::string path;

@@ -1,6 +1,5 @@
 #include "game/ViewCaught.h"
 
-#include "engine/core/Events.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
@@ -25,7 +24,7 @@ void setCasting(bool enabled) {
 } // namespace
 
 ViewCaught::ViewCaught(std::string name, std::string spriteLabel, int length, std::string rarity)
-    : name(std::move(name)), length(length), rarity(std::move(rarity)), countdown(DISPLAY_STEPS) {
+    : TimedView(DISPLAY_STEPS), name(std::move(name)), length(length), rarity(std::move(rarity)) {
     setType("ViewCaught");
     setSolidness(INTANGIBLE);
     setAltitude(4);
@@ -38,24 +37,11 @@ ViewCaught::ViewCaught(std::string name, std::string spriteLabel, int length, st
 
 ViewCaught::~ViewCaught() { setCasting(true); }
 
-int ViewCaught::eventHandler(const Event* event) {
-    if (event->getType() != STEP_EVENT) {
-        return 0;
-    }
-    --countdown;
-    if (countdown == 0) {
-        WorldManager::getInstance().markForDelete(this);
-    }
-    return 1;
-}
-
 std::string ViewCaught::getLine() const {
     const char* article = (name == "Ampersalmon" || name == "Eel") ? "an " : "a ";
     return "Caught " + std::string(article) + name + " (" + rarity + ") of length " +
            std::to_string(length) + " inches!";
 }
-
-int ViewCaught::getCountdown() const { return countdown; }
 
 int ViewCaught::draw() {
     Object::draw();

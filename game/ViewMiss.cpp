@@ -1,6 +1,5 @@
 #include "game/ViewMiss.h"
 
-#include "engine/core/Events.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
@@ -13,7 +12,7 @@ constexpr int DISPLAY_STEPS = 30;
 
 } // namespace
 
-ViewMiss::ViewMiss(Miss kind) : kind(kind), countdown(DISPLAY_STEPS) {
+ViewMiss::ViewMiss(Miss kind) : TimedView(DISPLAY_STEPS), kind(kind) {
     setType("ViewMiss");
     setSolidness(INTANGIBLE);
     setAltitude(4);
@@ -50,17 +49,6 @@ void ViewMiss::clear() {
     }
 }
 
-int ViewMiss::eventHandler(const Event* event) {
-    if (event->getType() != STEP_EVENT) {
-        return 0;
-    }
-    --countdown;
-    if (countdown == 0) {
-        WorldManager::getInstance().markForDelete(this);
-    }
-    return 1;
-}
-
 std::string ViewMiss::getLine() const {
     return kind == Miss::GOT_AWAY ? "It got away..." : "Reeled in too soon";
 }
@@ -71,6 +59,5 @@ int ViewMiss::draw() {
 }
 
 Miss ViewMiss::getKind() const { return kind; }
-int ViewMiss::getCountdown() const { return countdown; }
 
 } // namespace tq

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "engine/world/Object.h"
+#include "game/TimedView.h"
 
 namespace tq {
-
-class Event;
 
 // Why a fish was not landed.
 enum class Miss : int {
@@ -16,7 +14,7 @@ enum class Miss : int {
 
 // Shows a miss for 30 steps (about a second) as one line in the water, where
 // the catch line goes.
-class ViewMiss : public Object {
+class ViewMiss : public TimedView {
 public:
     explicit ViewMiss(Miss kind);
 
@@ -30,17 +28,13 @@ public:
     // Takes every miss line off the screen.
     static void clear();
 
-    // Handles step events only (1); 0 for everything else.
-    int eventHandler(const Event* event) override;
     int draw() override;
 
     Miss getKind() const;
     std::string getLine() const;
-    int getCountdown() const;
 
 private:
     Miss kind;
-    int countdown;
 };
 
 } // namespace tq

@@ -32,7 +32,7 @@ int GameManager::startUp() {
     platform::sendPlatformMessagesToLog();
     WorldManager::getInstance().startUp();
     DisplayManager::getInstance().startUp();
-    // After the display: a terminal display handles these signals itself.
+    // Counted: a terminal display catches them too, and takes them as input.
     platform::catchStopSignals();
     InputManager::getInstance().startUp();
     ResourceManager::getInstance().startUp();

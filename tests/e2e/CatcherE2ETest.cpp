@@ -9,7 +9,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/WindowedProgram.h"
 
@@ -69,14 +68,14 @@ protected:
 TEST_F(CatcherE2ETest, HeldArrowMovesTheShipAndQQuitsFromAnyFolder) {
     Catcher game;
     ASSERT_TRUE(game.start(true)) << game.errors();
-    std::this_thread::sleep_for(400ms);
-    const int before = game.shipLeft("before");
+    int before = -1;
+    WindowedProgram::waitUntil([&] { return (before = game.shipLeft("before")) >= 0; });
     ASSERT_GE(before, 0) << "no ship on the bottom rows";
     game.xdo("keydown --window " + game.window + " Right");
-    std::this_thread::sleep_for(300ms);
+    // Held until the ship has moved.
+    const bool moved = WindowedProgram::waitUntil([&] { return game.shipLeft("after") > before; });
     game.xdo("keyup --window " + game.window + " Right");
-    std::this_thread::sleep_for(200ms);
-    EXPECT_GT(game.shipLeft("after"), before) << "holding Right did not move the ship";
+    EXPECT_TRUE(moved) << "holding Right did not move the ship";
     game.xdo("key --window " + game.window + " q");
     ASSERT_EQ(game.waitForExit(), 0);
 
@@ -98,7 +97,8 @@ TEST_F(CatcherE2ETest, SignalsEndTheGameCleanly) {
         SCOPED_TRACE(signal);
         Catcher game;
         ASSERT_TRUE(game.start(false)) << game.errors();
-        std::this_thread::sleep_for(300ms);
+        // The window opens before the start-up catches the signals.
+        ASSERT_TRUE(game.waitForLog("GameManager started")) << game.log();
         kill(game.pid, signal);
         EXPECT_EQ(game.waitForExit(), 0);
         EXPECT_NE(game.log().find("GameManager: Stopping on signal " + std::to_string(signal)),

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -111,14 +112,26 @@ std::vector<std::pair<int, int>> cellsOf(const fs::path& png, const std::string&
     return cells;
 }
 
-// Lit pixels of one colour in the rows of cells from `top` to `bottom`.
-int pixelsOf(const fs::path& png, const std::string& colour, int top, int bottom) {
-    return std::atoi(run("convert " + png.string() + " -crop 1024x" +
-                         std::to_string((bottom - top + 1) * 32) + "+0+" +
-                         std::to_string(top * 32) + " +repage -fill black +opaque '" + colour +
+// Lit pixels of one colour in a rectangle of pixels.
+int pixelsIn(const fs::path& png, const std::string& colour, int left, int top, int width,
+             int height) {
+    return std::atoi(run("convert " + png.string() + " -crop " + std::to_string(width) + "x" +
+                         std::to_string(height) + "+" + std::to_string(left) + "+" +
+                         std::to_string(top) + " +repage -fill black +opaque '" + colour +
                          "' -fill white -opaque '" + colour +
                          "' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null")
                          .c_str());
+}
+
+// Lit pixels of one colour in the rows of cells from `top` to `bottom`.
+int pixelsOf(const fs::path& png, const std::string& colour, int top, int bottom) {
+    return pixelsIn(png, colour, 0, top * 32, 1024, (bottom - top + 1) * 32);
+}
+
+// Waits until a screenshot of the game shows what `seen` looks for.
+bool shows(const Game& game, const std::string& name,
+           const std::function<bool(const fs::path&)>& seen) {
+    return WindowedProgram::waitUntil([&] { return seen(game.screenshot(name)); });
 }
 
 // Xvfb started without -noreset resets itself whenever its last client goes,
@@ -134,23 +147,39 @@ public:
         char root[] = "-root";
         char spy[] = "-spy";
         char* argv[] = {program, root, spy, nullptr};
+        // xprop prints the root window's properties once it is connected.
+        const fs::path output =
+            fs::temp_directory_path() / ("tesselink-display-holder-" + std::to_string(getpid()));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         // A server in the middle of a reset turns the client away: try again.
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 20 && holder < 0; ++attempt) {
             if (posix_spawnp(&holder, "xprop", &actions, nullptr, argv, environ) != 0) {
                 holder = -1;
                 break;
             }
-            std::this_thread::sleep_for(100ms);
-            if (waitpid(holder, nullptr, WNOHANG) == 0) {
-                break;
+            bool ended = false;
+            bool connected = false;
+            WindowedProgram::waitUntil([&] {
+                std::error_code ignored;
+                ended = waitpid(holder, nullptr, WNOHANG) == holder;
+                connected = !ended && fs::file_size(output, ignored) > 0;
+                return ended || connected;
+            });
+            if (!connected) {
+                if (!ended) {
+                    kill(holder, SIGTERM);
+                    waitpid(holder, nullptr, 0);
+                }
+                holder = -1;
             }
-            holder = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
+        std::error_code ignored;
+        fs::remove(output, ignored);
     }
     void TearDown() override {
         if (holder > 0) {
@@ -175,31 +204,37 @@ protected:
     }
 
     // Title, P, aim, two presses to cast, Q: the round every run must survive.
+    // Each step waits for the game to show that it took the last one; the
+    // screen is only judged when `checkScreen` is set.
     static void playARound(Game& game, bool checkScreen) {
-        // The log is buffered while the game runs: it is read after the exit.
         ASSERT_TRUE(game.start()) << "no window";
-        std::this_thread::sleep_for(300ms);
         if (checkScreen) {
-            const fs::path title = game.screenshot("title");
-            EXPECT_GT(colours(title), 1) << "the title screen is blank";
+            EXPECT_TRUE(shows(game, "title", [](const fs::path& png) { return colours(png) > 1; }))
+                << "the title screen is blank";
         }
         game.key("p");
-        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(game.waitForLog("Made a fish!")) << "P did not start play";
         if (checkScreen) {
-            const fs::path before = game.screenshot("play");
-            EXPECT_GT(redPixelsOnRow(before, 20), 0) << "the reticle starts on row 20";
+            EXPECT_TRUE(shows(game, "play", [](const fs::path& png) {
+                return redPixelsOnRow(png, 20) > 0;
+            })) << "the reticle starts on row 20";
         }
         game.moveTo(30, 5);
-        std::this_thread::sleep_for(200ms);
+        const bool aimed = shows(game, "aimed", [](const fs::path& png) {
+            return redPixelsOnRow(png, 22) > 0 && redPixelsOnRow(png, 20) == 0;
+        });
         if (checkScreen) {
-            const fs::path aimed = game.screenshot("aimed");
-            EXPECT_GT(redPixelsOnRow(aimed, 22), 0) << "the reticle follows onto row 22";
-            EXPECT_EQ(redPixelsOnRow(aimed, 20), 0);
+            EXPECT_TRUE(aimed) << "the reticle does not follow onto row 22";
         }
         game.press();
-        std::this_thread::sleep_for(250ms);
+        // Charging: the cast bar takes the reticle's place.
+        const bool charging = shows(
+            game, "charging", [](const fs::path& png) { return redPixelsOnRow(png, 22) == 0; });
+        if (checkScreen) {
+            EXPECT_TRUE(charging) << "the first press did not start charging";
+        }
         game.press();
-        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(game.waitForLog("Lure target y: "));
         game.key("q");
         ASSERT_EQ(game.waitForExit(), 0);
         EXPECT_TRUE(game.logged("Made a fish!")) << "P did not start play";
@@ -301,7 +336,14 @@ bool landAFish(Game& game, std::chrono::seconds limit) {
         const int strength = std::clamp((22 - row + 1) / 3, 1, 4);
         const int lureColumn = column + 7;
         game.moveTo(lureColumn, 22);
-        std::this_thread::sleep_for(100ms);
+        WindowedProgram::waitUntil([&] {
+            for (unsigned long pixel : reader.read(lureColumn * 13, 22 * 32, 26, 32)) {
+                if ((pixel & 0xFFFFFF) == 0xFF0000) {
+                    return true; // the reticle is there
+                }
+            }
+            return false;
+        });
         game.press(); // charge
         // Cast as the bar shows the strength wanted, on its way up or down.
         const auto chargeEnd = std::chrono::steady_clock::now() + 2500ms;
@@ -323,7 +365,6 @@ bool landAFish(Game& game, std::chrono::seconds limit) {
         }
         if (lureRow < 0) {
             game.press(); // strength 0 lands on the shore row: reel it in
-            std::this_thread::sleep_for(400ms);
             continue;
         }
         const std::vector<unsigned long> resting = lurePixels(reader, lureColumn, lureRow);
@@ -339,7 +380,18 @@ bool landAFish(Game& game, std::chrono::seconds limit) {
         if (!pressed) {
             game.press(); // reel the empty lure in
         }
-        std::this_thread::sleep_for(400ms);
+        // Landed, or reeled in: either way the lure leaves its cell.
+        WindowedProgram::waitUntil([&] {
+            if (fs::exists(game.recordsFile())) {
+                return true;
+            }
+            for (unsigned long pixel : lurePixels(reader, lureColumn, lureRow)) {
+                if ((pixel & 0xFFFFFF) == 0xFF0000) {
+                    return false;
+                }
+            }
+            return true;
+        });
     }
     return fs::exists(game.recordsFile());
 }
@@ -352,7 +404,7 @@ TEST_F(FishingE2ETest, TitlePlayCastAndQuit) {
 TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
     Game game;
     ASSERT_TRUE(game.start());
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(shows(game, "title", [](const fs::path& png) { return colours(png) > 1; }));
     game.key("q");
     EXPECT_EQ(game.waitForExit(), 0);
     EXPECT_FALSE(game.logged("Made a fish!"));
@@ -370,31 +422,34 @@ TEST_F(FishingE2ETest, ScaleTwoThenF11FullscreenAndBack) {
     }
     Game game;
     ASSERT_TRUE(game.start({"--scale", "2"}));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(game.size(), "2048x1536");
+    EXPECT_TRUE(WindowedProgram::waitUntil([&] { return game.size() == "2048x1536"; }))
+        << game.size();
     game.key("p");
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(game.waitForLog("Made a fish!"));
     const std::string desktop = run("xdotool getdisplaygeometry | tr ' ' x");
-    // Fullscreen opens the window anew: wait for the one of the new size.
-    const auto toggleTo = [&](const std::string& expected) {
+    // Fullscreen opens the window anew: wait for the one of the new size, and
+    // for the game to have taken the switch.
+    const auto toggleTo = [&](const std::string& expected, const std::string& logLine) {
         game.refind();
         game.xdo("key F11");
-        for (int i = 0; i < 30 && game.size() != expected; ++i) {
-            std::this_thread::sleep_for(100ms);
+        WindowedProgram::waitUntil([&] {
             game.refind();
-        }
-        std::this_thread::sleep_for(200ms);
+            return game.size() == expected;
+        });
+        EXPECT_TRUE(game.waitForLog(logLine));
     };
-    toggleTo(desktop);
+    toggleTo(desktop, "DisplayManager: Fullscreen on.");
     EXPECT_EQ(game.size(), desktop);
-    toggleTo("2048x1536");
+    toggleTo("2048x1536", "DisplayManager: Fullscreen off.");
     EXPECT_EQ(game.size(), "2048x1536");
-    // Still playing: the pointer over column 30 moves the reticle there.
+    // Still playing: the pointer over column 30 moves the reticle there (the
+    // cells are 26 x 64 pixels at scale 2).
     game.xdo("mousemove --window " + game.window + " " + std::to_string(30 * 26 + 13) + " " +
              std::to_string(5 * 64 + 32));
-    std::this_thread::sleep_for(200ms);
-    const fs::path shot = game.screenshot("scaled");
-    EXPECT_GT(colours(shot), 1);
+    EXPECT_TRUE(shows(game, "scaled", [](const fs::path& png) {
+        return pixelsIn(png, "#FF0000", 29 * 26, 22 * 64, 4 * 26, 64) > 0;
+    })) << "the reticle is not under the pointer";
+    EXPECT_GT(colours(game.screenshot("scaled")), 1);
     game.key("q");
     ASSERT_EQ(game.waitForExit(), 0);
     EXPECT_TRUE(game.logged("Made a fish!"));
@@ -427,15 +482,18 @@ TEST_F(FishingE2ETest, CatchIsRecordedAndTheNextTitleShowsIt) {
     {
         Game game("", data);
         ASSERT_TRUE(game.start());
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(shows(game, "title", [](const fs::path& png) { return colours(png) > 1; }));
         EXPECT_EQ(pixelsOf(game.screenshot("title"), "#FFFF00", 23, 23), 0)
             << "no best catch before the first";
         game.key("p");
-        std::this_thread::sleep_for(300ms);
-        EXPECT_GT(pixelsOf(game.screenshot("play"), "#FFFF00", 0, 0), 0)
-            << "the head-up line in the top row";
+        EXPECT_TRUE(game.waitForLog("Made a fish!"));
+        EXPECT_TRUE(shows(game, "play", [](const fs::path& png) {
+            return pixelsOf(png, "#FFFF00", 0, 0) > 0;
+        })) << "the head-up line in the top row";
         const bool landed = landAFish(game, 75s);
-        std::this_thread::sleep_for(300ms);
+        if (landed) {
+            EXPECT_TRUE(game.waitForLog("] Caught a"));
+        }
         game.key("q");
         ASSERT_EQ(game.waitForExit(), 0);
         ASSERT_TRUE(landed) << "no fish landed in 75 s";
@@ -463,9 +521,9 @@ TEST_F(FishingE2ETest, CatchIsRecordedAndTheNextTitleShowsIt) {
     {
         Game again("", data);
         ASSERT_TRUE(again.start());
-        std::this_thread::sleep_for(300ms);
-        EXPECT_GT(pixelsOf(again.screenshot("title"), "#FFFF00", 23, 23), 0)
-            << "the best catch is not on the title";
+        EXPECT_TRUE(shows(again, "title", [](const fs::path& png) {
+            return pixelsOf(png, "#FFFF00", 23, 23) > 0;
+        })) << "the best catch is not on the title";
         again.key("q");
         EXPECT_EQ(again.waitForExit(), 0);
         EXPECT_FALSE(again.logged("moved aside"));

@@ -106,7 +106,8 @@ bool WindowedProgram::start(const std::string& program, const std::vector<std::s
         pid = -1;
         return false;
     }
-    for (int i = 0; i < 100 && window.empty(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (window.empty() && std::chrono::steady_clock::now() < end) {
         // Tests run one at a time, so the title finds this program's window.
         window = shell("xdotool search --name '^Tesselink$' 2>/dev/null | tail -1");
         int status = 0;
@@ -124,7 +125,11 @@ bool WindowedProgram::start(const std::string& program, const std::vector<std::s
     if (window.empty()) {
         return false;
     }
-    xdo("windowfocus --sync " + window);
+    // Found as soon as it exists; it takes the focus once it is mapped.
+    waitUntil([&] {
+        return std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str()) ==
+               0;
+    });
     return true;
 }
 
@@ -153,6 +158,24 @@ int WindowedProgram::waitForExit(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(20ms);
     }
     return -1;
+}
+
+bool WindowedProgram::waitUntil(const std::function<bool()>& condition,
+                                std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+bool WindowedProgram::waitForLog(const std::string& text, std::chrono::milliseconds limit) const {
+    return waitUntil([&] { return logged(text); }, limit);
 }
 
 std::string WindowedProgram::log() const { return readAll(dir / "tesselink.log"); }

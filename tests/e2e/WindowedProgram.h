@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,7 +36,14 @@ public:
     std::filesystem::path screenshot(const std::string& name) const;
 
     // The exit code, or -1 when the program has not ended within the limit.
-    int waitForExit(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+    int waitForExit(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    // Polls until `condition` holds: false when it still does not after the
+    // limit. The limits are generous: a loaded machine is slow, not wrong.
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    // Waits for a line of the log (written line by line) to contain `text`.
+    bool waitForLog(const std::string& text,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const;
 
     std::string log() const;
     bool logged(const std::string& text) const;

@@ -128,6 +128,25 @@ class Game:
             self.pump(0.05)
         raise Failure("timed out waiting for %s; the screen:\n%s" % (what, self.text()))
 
+    def drain(self):
+        """Feeds what the game has written and not yet been read."""
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.sent += data
+            self.stream.feed(data)
+
+    def logged(self, text):
+        """Whether a line of the log, written line by line, contains the text."""
+        try:
+            return any(text in line for line in self.log())
+        except FileNotFoundError:
+            return False
+
     def type(self, data):
         os.write(self.master, data)
 
@@ -142,7 +161,8 @@ class Game:
         end = time.monotonic() + seconds
         while self.process.poll() is None and time.monotonic() < end:
             self.pump(0.05)
-        self.pump(0.2)
+        # Everything it wrote before it ended is in the terminal by now.
+        self.drain()
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -201,9 +221,11 @@ def case_play(run_dir):
                           and game.row(SHORE_ROW).count("+") == 1)
         click(game, 50, 10)
         game.wait_for("the cast bar", lambda: "+" not in game.row(SHORE_ROW))
-        game.pump(0.3)
+        # The bar above the reticle fills with '=' as it charges.
+        game.wait_for("the cast bar to charge", lambda: "=" in game.row(SHORE_ROW - 2)[44:57])
         click(game, 50, 10)
-        game.pump(0.5)
+        game.wait_for("the cast", lambda: game.logged("Lure target y: "))
+        game.wait_for("the reticle back", lambda: "+" in game.row(SHORE_ROW))
         before = len(game.sent)
         game.type(b"q")
         game.check_clean_end(before)
@@ -223,7 +245,7 @@ def case_small(run_dir):
         game.wait_for("the notice", lambda: game.row(0).startswith(notice))
         check(game.text().strip() == notice, "more than the notice on screen:\n" + game.text())
         game.type(b"p")
-        game.pump(0.5)
+        game.wait_for("play to start", lambda: game.logged("Made a fish!"))
         check(game.process.poll() is None, "the game ended")
         # Grown to fit: the game shows at the next frame.
         game.set_size(80, 24)

@@ -408,8 +408,9 @@ protected:
     // itself out for the new size.
     void resize(unsigned width, unsigned height) {
         window()->setSize(sf::Vector2u(width, height));
-        for (int i = 0;
-             i < 50 && (window()->getSize().x != width || window()->getSize().y != height); ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((window()->getSize().x != width || window()->getSize().y != height) &&
+               std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         DisplayManager::getInstance().swapBuffers();

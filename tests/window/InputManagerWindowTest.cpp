@@ -10,6 +10,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/display/InputManager.h"
 #include "engine/world/Object.h"
+#include "tests/window/XAutoRepeat.h"
 #include "tests/window/XCloseRequest.h"
 
 namespace tq::test {
@@ -48,8 +49,8 @@ public:
     std::vector<Received> received;
 };
 
-// Input reaches the window through the X server, so every wait polls for up
-// to two seconds. The tests run one at a time on the shared display.
+// Input reaches the window through the X server, so every wait polls, for up
+// to ten seconds. The tests run one at a time on the shared display.
 class InputWindowTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -69,7 +70,7 @@ protected:
         return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
     }
 
-    template <class Done> bool pumpUntil(Done done, int milliseconds = 2000) {
+    template <class Done> bool pumpUntil(Done done, int milliseconds = 10000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;) {
             InputManager::getInstance().getInput();
@@ -83,9 +84,11 @@ protected:
         }
     }
 
-    // Delivers whatever arrives in the next moments.
+    // Delivers everything sent so far: a Z pressed and released after it
+    // comes last, and is left out.
     void settle() {
-        pumpUntil([] { return false; }, 300);
+        sentinel();
+        recorder->received = allBut(KeyboardKey::Z);
     }
 
     bool has(KeyboardKey key, KeyboardAction action) const {
@@ -159,9 +162,9 @@ TEST_F(InputWindowTest, KeyPressAndReleaseDeliverTheMappedKey) {
 
 TEST_F(InputWindowTest, HeldKeyGivesOnePress) {
     ASSERT_TRUE(xdo("keydown a"));
-    // Longer than the server's auto-repeat delay.
     ASSERT_TRUE(pumpUntil([&] { return has(KeyboardKey::A, KeyboardAction::PRESSED); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Held until the server repeats it.
+    ASSERT_TRUE(waitForAutoRepeat(std::stoul(id), "a"));
     ASSERT_TRUE(xdo("keyup a"));
     ASSERT_TRUE(pumpUntil([&] { return has(KeyboardKey::A, KeyboardAction::RELEASED); }));
     settle();
@@ -235,15 +238,19 @@ TEST_F(InputWindowTest, KeyRepeatIsRestoredAtShutDown) {
     EXPECT_FALSE(InputManager::getInstance().isStarted());
     EXPECT_EQ(countLog("InputManager shutdown"), 1);
     // Repeat back on: a held key now repeats.
+    const auto presses = [&] {
+        int n = 0;
+        for (const Received& r : recorder->received) {
+            n += r.key == KeyboardKey::A && r.keyAction == KeyboardAction::PRESSED ? 1 : 0;
+        }
+        return n;
+    };
     ASSERT_TRUE(xdo("keydown a"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Held until it repeats.
+    EXPECT_TRUE(pumpUntil([&] { return presses() > 1; }));
     ASSERT_TRUE(xdo("keyup a"));
     ASSERT_TRUE(pumpUntil([&] { return has(KeyboardKey::A, KeyboardAction::RELEASED); }));
-    int presses = 0;
-    for (const Received& r : recorder->received) {
-        presses += r.key == KeyboardKey::A && r.keyAction == KeyboardAction::PRESSED ? 1 : 0;
-    }
-    EXPECT_GT(presses, 1);
+    EXPECT_GT(presses(), 1);
 }
 
 } // namespace

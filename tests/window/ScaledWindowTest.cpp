@@ -72,8 +72,9 @@ protected:
     // Resizes the window and lets the display lay itself out for the new size.
     void resize(unsigned width, unsigned height) {
         window()->setSize(sf::Vector2u(width, height));
-        for (int i = 0;
-             i < 50 && (window()->getSize().x != width || window()->getSize().y != height); ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((window()->getSize().x != width || window()->getSize().y != height) &&
+               std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         display().swapBuffers();
@@ -263,10 +264,16 @@ public:
     int eventHandler(const Event* event) override {
         if (event->getType() == MOUSE_EVENT) {
             positions.push_back(static_cast<const EventMouse*>(event)->getMousePosition());
+        } else if (event->getType() == KEYBOARD_EVENT) {
+            const auto* key = static_cast<const EventKeyboard*>(event);
+            sentinelSeen = sentinelSeen || (key->getKey() == KeyboardKey::Z &&
+                                            key->getKeyboardAction() == KeyboardAction::RELEASED);
         }
         return 0;
     }
     std::vector<Vector> positions;
+    // Z released: everything sent before it has been delivered.
+    bool sentinelSeen = false;
 };
 
 // Real pointer moves through the X server, as the input window tests do.
@@ -288,7 +295,7 @@ protected:
 
     bool focus() {
         id = std::to_string(static_cast<unsigned long>(platform::nativeHandle(*window())));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
             InputManager::getInstance().getInput();
             if (xdo("windowfocus --sync " + id)) {
@@ -301,20 +308,21 @@ protected:
 
     // Moves the pointer to a window pixel and returns the position delivered.
     Vector pointAt(int x, int y) {
-        // A first move elsewhere, so that every move is a real one.
-        for (const int dx : {x > 0 ? -1 : 1, 0}) {
-            recorder->positions.clear();
-            EXPECT_TRUE(xdo("mousemove --window " + id + " " + std::to_string(x + dx) + " " +
-                            std::to_string(y)));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (recorder->positions.empty() && std::chrono::steady_clock::now() < end) {
-                InputManager::getInstance().getInput();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+        recorder->positions.clear();
+        recorder->sentinelSeen = false;
+        // A first move elsewhere, so that every move is a real one, then a Z,
+        // from one client: the server takes them in order, so the Z arrives
+        // after every motion, and the last position then is the pointer's.
+        const int dx = x > 0 ? -1 : 1;
+        EXPECT_TRUE(xdo("mousemove --window " + id + " " + std::to_string(x + dx) + " " +
+                        std::to_string(y) + " mousemove --window " + id + " " + std::to_string(x) +
+                        " " + std::to_string(y) + " key z"));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!recorder->sentinelSeen && std::chrono::steady_clock::now() < end) {
+            InputManager::getInstance().getInput();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        // Let any stragglers in; the last position is the pointer's.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        InputManager::getInstance().getInput();
+        EXPECT_TRUE(recorder->sentinelSeen) << "the input did not come through";
         EXPECT_FALSE(recorder->positions.empty()) << "no pointer event at " << x << "," << y;
         return recorder->positions.empty() ? Vector(-1000.0f, -1000.0f)
                                            : recorder->positions.back();

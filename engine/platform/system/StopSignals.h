@@ -2,17 +2,29 @@
 
 namespace tq::platform {
 
-// SIGINT and SIGTERM only raise a flag, so the game can end through its
-// normal shut-down: the frame in progress finishes, the managers stop in
-// order and the log closes complete. The handler is one-shot: a second
-// signal ends a game that no longer reaches the end of a frame. A signal
-// that already has a handler (the game's own, or the terminal display's,
-// which stops the game the same way) is left to it.
+// The one place that handles SIGINT and SIGTERM. They only raise a flag, so
+// the game can end through its normal shut-down: the frame in progress
+// finishes, the managers stop in order and the log closes complete. A second
+// signal ends a game that no longer reaches the end of a frame: the process
+// dies of it as if nothing had caught it. A signal that already has a handler
+// (the game's own) is left to it.
+//
+// Catching is counted: the game loop and a terminal display each ask for it,
+// in any order, and the handlers go back when the last of them lets go.
 void catchStopSignals();
-// Puts back the handlers that were there before catchStopSignals().
 void releaseStopSignals();
 
-// The signal received since the last call, 0 for none; clears it.
+// The signal received since the last call, 0 for none; clears it. Always 0
+// while the signals are claimed.
 int takeStopSignal();
+
+// A terminal display takes a stop signal as input, the same request to stop
+// as the Ctrl-C typed into it (which a terminal may deliver as SIGINT). While
+// it claims them, it reads them with takeClaimedStopSignal() and
+// takeStopSignal() sees none. `beforeDying`, async-signal-safe, runs before a
+// second signal ends the process: it gives the terminal back.
+void claimStopSignals(void (*beforeDying)());
+void unclaimStopSignals();
+int takeClaimedStopSignal();
 
 } // namespace tq::platform

@@ -17,7 +17,10 @@
 #include <cstdlib>
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/terminal/TerminalSignals.h"
+#include "engine/platform/system/DurableFile.h"
+#include "engine/platform/system/StopSignals.h"
+#include "engine/platform/terminal/CrashGuard.h"
+#include "engine/platform/terminal/ResizeSignal.h"
 
 namespace tq::platform {
 
@@ -29,18 +32,8 @@ constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l";
 // More than a frame's input from any real terminal.
 constexpr std::size_t READ_LIMIT = 1 << 16;
 
-void writeAll(int fd, const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, text, length);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        text += n;
-        length -= static_cast<std::size_t>(n);
-    }
+void writeAll(int fd, const char* text) {
+    DurableFile::writeAll(fd, text, std::char_traits<char>::length(text));
 }
 
 // A terminfo string capability, or "" when the terminal has none.
@@ -106,8 +99,12 @@ int TerminalBackend::open() {
         }
     }
     // Before ncurses starts: it only installs its own handlers (which end
-    // the process at once) where none are installed yet.
-    terminalsignals::install(inputFd, outputFd, MOUSE_OFF);
+    // the process at once) where none are installed yet. A stop signal is
+    // input here, like the Ctrl-C typed in.
+    catchStopSignals();
+    claimStopSignals(&CrashGuard::restoreTerminal);
+    ResizeSignal::watch();
+    CrashGuard::arm(inputFd, outputFd, MOUSE_OFF);
     const int outCopy = fcntl(outputFd, F_DUPFD_CLOEXEC, 3);
     const int inCopy = fcntl(inputFd, F_DUPFD_CLOEXEC, 3);
     output = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
@@ -142,8 +139,8 @@ int TerminalBackend::open() {
     }
     // What a crash writes: mouse off, plain attributes, cursor back, the
     // shell's screen back.
-    terminalsignals::setResetSequence(std::string(MOUSE_OFF) + capability("sgr0") +
-                                      capability("cnorm") + capability("rmcup"));
+    CrashGuard::setResetSequence(std::string(MOUSE_OFF) + capability("sgr0") + capability("cnorm") +
+                                 capability("rmcup"));
     opened = true;
     // The terminal's old contents are unknown: the first frame is all new.
     repaintAll = true;
@@ -151,7 +148,7 @@ int TerminalBackend::open() {
     werase(stdscr);
     wnoutrefresh(stdscr);
     doupdate();
-    writeAll(outputFd, MOUSE_ON, std::char_traits<char>::length(MOUSE_ON));
+    writeAll(outputFd, MOUSE_ON);
     log.writeLog("TerminalBackend: Terminal '%s' of %d x %d.", type, terminalColumns, terminalRows);
     return 0;
 }
@@ -163,7 +160,7 @@ void TerminalBackend::close() {
     opened = false;
     // Whatever ncurses still holds goes out before the mouse is switched off.
     fflush(output);
-    writeAll(outputFd, MOUSE_OFF, std::char_traits<char>::length(MOUSE_OFF));
+    writeAll(outputFd, MOUSE_OFF);
     release();
     unread.clear();
     pending.clear();
@@ -186,7 +183,10 @@ void TerminalBackend::release() {
         std::fclose(input);
         input = nullptr;
     }
-    terminalsignals::uninstall();
+    CrashGuard::disarm();
+    ResizeSignal::unwatch();
+    unclaimStopSignals();
+    releaseStopSignals();
     if (savedStandardError >= 0) {
         dup2(savedStandardError, STDERR_FILENO);
         ::close(savedStandardError);
@@ -211,9 +211,6 @@ std::string TerminalBackend::sizeNotice(int neededColumns, int neededRows, int c
            std::to_string(neededRows) + ", has " + std::to_string(columns) + " x " +
            std::to_string(rows);
 }
-
-int TerminalBackend::getTerminalColumns() const { return terminalColumns; }
-int TerminalBackend::getTerminalRows() const { return terminalRows; }
 
 bool TerminalBackend::isTooSmall() const {
     return terminalColumns < gridColumns || terminalRows < gridRows;
@@ -276,7 +273,7 @@ void TerminalBackend::present() {
     if (!opened) {
         return;
     }
-    if (terminalsignals::takeResize()) {
+    if (ResizeSignal::takeResize()) {
         followSize();
     }
     if (isTooSmall()) {
@@ -388,7 +385,7 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
 
 void TerminalBackend::gatherInput() {
     // Input is polled before a frame is drawn: the new size applies at once.
-    if (terminalsignals::takeResize()) {
+    if (ResizeSignal::takeResize()) {
         followSize();
     }
     // Last poll's keys come up first.
@@ -399,7 +396,7 @@ void TerminalBackend::gatherInput() {
         pending.push_back(event);
     }
     held.clear();
-    if (terminalsignals::takeStopRequest()) {
+    if (takeClaimedStopSignal() != 0) {
         InputEvent event;
         event.kind = InputEvent::Kind::STOP_REQUESTED;
         pending.push_back(event);

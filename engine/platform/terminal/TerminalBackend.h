@@ -55,8 +55,6 @@ public:
     // The share of the grid's cells each frame sent again.
     FrameStats getFrameStats() const override;
 
-    int getTerminalColumns() const;
-    int getTerminalRows() const;
     // True while the terminal is smaller than the grid.
     bool isTooSmall() const;
 

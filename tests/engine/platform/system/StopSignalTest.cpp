@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
+#include "engine/platform/system/StopSignals.h"
 #include "engine/world/Object.h"
 #include "tests/support/EngineTest.h"
 
@@ -98,6 +100,98 @@ TEST_F(StopSignalTest, SigintAndSigtermEndTheGameThroughTheNormalShutDown) {
                              step + "DisplayManager shutdown", step + "WorldManager shutdown",
                              step + "LogManager shutdown"}));
         EXPECT_EQ(lines.back(), step + "LogManager shutdown");
+    }
+}
+
+bool isDefault(int signal) {
+    struct sigaction current;
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
+}
+
+extern "C" void gameOwnHandler(int) {}
+
+// The game loop and a terminal display both catch the signals, in either
+// order; the handlers go back only when the last lets go, and a handler the
+// game installed itself is never touched.
+TEST(StopSignals, CatchingIsCountedAndLeavesOtherHandlersAlone) {
+    ASSERT_TRUE(isDefault(SIGINT));
+    ASSERT_TRUE(isDefault(SIGTERM));
+    struct sigaction own;
+    std::memset(&own, 0, sizeof own);
+    own.sa_handler = gameOwnHandler;
+    sigemptyset(&own.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &own, nullptr), 0);
+
+    platform::catchStopSignals();
+    platform::catchStopSignals();
+    EXPECT_FALSE(isDefault(SIGINT));
+    platform::releaseStopSignals();
+    EXPECT_FALSE(isDefault(SIGINT)) << "released while still caught once";
+    platform::releaseStopSignals();
+    EXPECT_TRUE(isDefault(SIGINT));
+    platform::releaseStopSignals(); // one too many does no harm
+    EXPECT_TRUE(isDefault(SIGINT));
+
+    struct sigaction current;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, gameOwnHandler);
+    signal(SIGTERM, SIG_DFL);
+}
+
+// While a terminal claims them, a signal is its input, and the game loop
+// sees none; unclaimed, the loop has it.
+TEST(StopSignals, AClaimedSignalGoesToTheClaimantOnly) {
+    for (const bool claimed : {true, false}) {
+        SCOPED_TRACE(claimed ? "claimed" : "unclaimed");
+        platform::catchStopSignals();
+        if (claimed) {
+            platform::claimStopSignals(nullptr);
+        }
+        raise(SIGINT);
+        EXPECT_EQ(platform::takeStopSignal(), claimed ? 0 : SIGINT);
+        EXPECT_EQ(platform::takeClaimedStopSignal(), claimed ? SIGINT : 0);
+        EXPECT_EQ(platform::takeStopSignal(), 0);
+        EXPECT_EQ(platform::takeClaimedStopSignal(), 0);
+        platform::unclaimStopSignals();
+        platform::releaseStopSignals();
+    }
+}
+
+int lastWordsPipe = -1;
+extern "C" void lastWords() {
+    const char done = 'x';
+    (void)write(lastWordsPipe, &done, 1);
+}
+
+// A second signal ends the process of it, after the claimant's last words
+// (a terminal given back).
+TEST(StopSignals, ASecondSignalEndsTheProcess) {
+    for (const bool claimed : {true, false}) {
+        SCOPED_TRACE(claimed ? "claimed" : "unclaimed");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            lastWordsPipe = ends[1];
+            platform::catchStopSignals();
+            if (claimed) {
+                platform::claimStopSignals(lastWords);
+            }
+            raise(SIGTERM);
+            platform::takeStopSignal(); // taken or not, the next one ends it
+            raise(SIGTERM);
+            _exit(0);
+        }
+        close(ends[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        char said = 0;
+        const ssize_t n = read(ends[0], &said, 1);
+        close(ends[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(n, claimed ? 1 : 0);
     }
 }
 

@@ -297,34 +297,60 @@ TEST_F(TerminalBackendTest, OpeningFailsWithALogLineWithoutATerminal) {
     EXPECT_TRUE(sameModes(before, after));
 }
 
-// A crash gives the terminal back before the process dies of it.
-TEST_F(TerminalBackendTest, CrashRestoresTheTerminalAndStillDies) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit noCore = {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        TerminalBackend terminal(78, 24, slave, slave);
-        if (terminal.open() != 0) {
-            _exit(3);
+// A crash, or a second stop signal when the orderly stop did not come, gives
+// the terminal back before the process dies of it.
+TEST_F(TerminalBackendTest, DyingRestoresTheTerminalAndStillDies) {
+    struct Case {
+        const char* name;
+        void (*die)();
+        int signal;
+    };
+    const Case cases[] = {
+        {"a crash", [] { abort(); }, SIGABRT},
+        {"a second SIGTERM",
+         [] {
+             raise(SIGTERM);
+             raise(SIGTERM);
+         },
+         SIGTERM},
+        {"SIGINT, then SIGTERM",
+         [] {
+             raise(SIGINT);
+             raise(SIGTERM);
+         },
+         SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            TerminalBackend terminal(78, 24, slave, slave);
+            if (terminal.open() != 0) {
+                _exit(3);
+            }
+            terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
+            terminal.present();
+            c.die();
+            _exit(4);
         }
-        terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
-        terminal.present();
-        abort();
+        const std::string sent = screen(500);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        const std::size_t drawn = sent.find('@');
+        ASSERT_NE(drawn, std::string::npos);
+        const std::string after = sent.substr(drawn);
+        EXPECT_TRUE(contains(after, "\x1b[?1003l"));
+        EXPECT_TRUE(contains(after, "\x1b[?1049l"));
+        struct termios modes;
+        ASSERT_EQ(tcgetattr(slave, &modes), 0);
+        EXPECT_TRUE(sameModes(before, modes));
     }
-    const std::string sent = screen(500);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    const std::size_t drawn = sent.find('@');
-    ASSERT_NE(drawn, std::string::npos);
-    const std::string after = sent.substr(drawn);
-    EXPECT_TRUE(contains(after, "\x1b[?1003l"));
-    EXPECT_TRUE(contains(after, "\x1b[?1049l"));
-    struct termios modes;
-    ASSERT_EQ(tcgetattr(slave, &modes), 0);
-    EXPECT_TRUE(sameModes(before, modes));
 }
 
 } // namespace

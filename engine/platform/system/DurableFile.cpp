@@ -1,0 +1,258 @@
+#include "engine/platform/system/DurableFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/LogManager.h"
+
+namespace tq::platform {
+
+namespace {
+
+const char* const TEMPORARY_MARK = ".tmp-";
+const char* const ASIDE_MARK = ".broken";
+
+// Creates the folder and any missing parents, private to the user; folders
+// that exist are left as they are.
+int makeFolders(const std::filesystem::path& folder, int& error) {
+    std::filesystem::path built;
+    for (const std::filesystem::path& part : folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
+// A process id written in decimal, or -1.
+long long parsePid(const std::string& text) {
+    if (text.empty() || text.size() > 18) {
+        return -1;
+    }
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value <= 0x7fffffff ? value : -1;
+}
+
+std::filesystem::path folderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+} // namespace
+
+DurableFile::DurableFile(std::string path)
+    : path(std::move(path)), failure(Failure::NONE), error(0), logged(true) {}
+
+int DurableFile::read(std::string& content, std::size_t maxBytes) {
+    content.clear();
+    // Non-blocking, so that a pipe put in the file's place cannot hang the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return fail(errno == ENOENT || errno == ENOTDIR ? Failure::MISSING : Failure::UNREADABLE,
+                    errno);
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(Failure::NOT_REGULAR, 0);
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(Failure::TOO_LARGE, 0);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int readError = errno;
+            ::close(fd);
+            content.clear();
+            return fail(Failure::UNREADABLE, readError);
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+        // It may be growing while it is read.
+        if (content.size() > maxBytes) {
+            ::close(fd);
+            content.clear();
+            return fail(Failure::TOO_LARGE, 0);
+        }
+    }
+    ::close(fd);
+    failure = Failure::NONE;
+    error = 0;
+    return 0;
+}
+
+int DurableFile::replace(const std::string& content) {
+    const std::filesystem::path folder = folderOf(path);
+    int folderError = 0;
+    if (makeFolders(folder, folderError) != 0) {
+        return fail(Failure::CREATE_FOLDER, folderError);
+    }
+    const std::string temporary = path + TEMPORARY_MARK + std::to_string(::getpid());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        return fail(Failure::CREATE_TEMPORARY, errno);
+    }
+    if (writeAll(fd, content.data(), content.size()) != 0 || ::fsync(fd) != 0) {
+        const int writeError = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(Failure::WRITE_TEMPORARY, writeError);
+    }
+    if (::close(fd) != 0) {
+        const int closeError = errno;
+        ::unlink(temporary.c_str());
+        return fail(Failure::WRITE_TEMPORARY, closeError);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        return fail(Failure::REPLACE, renameError);
+    }
+    // The rename itself lives in the folder: sync it too.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return fail(Failure::SYNC_FOLDER, errno);
+    }
+    const int synced = ::fsync(folderFd);
+    const int syncError = errno;
+    ::close(folderFd);
+    if (synced != 0) {
+        return fail(Failure::SYNC_FOLDER, syncError);
+    }
+    failure = Failure::NONE;
+    error = 0;
+    return 0;
+}
+
+int DurableFile::moveAside(std::string& aside) {
+    // Never over an earlier bad file: it may be all that is left of the data.
+    aside.clear();
+    struct stat info;
+    for (int n = 1; n <= MAX_ASIDE; ++n) {
+        std::string candidate = path + ASIDE_MARK + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) {
+            aside = std::move(candidate);
+            break;
+        }
+    }
+    if (aside.empty()) {
+        return fail(Failure::TOO_MANY_ASIDE, 0);
+    }
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        return fail(Failure::MOVE_ASIDE, errno);
+    }
+    failure = Failure::NONE;
+    error = 0;
+    return 0;
+}
+
+void DurableFile::removeStaleTemporaries() const {
+    const std::filesystem::path folder = folderOf(path);
+    const std::string prefix = std::filesystem::path(path).filename().string() + TEMPORARY_MARK;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const long long pid = parsePid(name.substr(prefix.size()));
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            ::unlink((folder / name).c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
+const std::string& DurableFile::getPath() const { return path; }
+
+DurableFile::Failure DurableFile::getFailure() const { return failure; }
+
+int DurableFile::getError() const { return error; }
+
+void DurableFile::setLogged(bool on) { logged = on; }
+
+const char* DurableFile::describe(Failure failure) {
+    switch (failure) {
+    case Failure::NONE: return "did not fail";
+    case Failure::MISSING: return "does not exist";
+    case Failure::UNREADABLE: return "cannot be read";
+    case Failure::NOT_REGULAR: return "is not a regular file";
+    case Failure::TOO_LARGE: return "is too large";
+    case Failure::CREATE_FOLDER: return "cannot create the folder";
+    case Failure::CREATE_TEMPORARY: return "cannot create the temporary file";
+    case Failure::WRITE_TEMPORARY: return "cannot write the temporary file";
+    case Failure::REPLACE: return "cannot replace the file";
+    case Failure::SYNC_FOLDER: return "cannot sync the folder";
+    case Failure::MOVE_ASIDE: return "cannot be moved aside";
+    case Failure::TOO_MANY_ASIDE: return "has too many moved aside already";
+    }
+    return "failed";
+}
+
+int DurableFile::writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return -1;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int DurableFile::fail(Failure what, int cause) {
+    failure = what;
+    error = cause;
+    // A file not written yet is where every reader starts.
+    if (logged && what != Failure::MISSING) {
+        LogManager& log = LogManager::getInstance();
+        if (cause != 0) {
+            log.writeLog("DurableFile: '%s': %s (%s).", path.c_str(), describe(what),
+                         std::strerror(cause));
+        } else {
+            log.writeLog("DurableFile: '%s': %s.", path.c_str(), describe(what));
+        }
+    }
+    return -1;
+}
+
+} // namespace tq::platform

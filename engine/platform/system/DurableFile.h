@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tq::platform {
+
+// A small file kept safe across crashes. It is replaced whole: a temporary
+// file in the same folder ("<name>.tmp-<pid>") is written, synced and renamed
+// over the old one, and the folder is synced, so a crash at any moment leaves
+// either the old or the new content. Reading is bounded, and a pipe put in
+// the file's place cannot block it. A damaged file can be moved aside as
+// "<name>.broken" (then "<name>.broken-2" and on), never over an earlier one.
+//
+// Operations return 0, or -1 with the reason in getFailure() and getError();
+// failures are logged unless the owner reports them in words of its own
+// (setLogged(false)). A file that does not exist yet is not a failure worth
+// logging.
+class DurableFile {
+public:
+    enum class Failure {
+        NONE,
+        MISSING,     // read: no file yet (or no folder)
+        UNREADABLE,  // read: it cannot be opened or read
+        NOT_REGULAR, // read: a folder, a pipe or a device
+        TOO_LARGE,   // read: more bytes than allowed
+        CREATE_FOLDER,
+        CREATE_TEMPORARY,
+        WRITE_TEMPORARY,
+        REPLACE,
+        SYNC_FOLDER,
+        MOVE_ASIDE,     // the rename failed
+        TOO_MANY_ASIDE, // every name for a moved-aside file is taken
+    };
+    static constexpr int MAX_ASIDE = 100;
+
+    explicit DurableFile(std::string path);
+
+    // Reads the whole file into `content` when it has at most `maxBytes`.
+    int read(std::string& content, std::size_t maxBytes);
+    // Replaces the file with `content`, creating missing folders (private to
+    // the user) first.
+    int replace(const std::string& content);
+    // Renames the file to the first free "<name>.broken" name, given in `aside`.
+    int moveAside(std::string& aside);
+    // Deletes temporary files left by processes that died while replacing
+    // this file; those of a live process may be about to be renamed and stay.
+    void removeStaleTemporaries() const;
+
+    const std::string& getPath() const;
+    Failure getFailure() const;
+    // The errno value of the last failure, 0 where none applies.
+    int getError() const;
+    void setLogged(bool logged);
+
+    // What went wrong, in a few lowercase words: "cannot sync the folder".
+    static const char* describe(Failure failure);
+
+    // Writes all of `data`, resuming after interruptions and short writes:
+    // 0, or -1 with errno set. Async-signal-safe, and never logs.
+    static int writeAll(int fd, const char* data, std::size_t size);
+
+private:
+    int fail(Failure failure, int error);
+
+    std::string path;
+    Failure failure;
+    int error;
+    bool logged;
+};
+
+} // namespace tq::platform
