@@ -81,7 +81,8 @@ DisplayRequest BackendFactory::wanted(DisplayRequest request) {
     const DisplayRequest named = parseDisplayRequest(value, valid);
     if (!valid) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: Ignoring TESSELINK_DISPLAY '%s'; it takes window or terminal.", value);
+            "DisplayManager: Ignoring TESSELINK_DISPLAY '%s'; it takes window, terminal or null.",
+            value);
     }
     return named;
 }

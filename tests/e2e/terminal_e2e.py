@@ -100,11 +100,12 @@ class Game:
             self.screen.resize(rows, columns)
 
     def pump(self, seconds):
-        """Feeds what the game writes for up to `seconds` to the screen."""
+        """Feeds what the game writes for up to `seconds` to the screen; with
+        no time, what it has written and not yet been read."""
         end = time.monotonic() + seconds
         while True:
-            left = end - time.monotonic()
-            if left <= 0:
+            left = max(0.0, end - time.monotonic())
+            if left == 0.0 and seconds > 0:
                 return
             ready, _, _ = select.select([self.master], [], [], left)
             if not ready:
@@ -130,15 +131,7 @@ class Game:
 
     def drain(self):
         """Feeds what the game has written and not yet been read."""
-        while select.select([self.master], [], [], 0)[0]:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                return
-            if not data:
-                return
-            self.sent += data
-            self.stream.feed(data)
+        self.pump(0)
 
     def logged(self, text):
         """Whether a line of the log, written line by line, contains the text."""

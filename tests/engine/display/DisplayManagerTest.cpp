@@ -118,7 +118,7 @@ TEST_F(NoDisplayTest, UnknownChoiceIsLoggedAndIgnored) {
     setenv("TESSELINK_DISPLAY", "ncurses", 1);
     EXPECT_EQ(DisplayManager::getInstance().startUp(), -1);
     const std::vector<std::string> expected = {
-        "DisplayManager: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window or terminal.",
+        "DisplayManager: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window, terminal or null.",
         "DisplayManager: No display available, running without a window.",
     };
     EXPECT_EQ(messagesSince(2), expected);
