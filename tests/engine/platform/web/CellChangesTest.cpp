@@ -47,7 +47,7 @@ TEST(CellChangesTest, PositionsRoundToTheNearestCellAndOutsideIsLeftOut) {
     } cases[] = {
         {Vector(0.49f, 0.0f), 0},
         {Vector(0.5f, 0.0f), 1},
-        {Vector(2.6f, 1.4f), 7},
+        {Vector(1.6f, 1.4f), 5},
         {Vector(-0.5f, 0.0f), 0},
         {Vector(-0.6f, 0.0f), -1},
         {Vector(3.5f, 0.0f), -1},
