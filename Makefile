@@ -1,5 +1,5 @@
 # Front door: make run | test | build | bench | sanitize | test-sfml3 | fuzz | demo | docs | format
-#             web | serve-web | test-web
+#             web | serve-web | test-web | bench-web
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -18,7 +18,7 @@ WEB_PORT ?= 8000
 WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps build run test sanitize test-sfml3 bench fuzz demo docs format clean \
-        web serve-web test-web
+        web serve-web test-web bench-web
 
 all: build
 
@@ -64,6 +64,10 @@ serve-web: web
 # The page played in headless Chromium; screenshots land in the build tree.
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
+
+# Download size, load-to-title time and frame cost of the page in Chromium.
+bench-web: web
+	/usr/bin/python3 bench/web_page.py $(WEB_DIR)
 
 bench: build
 	cd $(BUILD_DIR) && ../scripts/with-display ./bench/world_bench

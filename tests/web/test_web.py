@@ -49,8 +49,7 @@ def serve(folder):
 def browser(profile):
     options = Options()
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--window-size=1100,900", "--user-data-dir=" + profile,
-                "--autoplay-policy=no-user-gesture-required"):
+                "--window-size=1100,900", "--user-data-dir=" + profile):
         options.add_argument(arg)
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
@@ -145,8 +144,17 @@ def check_fishing(driver, base, shots):
     row = lit[19 * COLUMNS:20 * COLUMNS]
     assert sum(1 for n in row if n > 0) > 20, "the title's prompt row is dark"
 
+    # No sound before the first gesture: music asked for now waits for it.
+    audio = """const v = Object.entries(Module.tq.voices).find(([id, v]) => v.music);
+               return [Module.tq.audio.state, v[0], v[1].wanted, !!v[1].source];"""
+    state, music, wanted, playing = page.js(audio)
+    assert state != "running" and not playing, "sound before a gesture: %s" % state
+    page.js("Module.tq.audioPlay(Number(arguments[0]), true)", music)
+    assert page.js(audio)[2:] == [True, False], "music did not wait for the gesture"
+
     page.key("p")
     wait_for("play", lambda: "Made a fish!" in page.log())
+    wait_for("the music", lambda: page.js(audio)[0::3] == ["running", True])
     # The reticle, red, follows the pointer's column on the shore row.
     for column in (15, 52):
         page.pointer_to(column, 10)
@@ -162,6 +170,26 @@ def check_fishing(driver, base, shots):
     page.key("q")
     wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
     assert page.js("return Module.tq.over") is True
+
+
+def check_scaled(driver, base, shots):
+    driver.set_window_size(2300, 1900)
+    try:
+        page = Page(driver, base + "/index.html?game=fishing")
+        page.wait_drawn()
+        wait_for("the canvas at twice the size", lambda: page.js(
+            "const c = document.getElementById('canvas');"
+            "return c.width === 2028 && c.height === 1536 && c.clientWidth === 2028;"))
+        page.key("p")
+        wait_for("play", lambda: "Made a fish!" in page.log())
+        for column in (7, 70):
+            page.pointer_to(column, 5)
+            wait_for("the reticle at column %d" % column,
+                     lambda: [i % COLUMNS for i, n in enumerate(page.cells_lit(RED))
+                              if n > 0 and i // COLUMNS == 22] == [column])
+        page.screenshot(shots, "web-fishing-scale2.png")
+    finally:
+        driver.set_window_size(1100, 900)
 
 
 def check_records(driver, base, shots):
@@ -199,6 +227,7 @@ def check_example(name, expect_log):
 
 CHECKS = [
     ("fishing: title, play, aim, cast, quit", check_fishing),
+    ("fishing: whole scale 2 on a big page, pointer mapped back", check_scaled),
     ("fishing: records kept across reloads", check_records),
     ("hello loads and draws", check_example("hello", "Loaded sprite 'hero'")),
     ("catcher loads and draws", check_example("catcher", "GameManager started")),

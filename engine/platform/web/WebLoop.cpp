@@ -13,11 +13,24 @@ namespace tq::platform::web {
 
 namespace {
 
-void frame() {
+// When the next game frame is due, in ms of emscripten_get_now().
+double nextFrameAt = 0.0;
+double frameMs = 33.0;
+
+// Called at each of the display's refreshes; runs a game frame when one is
+// due. Deadlines advance by the frame time, not from when a frame ran, so
+// the pace holds whatever the refresh rate; a frame may run up to a few ms
+// early, as a refresh rarely falls exactly on its deadline.
+void refresh() {
+    const double now = emscripten_get_now();
+    if (now + 4.0 < nextFrameAt) {
+        return;
+    }
+    // Far behind (a hidden tab, a debugger): start the pace again from now.
+    nextFrameAt = now - nextFrameAt > frameMs ? now + frameMs : nextFrameAt + frameMs;
     GameManager& game = GameManager::getInstance();
-    const double start = emscripten_get_now();
     game.runFrame();
-    tq_frame_cost(emscripten_get_now() - start);
+    tq_frame_cost(emscripten_get_now() - now);
     if (game.getGameOver()) {
         emscripten_cancel_main_loop();
         game.shutDown();
@@ -28,9 +41,12 @@ void frame() {
 } // namespace
 
 void runFrames(int frameTime) {
-    const int perSecond = frameTime > 0 ? (1000 + frameTime / 2) / frameTime : 30;
-    // Unwinds the caller's stack and hands the thread back to the page.
-    emscripten_set_main_loop(frame, perSecond, 1);
+    frameMs = frameTime > 0 ? frameTime : 33.0;
+    nextFrameAt = emscripten_get_now();
+    // At the display's refresh (requestAnimationFrame): frames land on
+    // refreshes, and a hidden page rests. Unwinds the caller's stack and
+    // hands the thread back to the page.
+    emscripten_set_main_loop(refresh, 0, 1);
     __builtin_unreachable();
 }
 

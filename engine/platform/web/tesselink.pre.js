@@ -106,11 +106,11 @@ Module['tq'] = (function () {
   };
 
   // Triples of cell index, character code and colour from the heap. The
-  // glyph sits in its cell as the window places it: 1/10 cell right of the
-  // cell's left edge, its baseline a glyph size less 1/5 cell below the top.
+  // glyph sits in its cell as the window places it: at the cell's left edge,
+  // its baseline a glyph size below the cell's top.
   tq.draw = function (cells, count) {
     var ctx = tq.ctx, cw = tq.cellWidth, chh = tq.cellHeight;
-    var dx = cw / 10, dy = tq.fontSize - chh / 5;
+    var dx = 0, dy = tq.fontSize;
     var base = cells >> 2;
     ctx.font = font();
     ctx.textBaseline = 'alphabetic';
