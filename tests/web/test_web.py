@@ -51,6 +51,7 @@ def browser(profile):
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 "--window-size=1100,900", "--user-data-dir=" + profile):
         options.add_argument(arg)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
     return webdriver.Chrome(service=service, options=options)
@@ -212,6 +213,19 @@ def check_records(driver, base, shots):
     page.screenshot(shots, "web-fishing-records.png")
 
 
+def check_no_webassembly(driver, base, shots):
+    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": "delete window.WebAssembly;"})
+    try:
+        driver.get(base + "/index.html?game=fishing")
+        shown = wait_for("the message", lambda: driver.execute_script(
+            "const m = document.getElementById('tq-message'); return !m.hidden && m.textContent;"))
+        assert "WebAssembly" in shown, shown
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                               {"identifier": added["identifier"]})
+
+
 def check_example(name, expect_log):
     def check(driver, base, shots):
         page = Page(driver, base + "/index.html?game=" + name)
@@ -219,6 +233,10 @@ def check_example(name, expect_log):
         lit = sum(1 for n in page.cells_lit() if n > 0)
         assert lit > 10, "%s lights %d cells" % (name, lit)
         assert expect_log in page.log(), "%s's log lacks %r" % (name, expect_log)
+        # Each log line is a line of the browser's console too.
+        console = [e["message"] for e in driver.get_log("browser")]
+        assert any('"[0] GameManager started"' in m for m in console), \
+            "the log is not in the console: %r" % console[:5]
         page.screenshot(shots, "web-%s.png" % name)
         page.key("q")
         wait_for(name + " to end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
@@ -229,6 +247,7 @@ CHECKS = [
     ("fishing: title, play, aim, cast, quit", check_fishing),
     ("fishing: whole scale 2 on a big page, pointer mapped back", check_scaled),
     ("fishing: records kept across reloads", check_records),
+    ("a browser without WebAssembly is told so", check_no_webassembly),
     ("hello loads and draws", check_example("hello", "Loaded sprite 'hero'")),
     ("catcher loads and draws", check_example("catcher", "GameManager started")),
 ]
