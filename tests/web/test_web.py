@@ -213,17 +213,42 @@ def check_records(driver, base, shots):
     page.screenshot(shots, "web-fishing-records.png")
 
 
+class PageScript:
+    """A script every page loads first, while the block runs."""
+
+    def __init__(self, driver, source):
+        self.driver, self.source = driver, source
+
+    def __enter__(self):
+        self.added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                 {"source": self.source})
+
+    def __exit__(self, *exc):
+        self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                    {"identifier": self.added["identifier"]})
+
+
+def shown_message(driver):
+    return wait_for("the message", lambda: driver.execute_script(
+        "const m = document.getElementById('tq-message'); return !m.hidden && m.textContent;"))
+
+
 def check_no_webassembly(driver, base, shots):
-    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                   {"source": "delete window.WebAssembly;"})
-    try:
+    with PageScript(driver, "delete window.WebAssembly;"):
         driver.get(base + "/index.html?game=fishing")
-        shown = wait_for("the message", lambda: driver.execute_script(
-            "const m = document.getElementById('tq-message'); return !m.hidden && m.textContent;"))
-        assert "WebAssembly" in shown, shown
-    finally:
-        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                               {"identifier": added["identifier"]})
+        assert "WebAssembly" in shown_message(driver)
+
+
+def check_sound_blocked(driver, base, shots):
+    blocked = ("AudioContext.prototype.resume = function () {"
+               " return Promise.reject(new Error('blocked')); };")
+    with PageScript(driver, blocked):
+        page = Page(driver, base + "/index.html?game=fishing")
+        page.wait_drawn()
+        page.key("p")
+        assert "blocks sound" in shown_message(driver)
+        # The game plays on in silence.
+        wait_for("play", lambda: "Made a fish!" in page.log())
 
 
 def check_example(name, expect_log):
@@ -248,6 +273,7 @@ CHECKS = [
     ("fishing: whole scale 2 on a big page, pointer mapped back", check_scaled),
     ("fishing: records kept across reloads", check_records),
     ("a browser without WebAssembly is told so", check_no_webassembly),
+    ("blocked sound is told and the game plays on", check_sound_blocked),
     ("hello loads and draws", check_example("hello", "Loaded sprite 'hero'")),
     ("catcher loads and draws", check_example("catcher", "GameManager started")),
 ]

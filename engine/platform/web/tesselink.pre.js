@@ -352,7 +352,7 @@ Module['tq'] = (function () {
   tq.persist = persist;
 
   // Records live under the user's data folder; IndexedDB keeps them across
-  // reloads. Read before main() starts, written back every few seconds, on
+  // reloads. Read before main() starts, written back every second, on
   // leaving the page and when the game ends.
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
@@ -367,7 +367,7 @@ Module['tq'] = (function () {
         console.warn('Tesselink: saved records could not be read: ' + err);
       }
       removeRunDependency('tq-records');
-      setInterval(persist, 3000);
+      setInterval(persist, 1000);
       window.addEventListener('pagehide', persist);
     });
   });
