@@ -25,6 +25,7 @@ from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 COLUMNS, ROWS, CELL_W, CELL_H = 78, 24, 13, 32
 WAIT = 20.0  # seconds for anything the page is asked to do
@@ -268,6 +269,27 @@ def check_example(name, expect_log):
     return check
 
 
+def check_hello_walks(driver, base, shots):
+    page = Page(driver, base + "/index.html?game=hello")
+    page.wait_drawn()
+
+    def hero_columns():
+        return sorted({i % COLUMNS for i, n in enumerate(page.cells_lit(YELLOW)) if n > 0})
+
+    start = hero_columns()
+    assert start, "no hero"
+    # Held, the arrow walks the hero; released, the hero stops.
+    ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
+    wait_for("the walk", lambda: hero_columns() and hero_columns()[0] >= start[0] + 3)
+    ActionChains(driver).key_up(Keys.ARROW_RIGHT).perform()
+    time.sleep(0.3)
+    stopped = hero_columns()
+    time.sleep(0.5)
+    assert hero_columns() == stopped, "the hero walks on after the release"
+    page.key("q")
+    wait_for("hello to end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
+
 CHECKS = [
     ("fishing: title, play, aim, cast, quit", check_fishing),
     ("fishing: whole scale 2 on a big page, pointer mapped back", check_scaled),
@@ -275,6 +297,7 @@ CHECKS = [
     ("a browser without WebAssembly is told so", check_no_webassembly),
     ("blocked sound is told and the game plays on", check_sound_blocked),
     ("hello loads and draws", check_example("hello", "Loaded sprite 'hero'")),
+    ("hello: a held arrow walks, its release stops", check_hello_walks),
     ("catcher loads and draws", check_example("catcher", "GameManager started")),
 ]
 
