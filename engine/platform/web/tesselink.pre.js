@@ -11,7 +11,7 @@ Module['tq'] = (function () {
   var RECORDS_DIR = '/home/web_user/.local/share';
   var tq = {
     canvas: null, ctx: null, columns: 0, rows: 0, cellWidth: 0, cellHeight: 0, fontSize: 0,
-    scale: 1, whole: true, repeat: false, events: [], listening: false,
+    scale: 1, ratio: 1, whole: true, repeat: false, events: [], listening: false,
     audio: null, audioFailed: false, gestured: false, voices: {}, nextVoice: 1,
     frames: 0, frameMsSum: 0, frameMsMax: 0, titleAt: 0, over: false
   };
@@ -73,24 +73,32 @@ Module['tq'] = (function () {
 
   tq.setScale = function (scale) {
     var width = tq.columns * tq.cellWidth, height = tq.rows * tq.cellHeight;
+    // Drawn at the shown size in device pixels, so glyphs stay sharp at
+    // every whole scale and on screens of more pixels per page pixel.
+    var ratio = window.devicePixelRatio || 1;
     tq.scale = scale;
-    // Drawn at the shown size, so glyphs stay sharp at every whole scale.
-    tq.canvas.width = width * scale;
-    tq.canvas.height = height * scale;
+    tq.ratio = ratio;
+    tq.canvas.width = Math.round(width * scale * ratio);
+    tq.canvas.height = Math.round(height * scale * ratio);
     fit();
-    tq.ctx.setTransform(scale, 0, 0, scale, 0, 0);
+    tq.ctx.setTransform(scale * ratio, 0, 0, scale * ratio, 0, 0);
     tq.ctx.fillStyle = '#000000';
     tq.ctx.fillRect(0, 0, width, height);
     tq.whole = true;
   };
 
-  // Shown at its drawn size, or shrunk to the room a small page has: never
+  // Shown at its scale, or shrunk to the room a small page has: never
   // stretched by a part of a pixel, and never cut off.
   function fit() {
     if (!tq.canvas || !tq.scale) {
       return;
     }
-    var room = tq.space(), width = tq.canvas.width, height = tq.canvas.height;
+    if ((window.devicePixelRatio || 1) !== tq.ratio) {
+      tq.setScale(tq.scale); // zoomed, or moved to another screen
+      return;
+    }
+    var room = tq.space();
+    var width = tq.columns * tq.cellWidth * tq.scale, height = tq.rows * tq.cellHeight * tq.scale;
     var shrink = Math.min(1, room[0] / width, room[1] / height);
     if (!(shrink > 0)) {
       shrink = 1;
