@@ -1,4 +1,5 @@
 # Front door: make run | test | build | bench | sanitize | test-sfml3 | fuzz | demo | docs | format
+#             web | serve-web | test-web | bench-web
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
@@ -8,8 +9,16 @@ FUZZ_SECONDS ?= 60
 SFML3_ARCHIVE ?= $(abspath $(CURDIR)/../shared/deps/SFML-3.0.2.tar.xz)
 SFML3_BUILD_DIR ?= build-sfml3
 SFML3_PREFIX = $(abspath $(SFML3_BUILD_DIR))/_deps/sfml3/prefix
+# The browser build: the page folder any web server can host, and the CMake
+# tree that makes it. Debian's emscripten runs on Debian's python3 and node
+# modules, whatever else comes first on PATH.
+WEB_DIR ?= build-web
+WEB_TREE ?= build-web-cmake
+WEB_PORT ?= 8000
+WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps build run test sanitize test-sfml3 bench fuzz demo docs format clean
+.PHONY: all deps build run test sanitize test-sfml3 bench fuzz demo docs format clean \
+        web serve-web test-web bench-web
 
 all: build
 
@@ -41,6 +50,25 @@ test-sfml3: deps
 	cmake --build $(SFML3_BUILD_DIR) -j $(JOBS)
 	cd $(SFML3_BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ctest --output-on-failure -j $(JOBS)
 
+# The fishing game, hello and Gem Catcher as WebAssembly with one page.
+web:
+	@bash scripts/install-deps --web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -DCMAKE_BUILD_TYPE=Release \
+	  -DTESSELINK_WEB_DIR=$(abspath $(WEB_DIR))
+	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS)
+
+serve-web: web
+	@echo "Serving $(WEB_DIR) at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	@cd $(WEB_DIR) && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The page played in headless Chromium; screenshots land in the build tree.
+test-web: web
+	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
+
+# Download size, load-to-title time and frame cost of the page in Chromium.
+bench-web: web
+	/usr/bin/python3 bench/web_page.py $(WEB_DIR)
+
 bench: build
 	cd $(BUILD_DIR) && ../scripts/with-display ./bench/world_bench
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/frame_bench
@@ -66,4 +94,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(SFML3_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(SFML3_BUILD_DIR) $(WEB_DIR) $(WEB_TREE)

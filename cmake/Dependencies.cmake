@@ -1,3 +1,11 @@
+# A browser build (Emscripten) has neither SFML nor ncurses: the engine
+# draws on a canvas and plays through Web Audio instead.
+if(EMSCRIPTEN)
+  add_library(tesselink_sfml INTERFACE)
+  add_library(tesselink_curses INTERFACE)
+  return()
+endif()
+
 # SFML 3 first; Debian's 2.5 otherwise. TESSELINK_SFML_VERSION=2 or 3 forces
 # one major version for whoever has both. tesselink_sfml carries whichever.
 set(TESSELINK_SFML_VERSION "" CACHE STRING "SFML major version to build against: 3, 2, or empty for 3 then 2")

@@ -12,6 +12,9 @@
 #include "engine/world/ObjectList.h"
 #include "engine/world/ObjectListIterator.h"
 #include "engine/world/WorldManager.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebLoop.h"
+#endif
 
 namespace tq {
 
@@ -90,6 +93,10 @@ void GameManager::run() {
     if (gameOver) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page must not be held in a loop: the browser calls the frames.
+    platform::web::runFrames(frameTime);
+#endif
     do {
         runFrame();
         const int elapsed = frameClock.elapsed();

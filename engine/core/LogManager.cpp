@@ -50,6 +50,15 @@ int LogManager::writeLog(const char* format, ...) {
     std::fprintf(file, "[%d] ", GameManager::getInstance().getStepCount());
     va_list args;
     va_start(args, format);
+#ifdef __EMSCRIPTEN__
+    // In a browser every line also goes to the console, where it is seen.
+    va_list console;
+    va_copy(console, args);
+    std::printf("[%d] ", GameManager::getInstance().getStepCount());
+    std::vprintf(format, console);
+    std::putchar('\n');
+    va_end(console);
+#endif
     std::vfprintf(file, format, args);
     va_end(args);
     std::fputc('\n', file);

@@ -7,9 +7,13 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/NullBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebBackend.h"
+#else
 #include "engine/platform/terminal/TerminalBackend.h"
 #include "engine/platform/window/DisplayProbe.h"
 #include "engine/platform/window/WindowBackend.h"
+#endif
 
 namespace tq::platform {
 
@@ -59,6 +63,12 @@ bool BackendFactory::standardStreamsAreTerminal() {
 }
 
 std::unique_ptr<DisplayBackend> BackendFactory::make(DisplayKind kind, const Settings& settings) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's canvas is the window and the terminal.
+    if (kind != DisplayKind::NONE) {
+        return std::make_unique<web::WebBackend>(settings.geometry);
+    }
+#else
     switch (kind) {
     case DisplayKind::WINDOW:
         return std::make_unique<WindowBackend>(settings.geometry, settings.title, settings.fontFile,
@@ -68,6 +78,7 @@ std::unique_ptr<DisplayBackend> BackendFactory::make(DisplayKind kind, const Set
                                                  settings.geometry.heightInCells);
     case DisplayKind::NONE: break;
     }
+#endif
     return std::make_unique<NullBackend>(settings.geometry.widthInCells,
                                          settings.geometry.heightInCells);
 }
@@ -98,13 +109,17 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
         return current->open();
     }
     const DisplayRequest wantedDisplay = wanted(request);
-    if (wantedDisplay == DisplayRequest::TERMINAL) {
-        return openTerminal(current, settings, false);
-    }
     if (wantedDisplay == DisplayRequest::NONE) {
         current = make(DisplayKind::NONE, settings);
         LogManager::getInstance().writeLog("DisplayManager: Running with no display.");
         return current->open();
+    }
+#ifdef __EMSCRIPTEN__
+    current = make(DisplayKind::WINDOW, settings);
+    return current->open();
+#else
+    if (wantedDisplay == DisplayRequest::TERMINAL) {
+        return openTerminal(current, settings, false);
     }
     // Held until the window has its own connection: an X server that resets
     // when its last client leaves would otherwise refuse the window.
@@ -125,8 +140,10 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
         current = make(DisplayKind::WINDOW, settings);
     }
     return current->open();
+#endif
 }
 
+#ifndef __EMSCRIPTEN__
 int BackendFactory::openTerminal(std::unique_ptr<DisplayBackend>& current, const Settings& settings,
                                  bool automatic) {
     current = make(DisplayKind::TERMINAL, settings);
@@ -140,5 +157,7 @@ int BackendFactory::openTerminal(std::unique_ptr<DisplayBackend>& current, const
     }
     return 0;
 }
+
+#endif
 
 } // namespace tq::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/display/Color.h"
+#include "engine/world/Vector.h"
+
+namespace tq::platform::web {
+
+// The grid of a display that redraws only what changed: cells drawn this
+// frame against those shown, and the difference as a list for the canvas.
+// Cells are placed like the terminal's: a position is rounded to the
+// nearest cell, halves up, and cells outside the grid are left out.
+class CellChanges {
+public:
+    CellChanges(int columns, int rows);
+
+    void draw(Vector viewPosition, char ch, Color color);
+    // Ends the frame: the cells that differ from those shown (all of them
+    // when `whole`) as triples of index, character and colour, in index
+    // order. The drawn frame becomes the shown one; the next starts blank.
+    const std::vector<std::int32_t>& present(bool whole);
+    // The share of the grid the last present listed, 0 to 1.
+    double lastShare() const;
+
+    int getColumns() const;
+    int getRows() const;
+
+private:
+    struct Cell {
+        char ch = ' ';
+        Color color = BLACK;
+        bool operator!=(const Cell& o) const { return ch != o.ch || color != o.color; }
+    };
+
+    int columns;
+    int rows;
+    std::vector<Cell> drawn;
+    std::vector<Cell> shown;
+    std::vector<std::int32_t> changes;
+};
+
+} // namespace tq::platform::web

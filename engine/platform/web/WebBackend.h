@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/platform/DisplayBackend.h"
+#include "engine/platform/WindowGeometry.h"
+#include "engine/platform/web/CellChanges.h"
+
+namespace tq::platform::web {
+
+// The grid on a canvas in the page (Emscripten builds only): the window's
+// cell geometry and colours in the engine's font, loaded by the page as a
+// web font; only the cells that changed since the last frame are drawn
+// again. The canvas takes the largest whole scale the page has room for,
+// letterboxed, and pointer positions are mapped back to cells. Keys and
+// buttons mean what they mean in the window: presses (repeated only when
+// key repeat is on), releases, moves and button presses.
+class WebBackend : public DisplayBackend {
+public:
+    explicit WebBackend(const WindowGeometry& geometry);
+    ~WebBackend() override;
+
+    // -1 (logged) when the page has no canvas that draws in 2D.
+    int open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    void drawCell(Vector viewPosition, char ch, Color color) override;
+    void present() override;
+    bool pollInput(InputEvent& event) override;
+    void setKeyRepeat(bool enabled) override;
+    FrameStats getFrameStats() const override;
+    const WindowGeometry* getDrawnGeometry() const override;
+
+private:
+    WindowGeometry geometry;
+    CellChanges cells;
+    bool opened;
+    bool keyRepeat;
+    int scale;
+    FrameStats stats;
+};
+
+} // namespace tq::platform::web

@@ -1,0 +1,398 @@
+// The page side of the engine's browser backends, bundled into each game's
+// .js: the canvas the cells are drawn on, the input queue, Web Audio, the
+// log in the console and the records kept in IndexedDB. Any page works; one
+// with a <canvas id="canvas"> and an element with id "tq-message" shows the
+// game there and its messages in that element.
+Module['tq'] = (function () {
+  'use strict';
+  var COLORS = ['#000000', '#ff0000', '#00ff00', '#ffff00', '#0000ff', '#ff00ff', '#00ffff',
+                '#ffffff'];
+  var FONT_FAMILY = 'TqFont';
+  var RECORDS_DIR = '/home/web_user/.local/share';
+  var tq = {
+    canvas: null, ctx: null, columns: 0, rows: 0, cellWidth: 0, cellHeight: 0, fontSize: 0,
+    scale: 1, ratio: 1, whole: true, repeat: false, events: [], listening: false,
+    audio: null, audioFailed: false, gestured: false, voices: {}, nextVoice: 1,
+    frames: 0, frameMsSum: 0, frameMsMax: 0, titleAt: 0, over: false
+  };
+  Module['tqStats'] = tq;
+
+  function message(text) {
+    var el = document.getElementById('tq-message');
+    if (el) {
+      el.textContent = text;
+      el.hidden = false;
+    }
+    console.warn(text);
+  }
+  tq.message = message;
+
+  // Display -----------------------------------------------------------------
+
+  function font() {
+    return 'bold ' + tq.fontSize + 'px ' + FONT_FAMILY + ', monospace';
+  }
+
+  tq.open = function (columns, rows, cellWidth, cellHeight, fontSize) {
+    var canvas = Module['canvas'] || document.getElementById('canvas');
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      document.body.appendChild(canvas);
+    }
+    var ctx = canvas.getContext && canvas.getContext('2d', {alpha: false});
+    if (!ctx) {
+      return -1;
+    }
+    tq.canvas = canvas;
+    tq.ctx = ctx;
+    tq.columns = columns;
+    tq.rows = rows;
+    tq.cellWidth = cellWidth;
+    tq.cellHeight = cellHeight;
+    tq.fontSize = fontSize;
+    tq.scale = 0;
+    tq.whole = true;
+    listen();
+    // Cells drawn before the web font arrives are drawn again in it.
+    if (document.fonts && document.fonts.load) {
+      document.fonts.load(font()).then(function () { tq.whole = true; }, function () {});
+    }
+    return 0;
+  };
+
+  tq.close = function () { tq.events = []; };
+
+  // Room for the canvas: the stage element's, else the page's.
+  tq.space = function () {
+    var stage = document.getElementById('tq-stage');
+    if (stage && stage.clientWidth > 0) {
+      return [stage.clientWidth, stage.clientHeight];
+    }
+    return [window.innerWidth, window.innerHeight];
+  };
+
+  tq.setScale = function (scale) {
+    var width = tq.columns * tq.cellWidth, height = tq.rows * tq.cellHeight;
+    // Drawn at the shown size in device pixels, so glyphs stay sharp at
+    // every whole scale and on screens of more pixels per page pixel.
+    var ratio = window.devicePixelRatio || 1;
+    tq.scale = scale;
+    tq.ratio = ratio;
+    tq.canvas.width = Math.round(width * scale * ratio);
+    tq.canvas.height = Math.round(height * scale * ratio);
+    fit();
+    tq.ctx.setTransform(scale * ratio, 0, 0, scale * ratio, 0, 0);
+    tq.ctx.fillStyle = '#000000';
+    tq.ctx.fillRect(0, 0, width, height);
+    tq.whole = true;
+  };
+
+  // Shown at its scale, or shrunk to the room a small page has: never
+  // stretched by a part of a pixel, and never cut off.
+  function fit() {
+    if (!tq.canvas || !tq.scale) {
+      return;
+    }
+    if ((window.devicePixelRatio || 1) !== tq.ratio) {
+      tq.setScale(tq.scale); // zoomed, or moved to another screen
+      return;
+    }
+    var room = tq.space();
+    var width = tq.columns * tq.cellWidth * tq.scale, height = tq.rows * tq.cellHeight * tq.scale;
+    var shrink = Math.min(1, room[0] / width, room[1] / height);
+    if (!(shrink > 0)) {
+      shrink = 1;
+    }
+    tq.canvas.style.width = Math.floor(width * shrink) + 'px';
+    tq.canvas.style.height = Math.floor(height * shrink) + 'px';
+  }
+
+  tq.takeWhole = function () {
+    var whole = tq.whole;
+    tq.whole = false;
+    return whole ? 1 : 0;
+  };
+
+  // Triples of cell index, character code and colour from the heap. The
+  // glyph sits in its cell as the window places it: at the cell's left edge,
+  // its baseline a glyph size below the cell's top.
+  tq.draw = function (cells, count) {
+    var ctx = tq.ctx, cw = tq.cellWidth, chh = tq.cellHeight;
+    var dx = 0, dy = tq.fontSize;
+    var base = cells >> 2;
+    ctx.font = font();
+    ctx.textBaseline = 'alphabetic';
+    for (var i = 0; i < count; ++i) {
+      var index = HEAP32[base + 3 * i], code = HEAP32[base + 3 * i + 1];
+      var color = HEAP32[base + 3 * i + 2];
+      var x = (index % tq.columns) * cw, y = Math.floor(index / tq.columns) * chh;
+      ctx.fillStyle = '#000000';
+      ctx.fillRect(x, y, cw, chh);
+      if (code > 32 && code < 127) {
+        // Bold glyphs may reach past their cell; clipped, they leave nothing
+        // in a neighbour that is not drawn again.
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(x, y, cw, chh);
+        ctx.clip();
+        ctx.fillStyle = COLORS[color & 7];
+        ctx.fillText(String.fromCharCode(code), x + dx, y + dy);
+        ctx.restore();
+      }
+    }
+    if (!tq.titleAt && count > 0) {
+      tq.titleAt = performance.now();
+    }
+  };
+
+  // Input -------------------------------------------------------------------
+
+  function push(kind, code, event) {
+    var rect = tq.canvas.getBoundingClientRect();
+    tq.events.push([kind, code, event ? event.clientX - rect.left : 0,
+                    event ? event.clientY - rect.top : 0, rect.width, rect.height]);
+  }
+
+  function gesture() {
+    if (!tq.gestured) {
+      tq.gestured = true;
+      startAudio();
+    }
+  }
+
+  function listen() {
+    if (tq.listening) {
+      return;
+    }
+    tq.listening = true;
+    window.addEventListener('keydown', function (e) {
+      gesture();
+      // The browser keeps its own shortcuts and function keys.
+      if (!e.ctrlKey && !e.metaKey && !e.altKey && !/^F\d+$/.test(e.code)) {
+        e.preventDefault();
+      }
+      if (!e.repeat || tq.repeat) {
+        push(0, e.code, null);
+      }
+    });
+    window.addEventListener('keyup', function (e) { push(1, e.code, null); });
+    tq.canvas.addEventListener('mousemove', function (e) { push(2, '', e); });
+    tq.canvas.addEventListener('mousedown', function (e) {
+      gesture();
+      e.preventDefault();
+      push(3, String(e.button), e);
+    });
+    tq.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    window.addEventListener('blur', function () { push(4, '', null); });
+    window.addEventListener('resize', fit);
+  }
+
+  // The next event into the C++ side: its kind (-1 for none), the key code or
+  // button as text, and pointer x, y and the canvas's shown width and height.
+  tq.poll = function (code, codeSize, numbers) {
+    var event = tq.events.shift();
+    if (!event) {
+      return -1;
+    }
+    stringToUTF8(event[1], code, codeSize);
+    for (var i = 0; i < 4; ++i) {
+      HEAPF64[(numbers >> 3) + i] = event[2 + i];
+    }
+    return event[0];
+  };
+
+  // Audio -------------------------------------------------------------------
+
+  function context() {
+    if (!tq.audio && !tq.audioFailed) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) {
+        tq.audioFailed = true;
+        message('This browser has no Web Audio: the game plays without sound.');
+        return null;
+      }
+      tq.audio = new Context();
+    }
+    return tq.audio;
+  }
+
+  function running() {
+    return tq.audio && tq.audio.state === 'running';
+  }
+
+  function startAudio() {
+    var ctx = context();
+    if (!ctx) {
+      return;
+    }
+    var started = ctx.state === 'running' ? Promise.resolve() : ctx.resume();
+    started.then(function () {
+      if (!running()) {
+        message('The browser blocks sound on this page: the game plays without it.');
+        return;
+      }
+      // Music asked for before the first gesture starts now.
+      Object.keys(tq.voices).forEach(function (id) {
+        var voice = tq.voices[id];
+        if (voice.wanted && voice.music) {
+          start(voice);
+        }
+      });
+    }, function () {
+      message('The browser blocks sound on this page: the game plays without it.');
+    });
+  }
+
+  function start(voice) {
+    stopVoice(voice);
+    if (!voice.buffer || !running()) {
+      return;
+    }
+    var source = tq.audio.createBufferSource();
+    source.buffer = voice.buffer;
+    source.loop = voice.loop;
+    source.connect(tq.audio.destination);
+    source.onended = function () {
+      if (voice.source === source) {
+        voice.source = null;
+        voice.wanted = false;
+      }
+    };
+    source.start();
+    voice.source = source;
+  }
+
+  function stopVoice(voice) {
+    if (voice.source) {
+      var source = voice.source;
+      voice.source = null;
+      try { source.stop(); } catch (e) {}
+    }
+  }
+
+  tq.audioLoad = function (filename, music) {
+    var bytes;
+    try {
+      bytes = FS.readFile(filename);
+    } catch (e) {
+      return -1;
+    }
+    var id = tq.nextVoice++;
+    var voice = {buffer: null, source: null, music: music, wanted: false, loop: false};
+    tq.voices[id] = voice;
+    var ctx = context();
+    if (ctx) {
+      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      ctx.decodeAudioData(copy, function (buffer) {
+        voice.buffer = buffer;
+        if (voice.wanted && running()) {
+          start(voice);
+        }
+      }, function () {
+        console.warn('Tesselink: the browser could not decode ' + filename);
+      });
+    }
+    return id;
+  };
+
+  tq.audioPlay = function (id, loop) {
+    var voice = tq.voices[id];
+    if (!voice) {
+      return;
+    }
+    voice.loop = loop;
+    // An effect is of its moment: one asked for before sound may start is
+    // dropped. Music waits for the first gesture.
+    voice.wanted = voice.music || running();
+    start(voice);
+  };
+
+  tq.audioStop = function (id) {
+    var voice = tq.voices[id];
+    if (voice) {
+      voice.wanted = false;
+      stopVoice(voice);
+    }
+  };
+
+  tq.audioRelease = function (id) {
+    tq.audioStop(id);
+    delete tq.voices[id];
+  };
+
+  // The loop ---------------------------------------------------------------
+
+  tq.frameCost = function (ms) {
+    tq.frames++;
+    tq.frameMsSum += ms;
+    if (ms > tq.frameMsMax) {
+      tq.frameMsMax = ms;
+    }
+  };
+
+  tq.ended = function () {
+    tq.over = true;
+    persist();
+    var el = document.getElementById('tq-message');
+    if (el && el.hidden) {
+      message('Game over. Reload the page to play again.');
+    }
+  };
+
+  // Records ----------------------------------------------------------------
+
+  var syncing = false;
+  tq.persisted = 0;
+  function persist() {
+    if (typeof IDBFS === 'undefined' || syncing) {
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        console.warn('Tesselink: records could not be saved: ' + err);
+      } else {
+        tq.persisted++;
+      }
+    });
+  }
+  tq.persist = persist;
+
+  // Records live under the user's data folder; IndexedDB keeps them across
+  // reloads. Read before main() starts, written back every second, on
+  // leaving the page and when the game ends.
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    if (typeof IDBFS === 'undefined') {
+      return;
+    }
+    FS.mkdirTree(RECORDS_DIR);
+    FS.mount(IDBFS, {}, RECORDS_DIR);
+    addRunDependency('tq-records');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        console.warn('Tesselink: saved records could not be read: ' + err);
+      }
+      removeRunDependency('tq-records');
+      setInterval(persist, 1000);
+      window.addEventListener('pagehide', persist);
+    });
+  });
+
+  // The log ----------------------------------------------------------------
+
+  // The log file as the game wrote it, for saving from the page.
+  tq.logText = function () {
+    try {
+      return FS.readFile('/tesselink.log', {encoding: 'utf8'});
+    } catch (e) {
+      return '';
+    }
+  };
+
+  if (typeof WebAssembly !== 'object') {
+    message('This browser cannot run WebAssembly, which the game needs.');
+  }
+  return tq;
+})();
