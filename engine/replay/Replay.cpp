@@ -80,6 +80,8 @@ std::uint32_t Replay::chooseSeed(std::uint32_t fallback) {
 
 std::uint32_t Replay::getSeed() { return installed().seed; }
 
+bool Replay::isPlaying() { return installed().player != nullptr; }
+
 int Replay::finish() {
     Installed& state = installed();
     int status = 0;

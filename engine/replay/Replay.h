@@ -34,6 +34,9 @@ public:
     static std::uint32_t chooseSeed(std::uint32_t fallback);
     // The seed in force.
     static std::uint32_t getSeed();
+    // True while a replay is installed for playback: a game keeps what it
+    // would save (records, settings) to itself then.
+    static bool isPlaying();
 
     // After shut-down: prints how playback ended (standard output, or
     // standard error when it failed) and gives main()'s exit status: 0, 1
