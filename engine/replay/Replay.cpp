@@ -64,6 +64,18 @@ int Replay::install(const ReplayOptions& options, const std::string& game) {
     return 0;
 }
 
+int Replay::installFromCommandLine(int argc, const char* const* argv, const std::string& game) {
+    ReplayOptions options;
+    std::string error;
+    if (options.parse(argc, argv, error) != 0) {
+        const char* program = argc > 0 ? argv[0] : game.c_str();
+        std::fprintf(stderr, "%s: %s\nusage: %s %s\n", program, error.c_str(), program,
+                     ReplayOptions::usage());
+        return -1;
+    }
+    return install(options, game);
+}
+
 std::uint32_t Replay::chooseSeed(std::uint32_t fallback) {
     Installed& state = installed();
     if (!state.seedFixed) {

@@ -28,6 +28,10 @@ public:
     // display and audio and no waiting between frames. 0, or -1 when the
     // options do not validate (nothing is installed).
     static int install(const ReplayOptions& options, const std::string& game);
+    // For a game with no flags of its own, the one call: reads every
+    // argument after the program name and installs. 0; -1 after printing
+    // the fault and a usage line to standard error (exit with status 2).
+    static int installFromCommandLine(int argc, const char* const* argv, const std::string& game);
     // For a game with its own generator: the seed to use, the recording's
     // when playing back, --seed when given, else `fallback`; a recording
     // then keeps it. Call after install() and before GameManager::startUp().
