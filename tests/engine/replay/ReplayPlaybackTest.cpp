@@ -125,6 +125,19 @@ protected:
     }
 };
 
+TEST_F(ReplayPlaybackTest, NoFlagsInstallNothing) {
+    ASSERT_EQ(Replay::install(ReplayOptions(), "walker"), 0);
+    EXPECT_EQ(GameManager::getInstance().getFrameTap(), nullptr);
+    EXPECT_TRUE(GameManager::getInstance().isPaced());
+    EXPECT_FALSE(Replay::isPlaying());
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::make_unique<NullBackend>()), 0);
+    GameManager::getInstance().startUp();
+    GameManager::getInstance().runFrame();
+    GameManager::getInstance().shutDown();
+    EXPECT_EQ(Replay::finish(), 0);
+    EXPECT_TRUE(replayLines().empty());
+}
+
 TEST_F(ReplayPlaybackTest, PlaybackRepeatsTheRecordedRunAndPassesEveryCheck) {
     record("walk.replay");
     const std::string recorded = lastReplayLine();
