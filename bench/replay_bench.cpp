@@ -2,8 +2,10 @@
 // and audio, no waiting between frames):
 //   - the file size of a minute of play (1800 frames) recorded with a
 //     scripted angler, and with the pointer moving every frame;
-//   - the cost of recording per frame: the same minute with and without a
-//     recorder, the fastest of several runs each;
+//   - the cost of recording per frame: the recorder's own work (taking the
+//     frame's events, writing them, the world check every 30 frames) over a
+//     minute of busy input in a world in play, less the same input taken
+//     without it, the fastest of several runs each;
 //   - playback speed: frames a second, and how many times real time.
 //
 //   replay_bench [repeats]      (run in build/run; it chdirs there itself)
@@ -24,6 +26,7 @@
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/replay/Replay.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "game/GameSetup.h"
 
 namespace {
@@ -77,6 +80,63 @@ double playMinute(const std::string& path, bool busy) {
     return seconds;
 }
 
+// Seconds for a minute of busy input taken from a null display, through a
+// recorder (writing to `path`) or straight, in the world as it is.
+double takeInput(const std::string& path) {
+    NullBackend screen;
+    screen.open();
+    script(screen, true);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!path.empty()) {
+        recorder = std::make_unique<ReplayRecorder>(path, "fishing", 1, 30);
+        recorder->gameStarted();
+    }
+    platform::InputEvent event;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < MINUTE; ++frame) {
+        if (recorder) {
+            while (recorder->pollInput(screen, event)) {
+            }
+            recorder->frameEnded();
+        } else {
+            while (screen.pollInput(event)) {
+            }
+        }
+        screen.present();
+    }
+    if (recorder) {
+        recorder->gameEnded();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The recorder's cost per frame in seconds, in a world of a game in play.
+double recordingCost(const std::string& path, int repeats) {
+    auto screen = std::make_unique<NullBackend>();
+    screen->queueInputAt(2, NullBackend::keyPressed(KeyboardKey::P));
+    DisplayManager::getInstance().setBackend(std::move(screen));
+    platform::setAudioBackend(std::make_unique<platform::NullAudioBackend>());
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    setUpGame();
+    for (int i = 0; i < 100; ++i) {
+        game.runFrame();
+    }
+    double plain = 1e9;
+    double recorded = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        plain = std::min(plain, takeInput(""));
+        recorded = std::min(recorded, takeInput(path));
+    }
+    game.shutDown();
+    DisplayManager::getInstance().setBackend(nullptr);
+    platform::setAudioBackend(nullptr);
+    std::printf("a minute of busy input taken, fastest of %d: %.3f ms straight, %.3f ms recorded\n",
+                repeats, plain * 1e3, recorded * 1e3);
+    return (recorded - plain) / MINUTE;
+}
+
 // Plays the file back as fast as it goes; seconds it took.
 double playBack(const std::string& path) {
     ReplayOptions options;
@@ -116,13 +176,9 @@ int main(int argc, char* argv[]) {
     const std::string calm = data + "/calm.replay";
     const std::string busy = data + "/busy.replay";
 
-    double plain = 1e9;
-    double recorded = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        plain = std::min(plain, playMinute("", false));
-        recorded = std::min(recorded, playMinute(calm, false));
-    }
+    const double minute = playMinute(calm, false);
     playMinute(busy, true);
+    const double cost = recordingCost(data + "/cost.replay", repeats * 4);
     double played = 1e9;
     for (int i = 0; i < repeats; ++i) {
         played = std::min(played, playBack(calm));
@@ -131,9 +187,8 @@ int main(int argc, char* argv[]) {
     std::printf("file size, a minute of play (%d frames):\n", MINUTE);
     std::printf("  scripted angler          %6ld bytes\n", fileSize(calm));
     std::printf("  pointer moving each frame %5ld bytes\n", fileSize(busy));
-    std::printf("a minute of play, fastest of %d: %.1f ms without recording, %.1f ms with\n",
-                repeats, plain * 1e3, recorded * 1e3);
-    std::printf("recording cost per frame: %.2f us\n", (recorded - plain) / MINUTE * 1e6);
+    std::printf("a minute of play recorded headless in %.1f ms\n", minute * 1e3);
+    std::printf("recording cost per frame (pointer moving each frame): %.2f us\n", cost * 1e6);
     std::printf("headless playback: %.0f frames/s, %.0f x real time\n", MINUTE / played,
                 MINUTE / played / (1000.0 / FRAME_TIME_DEFAULT));
     std::filesystem::remove_all(data);
