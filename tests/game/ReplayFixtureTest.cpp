@@ -97,15 +97,13 @@ TEST_F(ReplayFixtureTest, RecordedRoundsPlayBackWithTheirLogAndFinalHash) {
     }
 }
 
-// Records the rounds again, into the source tree. Run on purpose only:
-//   build/tests/game_tests --gtest_also_run_disabled_tests \
-//       --gtest_filter='*RecordFixtureRounds*'
+// Records the rounds again, into the source tree. Run on purpose only, with
+// --gtest_also_run_disabled_tests --gtest_filter='*RecordFixtureRounds*'.
 class RecordFixture : public ReplayFixtureTest {
 protected:
     // Records `script` (which drives the frames) to NAME.replay with the
     // seed, then plays it back and keeps what that logs as NAME.log.
-    void recordRound(const std::string& name, unsigned seed,
-                     const std::function<void()>& script) {
+    void recordRound(const std::string& name, unsigned seed, const std::function<void()>& script) {
         ReplayOptions options;
         options.recordPath = REPLAYS + name + ".replay";
         options.seedGiven = true;
