@@ -74,14 +74,17 @@ bench: build
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/frame_bench
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/play_minute
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ./bench/terminal_bytes
+	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ./bench/replay_bench
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_FUZZ=ON \
 	  -DTESSELINK_BUILD_GAME=OFF -DTESSELINK_BUILD_TESTS=OFF -DTESSELINK_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sprite_fuzz
-	mkdir -p $(FUZZ_DIR)/corpus
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sprite_fuzz replay_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/replay-corpus
 	cd $(FUZZ_DIR) && ./fuzz/sprite_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -dict=$(CURDIR)/fuzz/sprite.dict corpus $(CURDIR)/tests/fixtures/sprites
+	cd $(FUZZ_DIR) && ./fuzz/replay_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	  -dict=$(CURDIR)/fuzz/replay.dict replay-corpus $(CURDIR)/fuzz/replay_corpus
 
 demo: build
 	@bash scripts/demo $(BUILD_DIR)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/display/DisplayManager.h"
+#include "engine/replay/Replay.h"
 
 namespace tq {
 
@@ -49,9 +50,19 @@ int GameOptions::parse(int argc, const char* const* argv, std::string& error) {
             }
             read.scale = value;
         } else {
-            error = std::string("unknown option '") + arg + "'.";
-            return -1;
+            const int taken = read.replay.take(argc, argv, i, error);
+            if (taken < 0) {
+                return -1;
+            }
+            if (taken == 0) {
+                error = std::string("unknown option '") + arg + "'.";
+                return -1;
+            }
+            i += taken - 1;
         }
+    }
+    if (read.replay.validate(error) != 0) {
+        return -1;
     }
     *this = read;
     return 0;
@@ -66,6 +77,7 @@ void GameOptions::apply() const {
     if (fullscreen) {
         display.setFullscreen(true);
     }
+    Replay::install(replay, "fishing");
 }
 
 } // namespace tq

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/replay/ReplayOptions.h"
+
 namespace tq {
 
 // The fishing game's command line: which display to use and how large the
@@ -12,12 +14,15 @@ struct GameOptions {
     // 1 to SCALE_MAX, or SCALE_FIT.
     int scale = 1;
     bool fullscreen = false;
+    // --record FILE, --replay FILE, --fast, --seed N: the engine's.
+    ReplayOptions replay;
 
     // Reads the arguments after the program name. -1 with a message for the
     // player in `error` on an unknown flag or a scale that is not a whole
     // number from 1 to SCALE_MAX; the options are then unchanged.
     int parse(int argc, const char* const* argv, std::string& error);
-    // Hands the choices to the display manager ahead of its start-up.
+    // Hands the choices to the display manager (and recording or playback
+    // to the engine) ahead of its start-up.
     void apply() const;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
+#include "engine/replay/Replay.h"
 #include "engine/resources/Music.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
@@ -13,7 +14,10 @@
 
 namespace tq {
 
-GameStart::GameStart() : music(nullptr), records(Records::openDefault()), started(false) {
+// A replay's catches are not the player's: its records stay in memory.
+GameStart::GameStart()
+    : music(nullptr), records(Replay::isPlaying() ? Records() : Records::openDefault()),
+      started(false) {
     setSprite("gamestart");
     setType("GameStart");
     const Box view = WorldManager::getInstance().getView();

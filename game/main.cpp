@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/GameManager.h"
+#include "engine/replay/Replay.h"
 #include "game/GameOptions.h"
 #include "game/GameSetup.h"
 
@@ -9,8 +10,9 @@ int main(int argc, char* argv[]) {
     tq::GameOptions options;
     std::string error;
     if (options.parse(argc, argv, error) != 0) {
-        std::fprintf(stderr, "%s: %s\nusage: %s [--terminal] [--scale N | --fit] [--fullscreen]\n",
-                     argv[0], error.c_str(), argv[0]);
+        std::fprintf(stderr,
+                     "%s: %s\nusage: %s [--terminal] [--scale N | --fit] [--fullscreen] %s\n",
+                     argv[0], error.c_str(), argv[0], tq::ReplayOptions::usage());
         return 2;
     }
     options.apply();
@@ -18,5 +20,5 @@ int main(int argc, char* argv[]) {
     tq::setUpGame();
     tq::GameManager::getInstance().run();
     tq::GameManager::getInstance().shutDown();
-    return 0;
+    return tq::Replay::finish();
 }

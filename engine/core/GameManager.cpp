@@ -1,6 +1,7 @@
 #include "engine/core/GameManager.h"
 
 #include "engine/core/Events.h"
+#include "engine/core/FrameTap.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
@@ -19,7 +20,8 @@
 namespace tq {
 
 GameManager::GameManager()
-    : gameOver(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0), overrunCount(0) {
+    : gameOver(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0), overrunCount(0),
+      frameTap(nullptr), paced(true) {
     setType("GameManager");
 }
 
@@ -39,10 +41,17 @@ int GameManager::startUp() {
     platform::catchStopSignals();
     InputManager::getInstance().startUp();
     ResourceManager::getInstance().startUp();
-    return Manager::startUp();
+    const int result = Manager::startUp();
+    if (frameTap != nullptr && frameTap->gameStarted() != 0) {
+        setGameOver();
+    }
+    return result;
 }
 
 void GameManager::shutDown() {
+    if (frameTap != nullptr && isStarted()) {
+        frameTap->gameEnded();
+    }
     platform::endTimerResolution();
     setGameOver();
     ResourceManager::getInstance().shutDown();
@@ -71,6 +80,9 @@ void GameManager::runFrame() {
     WorldManager::getInstance().update();
     WorldManager::getInstance().draw();
     DisplayManager::getInstance().swapBuffers();
+    if (frameTap != nullptr) {
+        frameTap->frameEnded();
+    }
 
     // Ctrl-C or a kill ends the game like setGameOver: after this frame.
     const int signal = platform::takeStopSignal();
@@ -103,9 +115,19 @@ void GameManager::run() {
         if (elapsed > frameTime) {
             ++overrunCount;
         }
-        platform::sleepMilliseconds(sleepTimeFor(frameTime, elapsed));
+        if (paced) {
+            platform::sleepMilliseconds(sleepTimeFor(frameTime, elapsed));
+        }
     } while (!gameOver);
 }
+
+void GameManager::setFrameTap(FrameTap* tap) { frameTap = tap; }
+
+FrameTap* GameManager::getFrameTap() const { return frameTap; }
+
+void GameManager::setPaced(bool isPaced) { paced = isPaced; }
+
+bool GameManager::isPaced() const { return paced; }
 
 void GameManager::setGameOver(bool over) { gameOver = over; }
 

@@ -4,6 +4,10 @@
 #include "engine/core/Manager.h"
 
 namespace tq {
+class FrameTap;
+}
+
+namespace tq {
 
 // Default frame time in milliseconds (about 30 frames a second).
 inline constexpr int FRAME_TIME_DEFAULT = 33;
@@ -34,6 +38,15 @@ public:
     // clamped to 0 .. frameTime.
     static int sleepTimeFor(int frameTime, int elapsed);
 
+    // Hands every frame's input and end to a tap (a recorder or a replay
+    // player), or none. Not owned; set before startUp(), which calls its
+    // gameStarted(); shutDown() calls its gameEnded().
+    void setFrameTap(FrameTap* tap);
+    FrameTap* getFrameTap() const;
+    // Unpaced, run() does not wait between frames (headless playback).
+    void setPaced(bool paced);
+    bool isPaced() const;
+
     void setGameOver(bool over = true);
     bool getGameOver() const;
     int getFrameTime() const;
@@ -49,6 +62,8 @@ private:
     int stepCount;
     int overrunCount;
     Clock frameClock;
+    FrameTap* frameTap;
+    bool paced;
 };
 
 } // namespace tq

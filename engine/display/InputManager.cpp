@@ -1,6 +1,7 @@
 #include "engine/display/InputManager.h"
 
 #include "engine/core/Events.h"
+#include "engine/core/FrameTap.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
@@ -73,7 +74,9 @@ void InputManager::getInput() {
     }
     using Kind = platform::InputEvent::Kind;
     platform::InputEvent polled;
-    while (backend->pollInput(polled)) {
+    // A recorder sees each event on its way; a replay player supplies them.
+    FrameTap* tap = GameManager::getInstance().getFrameTap();
+    while (tap != nullptr ? tap->pollInput(*backend, polled) : backend->pollInput(polled)) {
         switch (polled.kind) {
         case Kind::KEY_PRESSED:
         case Kind::KEY_RELEASED: {

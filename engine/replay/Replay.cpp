@@ -1,0 +1,137 @@
+#include "engine/replay/Replay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/platform/AudioChoice.h"
+#include "engine/platform/NullAudioBackend.h"
+#include "engine/platform/NullBackend.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
+
+namespace tq {
+
+namespace {
+
+struct Installed {
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<ReplayPlayer> player;
+    std::string recordPath;
+    bool fast = false;
+    bool seedFixed = false;
+    std::uint32_t seed = 1;
+};
+
+Installed& installed() {
+    static Installed state;
+    return state;
+}
+
+} // namespace
+
+int Replay::install(const ReplayOptions& options, const std::string& game) {
+    std::string error;
+    if (options.validate(error) != 0) {
+        return -1;
+    }
+    reset();
+    Installed& state = installed();
+    state.seed = options.seedGiven ? options.seed : 1;
+    state.seedFixed = options.seedGiven;
+    if (!options.replayPath.empty()) {
+        state.player = std::make_unique<ReplayPlayer>(options.replayPath, game);
+        state.seed = state.player->getFile().seed;
+        state.seedFixed = true;
+        GameManager::getInstance().setFrameTap(state.player.get());
+    } else if (!options.recordPath.empty()) {
+        state.recorder = std::make_unique<ReplayRecorder>(options.recordPath, game, state.seed,
+                                                          options.checkEvery);
+        state.recordPath = options.recordPath;
+        GameManager::getInstance().setFrameTap(state.recorder.get());
+    }
+    if (options.fast) {
+        state.fast = true;
+        DisplayManager::getInstance().setBackend(std::make_unique<platform::NullBackend>());
+        platform::setAudioBackend(std::make_unique<platform::NullAudioBackend>());
+        GameManager::getInstance().setPaced(false);
+    }
+    if (state.player || state.recorder || options.seedGiven) {
+        std::srand(state.seed);
+    }
+    return 0;
+}
+
+int Replay::installFromCommandLine(int argc, const char* const* argv, const std::string& game) {
+    ReplayOptions options;
+    std::string error;
+    if (options.parse(argc, argv, error) != 0) {
+        const char* program = argc > 0 ? argv[0] : game.c_str();
+        std::fprintf(stderr, "%s: %s\nusage: %s %s\n", program, error.c_str(), program,
+                     ReplayOptions::usage());
+        return -1;
+    }
+    return install(options, game);
+}
+
+std::uint32_t Replay::chooseSeed(std::uint32_t fallback) {
+    Installed& state = installed();
+    if (!state.seedFixed) {
+        state.seed = fallback;
+        state.seedFixed = true;
+        if (state.recorder) {
+            // Its header is written at start-up, with this seed.
+            state.recorder->setSeed(fallback);
+        }
+        std::srand(fallback);
+    }
+    return state.seed;
+}
+
+std::uint32_t Replay::getSeed() { return installed().seed; }
+
+bool Replay::isPlaying() { return installed().player != nullptr; }
+
+int Replay::finish() {
+    Installed& state = installed();
+    int status = 0;
+    if (state.player) {
+        const std::string line = state.player->summary();
+        switch (state.player->getState()) {
+        case ReplayPlayer::State::REFUSED: status = EXIT_REFUSED; break;
+        case ReplayPlayer::State::DIVERGED:
+        case ReplayPlayer::State::LOADED:
+        case ReplayPlayer::State::PLAYING: status = EXIT_DIVERGED; break;
+        case ReplayPlayer::State::FINISHED:
+        case ReplayPlayer::State::STOPPED: break;
+        }
+        std::fprintf(status == 0 ? stdout : stderr, "%s\n", line.c_str());
+    } else if (state.recorder && (!state.recorder->isIntact() || !state.recorder->isFinished())) {
+        std::fprintf(stderr, "Replay: Recording to '%s' failed; see tesselink.log.\n",
+                     state.recordPath.c_str());
+        status = EXIT_REFUSED;
+    }
+    std::fflush(stdout);
+    reset();
+    return status;
+}
+
+void Replay::reset() {
+    Installed& state = installed();
+    GameManager& game = GameManager::getInstance();
+    if (state.player || state.recorder) {
+        game.setFrameTap(nullptr);
+    }
+    if (state.fast) {
+        game.setPaced(true);
+        platform::setAudioBackend(nullptr);
+        if (!DisplayManager::getInstance().isStarted()) {
+            DisplayManager::getInstance().setBackend(nullptr);
+        }
+    }
+    state = Installed();
+}
+
+} // namespace tq

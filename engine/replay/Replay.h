@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/replay/ReplayOptions.h"
+
+namespace tq {
+
+// Recording and playback for any game on the engine. A game reads the
+// flags (ReplayOptions), calls install() before GameManager::startUp(),
+// and returns finish() from main() after GameManager::shutDown():
+//
+//   tq::ReplayOptions replay;
+//   if (replay.parse(argc, argv, error) != 0) { usage; return 2; }
+//   tq::Replay::install(replay, "mygame");
+//   GameManager::startUp(); ...; run(); shutDown();
+//   return tq::Replay::finish();
+//
+// Nothing is recorded or changed unless a flag asks for it. The engine seeds
+// rand() at start-up with the seed in force: --seed N, the recording's seed
+// on playback, else 1 (the C library's own default).
+class Replay {
+public:
+    // Sets up what the options ask for: a recorder or a player handed to the
+    // game manager (reading the file now; a fault is logged at start-up, and
+    // the game then ends before its first frame), and for --fast the null
+    // display and audio and no waiting between frames. 0, or -1 when the
+    // options do not validate (nothing is installed).
+    static int install(const ReplayOptions& options, const std::string& game);
+    // For a game with no flags of its own, the one call: reads every
+    // argument after the program name and installs. 0; -1 after printing
+    // the fault and a usage line to standard error (exit with status 2).
+    static int installFromCommandLine(int argc, const char* const* argv, const std::string& game);
+    // For a game with its own generator: the seed to use, the recording's
+    // when playing back, --seed when given, else `fallback`; a recording
+    // then keeps it. Call after install() and before GameManager::startUp().
+    static std::uint32_t chooseSeed(std::uint32_t fallback);
+    // The seed in force.
+    static std::uint32_t getSeed();
+    // True while a replay is installed for playback: a game keeps what it
+    // would save (records, settings) to itself then.
+    static bool isPlaying();
+
+    // After shut-down: prints how playback ended (standard output, or
+    // standard error when it failed) and gives main()'s exit status: 0, 1
+    // when the file was refused or the recording could not be written, 3
+    // when playback diverged. Removes what install() set up.
+    static int finish();
+    // Removes what install() set up, silently.
+    static void reset();
+
+    // Exit statuses of finish().
+    static constexpr int EXIT_REFUSED = 1;
+    static constexpr int EXIT_DIVERGED = 3;
+};
+
+} // namespace tq

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DisplayBackend.h"
+
+namespace tq {
+
+// A recorded run: what seeded it, every input event with the frame it was
+// delivered in, world checks, and how it ended.
+//
+// The file is text, one record a line, each ended by "\n":
+//   tesselink-replay 1              format name and version
+//   engine 1.4.0                    the engine that recorded it
+//   game fishing                    the game's name (printable, no spaces)
+//   grid 78 24                      columns and rows
+//   seed 1                          the seed in force (0 to 4294967295)
+//   check-every 30                  frames between world checks (0: none)
+//   e FRAME kp KEY | kr KEY         key pressed / released (key code)
+//   e FRAME mm X Y                  mouse moved to cell X, Y
+//   e FRAME mp X Y BUTTON           mouse pressed
+//   e FRAME stop | focus-lost       stop request / keyboard focus lost
+//   c FRAME HASH DIGESTS            world check after the frame: 16 hex
+//                                   digits, then 4 per object ("-" for none)
+//   end FRAME HASH SUM              the last frame, the world after it, and
+//                                   the FNV-1a of every byte before this line
+// Frames count from 1. Records come in frame order; a frame's events come
+// before its check.
+struct ReplayFile {
+    static constexpr const char* FORMAT_NAME = "tesselink-replay";
+    static constexpr int FORMAT_VERSION = 1;
+    // Guards against reading something huge by mistake.
+    static constexpr std::size_t MAX_BYTES = 64u * 1024u * 1024u;
+    static constexpr int MAX_GRID = 1000;
+    static constexpr long long MAX_FRAME = 1000000000LL;
+    static constexpr int MAX_NAME = 64;
+
+    struct Event {
+        long long frame = 0;
+        platform::InputEvent input;
+    };
+    struct Check {
+        long long frame = 0;
+        std::uint64_t hash = 0;
+        std::vector<std::uint16_t> objects;
+    };
+
+    std::string engineVersion;
+    std::string game;
+    int columns = 0;
+    int rows = 0;
+    std::uint32_t seed = 1;
+    int checkEvery = 0;
+    std::vector<Event> events;
+    std::vector<Check> checks;
+    long long endFrame = 0;
+    std::uint64_t endHash = 0;
+
+    // Reads a whole file's text, strictly: any fault refuses it all. 0, or
+    // -1 with a one-line reason in `error` ("line 7: ...").
+    static int parse(const std::string& text, ReplayFile& out, std::string& error);
+
+    // The lines of a file, for a writer that streams them.
+    static std::string headerText(const std::string& engineVersion, const std::string& game,
+                                  int columns, int rows, std::uint32_t seed, int checkEvery);
+    // "" for an event that is not recorded (OTHER).
+    static std::string eventText(long long frame, const platform::InputEvent& event);
+    static std::string checkText(const Check& check);
+    static std::string endText(long long frame, std::uint64_t hash, std::uint64_t sum);
+
+    // A name the header can carry: 1 to MAX_NAME printable characters, no spaces.
+    static bool isValidName(const std::string& name);
+};
+
+} // namespace tq

@@ -1,0 +1,108 @@
+#include "engine/replay/ReplayOptions.h"
+
+#include <cstring>
+
+namespace tq {
+
+namespace {
+
+// Plain decimal digits from 0 to 4294967295.
+bool parseSeed(const char* text, std::uint32_t& out) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 10) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (value > 4294967295ull) {
+        return false;
+    }
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+} // namespace
+
+int ReplayOptions::take(int argc, const char* const* argv, int index, std::string& error) {
+    if (index < 1 || index >= argc) {
+        return 0;
+    }
+    const char* arg = argv[index];
+    const bool record = std::strcmp(arg, "--record") == 0;
+    const bool replay = std::strcmp(arg, "--replay") == 0;
+    const bool seedFlag = std::strcmp(arg, "--seed") == 0;
+    if (std::strcmp(arg, "--fast") == 0) {
+        fast = true;
+        return 1;
+    }
+    if (!record && !replay && !seedFlag) {
+        return 0;
+    }
+    if (index + 1 >= argc || argv[index + 1][0] == '\0') {
+        error = std::string(arg) + (seedFlag ? " needs a number." : " needs a file name.");
+        return -1;
+    }
+    const char* value = argv[index + 1];
+    if (record) {
+        recordPath = value;
+    } else if (replay) {
+        replayPath = value;
+    } else {
+        if (!parseSeed(value, seed)) {
+            error = std::string("--seed takes a whole number from 0 to 4294967295, not '") + value +
+                    "'.";
+            return -1;
+        }
+        seedGiven = true;
+    }
+    return 2;
+}
+
+int ReplayOptions::validate(std::string& error) const {
+    if (!recordPath.empty() && !replayPath.empty()) {
+        error = "--record and --replay cannot go together.";
+        return -1;
+    }
+    if (fast && replayPath.empty()) {
+        error = "--fast plays a replay: it needs --replay FILE.";
+        return -1;
+    }
+    if (seedGiven && !replayPath.empty()) {
+        error = "--seed cannot go with --replay: the recording holds its seed.";
+        return -1;
+    }
+    if (checkEvery < 0) {
+        error = "the check interval cannot be negative.";
+        return -1;
+    }
+    return 0;
+}
+
+int ReplayOptions::parse(int argc, const char* const* argv, std::string& error) {
+    ReplayOptions read = *this;
+    for (int i = 1; i < argc;) {
+        const int taken = read.take(argc, argv, i, error);
+        if (taken < 0) {
+            return -1;
+        }
+        if (taken == 0) {
+            error = std::string("unknown option '") + argv[i] + "'.";
+            return -1;
+        }
+        i += taken;
+    }
+    if (read.validate(error) != 0) {
+        return -1;
+    }
+    *this = read;
+    return 0;
+}
+
+const char* ReplayOptions::usage() { return "[--record FILE | --replay FILE [--fast]] [--seed N]"; }
+
+} // namespace tq

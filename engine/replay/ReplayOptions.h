@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tq {
+
+// The command-line flags a game on the engine offers for recording and
+// playback: --record FILE, --replay FILE, --fast (with --replay: no display,
+// no sound, no waiting between frames) and --seed N (the seed of rand(), or
+// of the game's own generator through Replay::chooseSeed).
+struct ReplayOptions {
+    std::string recordPath;
+    std::string replayPath;
+    bool fast = false;
+    bool seedGiven = false;
+    std::uint32_t seed = 1;
+    // Frames between world checks in a recording.
+    int checkEvery = 30;
+
+    // Reads the flag at argv[index] (and its value): the count of arguments
+    // taken (1 or 2), 0 when it is none of these flags, -1 with a message
+    // in `error` when its value is missing or wrong.
+    int take(int argc, const char* const* argv, int index, std::string& error);
+    // The flags together: -1 with a message for --record with --replay,
+    // --fast without --replay, or --seed with --replay.
+    int validate(std::string& error) const;
+    // Reads every argument after the program name: -1 with a message on
+    // anything else. For a game with no flags of its own.
+    int parse(int argc, const char* const* argv, std::string& error);
+
+    // "[--record FILE | --replay FILE [--fast]] [--seed N]", for usage lines.
+    static const char* usage();
+};
+
+} // namespace tq

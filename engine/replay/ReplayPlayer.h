@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/FrameTap.h"
+#include "engine/replay/ReplayFile.h"
+
+namespace tq {
+
+// Plays a replay file back: its events are delivered at their frames in
+// place of the backend's input, and the world is compared with each check.
+// The player's own input is read and dropped, except Q, Escape and a stop
+// request, which end playback. Playback ends at the recorded last frame, at
+// the first check that differs, or when the game ends on its own too soon.
+class ReplayPlayer : public FrameTap {
+public:
+    enum class State { LOADED, REFUSED, PLAYING, FINISHED, DIVERGED, STOPPED };
+
+    // Reads and checks the file now; a fault is logged at gameStarted().
+    ReplayPlayer(std::string path, std::string game);
+
+    // -1 (one log line) for a file that was refused, or one recorded on
+    // another grid; seeds nothing (the caller does).
+    int gameStarted() override;
+    bool pollInput(platform::DisplayBackend& backend, platform::InputEvent& event) override;
+    void frameEnded() override;
+    void gameEnded() override;
+
+    State getState() const { return state; }
+    // Why the file was refused; "" when it was not.
+    const std::string& getError() const { return error; }
+    const ReplayFile& getFile() const { return file; }
+    long long getFrame() const { return frame; }
+    int getChecksPassed() const { return checksPassed; }
+    std::uint64_t getFinalHash() const { return finalHash; }
+    // One line for the player: what was played and how it ended.
+    std::string summary() const;
+
+private:
+    void refuse(const std::string& reason);
+    void diverge(const std::string& what);
+    void finish();
+
+    std::string path;
+    std::string game;
+    ReplayFile file;
+    std::string error;
+    State state;
+    long long frame;
+    std::size_t nextEvent;
+    std::size_t nextCheck;
+    int checksPassed;
+    std::uint64_t finalHash;
+    std::string divergence;
+};
+
+} // namespace tq

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/replay/ReplayFile.h"
+#include "engine/replay/WorldHash.h"
+
+namespace tq::test {
+namespace {
+
+using Kind = platform::InputEvent::Kind;
+
+const std::string HEADER = "tesselink-replay 1\nengine 1.0.0\ngame demo\ngrid 78 24\nseed 7\n"
+                           "check-every 30\n";
+
+// A file of the given text with its end line, checksum and all.
+std::string sealed(const std::string& text, long long frame = 60,
+                   std::uint64_t hash = 0x0123456789abcdefULL) {
+    Fnv1a sum;
+    sum.add(text.data(), text.size());
+    return text + ReplayFile::endText(frame, hash, sum.value());
+}
+
+TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
+    std::vector<platform::InputEvent> input(6);
+    input[0].kind = Kind::KEY_PRESSED;
+    input[0].key = KeyboardKey::P;
+    input[1].kind = Kind::KEY_RELEASED;
+    input[1].key = KeyboardKey::UNDEFINED;
+    input[2].kind = Kind::MOUSE_MOVED;
+    input[2].position = Vector(12.3456789f, -0.5f);
+    input[3].kind = Kind::MOUSE_PRESSED;
+    input[3].position = Vector(77.0f, 23.0f);
+    input[3].button = MouseButton::RIGHT;
+    input[4].kind = Kind::FOCUS_LOST;
+    input[5].kind = Kind::STOP_REQUESTED;
+    std::string text = ReplayFile::headerText("1.0.0", "demo", 78, 24, 4294967295u, 30);
+    long long frame = 1;
+    for (const platform::InputEvent& event : input) {
+        text += ReplayFile::eventText(frame++, event);
+    }
+    ReplayFile::Check check;
+    check.frame = 30;
+    check.hash = 0xfedcba9876543210ULL;
+    check.objects = {0x0000, 0xffff, 0x1a2b};
+    text += ReplayFile::checkText(check);
+    ReplayFile::Check empty;
+    empty.frame = 60;
+    text += ReplayFile::checkText(empty);
+
+    ReplayFile file;
+    std::string error;
+    ASSERT_EQ(ReplayFile::parse(sealed(text, 61), file, error), 0) << error;
+    EXPECT_EQ(file.engineVersion, "1.0.0");
+    EXPECT_EQ(file.game, "demo");
+    EXPECT_EQ(file.columns, 78);
+    EXPECT_EQ(file.rows, 24);
+    EXPECT_EQ(file.seed, 4294967295u);
+    EXPECT_EQ(file.checkEvery, 30);
+    ASSERT_EQ(file.events.size(), input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(file.events[i].frame, static_cast<long long>(i + 1));
+        EXPECT_EQ(file.events[i].input.kind, input[i].kind);
+        EXPECT_EQ(file.events[i].input.key, input[i].key);
+        EXPECT_EQ(file.events[i].input.position, input[i].position);
+        if (input[i].kind == Kind::MOUSE_PRESSED) {
+            EXPECT_EQ(file.events[i].input.button, input[i].button);
+        }
+    }
+    ASSERT_EQ(file.checks.size(), 2u);
+    EXPECT_EQ(file.checks[0].hash, check.hash);
+    EXPECT_EQ(file.checks[0].objects, check.objects);
+    EXPECT_TRUE(file.checks[1].objects.empty());
+    EXPECT_EQ(file.endFrame, 61);
+    EXPECT_EQ(file.endHash, 0x0123456789abcdefULL);
+}
+
+TEST(ReplayFileTest, UnrecordedEventsWriteNothing) {
+    platform::InputEvent other;
+    EXPECT_EQ(ReplayFile::eventText(3, other), "");
+}
+
+// Every fault refuses the whole file with a reason naming the line.
+TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
+    const std::string good = sealed(HEADER + "e 1 kp 15\nc 30 0000000000000001 abcd\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "line 0: the file is empty"},
+        {"another file", "hello\n", "line 1: not a Tesselink replay"},
+        {"newer version", "tesselink-replay 2\n",
+         "line 1: format version 2, this engine reads version 1"},
+        {"truncated header", HEADER.substr(0, 40), "unterminated"},
+        {"truncated body", good.substr(0, good.size() - 30), "truncated"},
+        {"without end", HEADER + "e 1 kp 15\n", "ends without its \"end\" line"},
+        {"end cut short", good.substr(0, good.size() - 1), "unterminated"},
+        {"corrupted byte",
+         [&] {
+             std::string text = good;
+             text[HEADER.size() + 10 + 8] = '6';
+             return text;
+         }(),
+         "checksum"},
+        {"text after end", good + "e 70 kp 1\n", "text after the \"end\" line"},
+        {"missing header line", sealed("tesselink-replay 1\nengine 1.0.0\ngrid 78 24\n"),
+         "line 3: expected \"game NAME\""},
+        {"grid of zero", sealed("tesselink-replay 1\nengine 1\ngame g\ngrid 0 24\n"), "line 4"},
+        {"seed too large",
+         sealed("tesselink-replay 1\nengine 1\ngame g\ngrid 78 24\nseed 4294967296\n"), "line 5"},
+        {"signed number", sealed(HEADER + "e +1 kp 15\n"), "line 7: expected a record"},
+        {"leading zero", sealed(HEADER + "e 01 kp 15\n"), "line 7"},
+        {"frame zero", sealed(HEADER + "e 0 kp 15\n"), "out of order"},
+        {"events out of order", sealed(HEADER + "e 5 kp 15\ne 4 kr 15\n"),
+         "line 8: event for frame 4 out of order"},
+        {"event before its check", sealed(HEADER + "c 30 0000000000000001 -\ne 30 kp 1\n"),
+         "line 8: event for frame 30 out of order"},
+        {"checks out of order",
+         sealed(HEADER + "c 60 0000000000000001 -\nc 30 0000000000000001 -\n"), "out of order"},
+        {"check off the interval", sealed(HEADER + "c 31 0000000000000001 -\n"), "check interval"},
+        {"end before a record", sealed(HEADER + "e 70 kp 15\n"), "the end comes before"},
+        {"key out of range", sealed(HEADER + "e 1 kp 999\n"), "unreadable event"},
+        {"unknown event", sealed(HEADER + "e 1 zz\n"), "unreadable event"},
+        {"missing coordinate", sealed(HEADER + "e 1 mm 3\n"), "unreadable event"},
+        {"not a number", sealed(HEADER + "e 1 mm nan 3\n"), "unreadable event"},
+        {"far outside", sealed(HEADER + "e 1 mm 1e30 3\n"), "unreadable event"},
+        {"button out of range", sealed(HEADER + "e 1 mp 3 4 3\n"), "unreadable event"},
+        {"short hash", sealed(HEADER + "c 30 00000001 -\n"), "unreadable check"},
+        {"upper-case hash", sealed(HEADER + "c 30 000000000000000A -\n"), "unreadable check"},
+        {"ragged digests", sealed(HEADER + "c 30 0000000000000001 abc\n"), "unreadable check"},
+        {"unknown record", sealed(HEADER + "x 1\n"), "line 7: unknown record \"x\""},
+        {"stray space", sealed(HEADER + "e 1  kp 15\n"), "stray space"},
+        {"carriage return", sealed(HEADER + "e 1 kp 15\r\n"), "control"},
+        {"nul byte", sealed(HEADER + std::string("e 1 kp 15\0\n", 11)), "control"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayFile file;
+        file.game = "untouched";
+        std::string error;
+        EXPECT_EQ(ReplayFile::parse(c.text, file, error), -1);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(file.game, "untouched");
+    }
+    ReplayFile file;
+    std::string error;
+    EXPECT_EQ(ReplayFile::parse(good, file, error), 0) << error;
+}
+
+TEST(ReplayFileTest, NamesAreOneWordOfPrintableCharacters) {
+    EXPECT_TRUE(ReplayFile::isValidName("fishing"));
+    EXPECT_TRUE(ReplayFile::isValidName("1.2.3-rc1"));
+    EXPECT_FALSE(ReplayFile::isValidName(""));
+    EXPECT_FALSE(ReplayFile::isValidName("two words"));
+    EXPECT_FALSE(ReplayFile::isValidName("tab\there"));
+    EXPECT_FALSE(ReplayFile::isValidName(std::string(65, 'a')));
+}
+
+TEST(ReplayFileTest, FirstDifferenceFindsTheFirstObjectThatDiffers) {
+    struct Case {
+        std::vector<std::uint16_t> expected;
+        std::vector<std::uint16_t> actual;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2, 3}, {1, 2, 3}, -1},
+        {{1, 2, 3}, {1, 9, 3}, 1},
+        {{1, 2, 3}, {1, 2}, 2},
+        {{1, 2}, {1, 2, 3}, 2},
+        {{}, {}, -1},
+        {{5}, {6, 7}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WorldHash::firstDifference(c.expected, c.actual), c.index);
+    }
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/replay/ReplayOptions.h"
+
+namespace tq::test {
+namespace {
+
+TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, ""},
+        {{"--record", "a.replay"}, true, ""},
+        {{"--replay", "a.replay", "--fast"}, true, ""},
+        {{"--seed", "4294967295", "--record", "x"}, true, ""},
+        {{"--seed", "0"}, true, ""},
+        {{"--record"}, false, "--record needs a file name."},
+        {{"--replay", ""}, false, "--replay needs a file name."},
+        {{"--seed", "4294967296"},
+         false,
+         "--seed takes a whole number from 0 to 4294967295, not '4294967296'."},
+        {{"--seed", "-1"}, false, "--seed takes a whole number"},
+        {{"--seed", "12a"}, false, "--seed takes a whole number"},
+        {{"--fast"}, false, "--fast plays a replay: it needs --replay FILE."},
+        {{"--record", "a", "--replay", "b"}, false, "--record and --replay cannot go together."},
+        {{"--replay", "a", "--seed", "3"}, false, "--seed cannot go with --replay"},
+        {{"--frobnicate"}, false, "unknown option '--frobnicate'."},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"game"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+        ReplayOptions options;
+        std::string error;
+        const int result = options.parse(static_cast<int>(argv.size()), argv.data(), error);
+        EXPECT_EQ(result, c.ok ? 0 : -1);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        if (!c.ok) {
+            EXPECT_TRUE(options.recordPath.empty() && options.replayPath.empty() && !options.fast &&
+                        !options.seedGiven);
+        }
+    }
+    ReplayOptions options;
+    std::string error;
+    const char* argv[] = {"game", "--seed", "77", "--record", "r.replay"};
+    ASSERT_EQ(options.parse(5, argv, error), 0);
+    EXPECT_EQ(options.seed, 77u);
+    EXPECT_TRUE(options.seedGiven);
+    EXPECT_EQ(options.recordPath, "r.replay");
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/platform/NullBackend.h"
+#include "engine/replay/Replay.h"
+#include "engine/replay/ReplayFile.h"
+#include "engine/replay/WorldHash.h"
+#include "engine/world/Object.h"
+#include "tests/support/EngineTest.h"
+
+namespace tq::test {
+namespace {
+
+using platform::NullBackend;
+
+// How far a walker moves a frame: a game rule a test can change.
+float stride = 1.0f;
+
+// Walks while an arrow key is held, jumps to a click, ends the game on Q.
+class Walker : public Object {
+public:
+    Walker() { setType("Walker"); }
+    int eventHandler(const Event* event) override {
+        if (event->getType() == KEYBOARD_EVENT) {
+            const auto* key = static_cast<const EventKeyboard*>(event);
+            const bool pressed = key->getKeyboardAction() == KeyboardAction::PRESSED;
+            if (key->getKey() == KeyboardKey::Q && pressed) {
+                GameManager::getInstance().setGameOver();
+            } else if (key->getKey() == KeyboardKey::RIGHT) {
+                setVelocity(Vector(pressed ? stride : 0.0f, 0.0f));
+            }
+            return 1;
+        }
+        if (event->getType() == MOUSE_EVENT) {
+            const auto* mouse = static_cast<const EventMouse*>(event);
+            if (mouse->getMouseAction() == MouseAction::CLICKED) {
+                setPosition(mouse->getMousePosition());
+            }
+            return 1;
+        }
+        return 0;
+    }
+};
+
+class ReplayPlaybackTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        stride = 1.0f;
+    }
+    void TearDown() override {
+        GameManager::getInstance().shutDown();
+        Replay::reset();
+        DisplayManager::getInstance().setBackend(nullptr);
+        EngineTest::TearDown();
+    }
+
+    // Records a short walk of `frames` frames (the last one's input a Q
+    // when `quit`) to `path`, checking every 10 frames.
+    void record(const std::string& path, int frames = 45, const std::string& game = "walker") {
+        ReplayOptions options;
+        options.recordPath = path;
+        options.checkEvery = 10;
+        ASSERT_EQ(Replay::install(options, game), 0);
+        auto owned = std::make_unique<NullBackend>();
+        NullBackend* screen = owned.get();
+        ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+        screen->queueInputAt(2, NullBackend::keyPressed(KeyboardKey::RIGHT));
+        screen->queueInputAt(8, NullBackend::keyReleased(KeyboardKey::RIGHT));
+        screen->queueInputAt(12, NullBackend::mousePressed(Vector(30.5f, 7.25f)));
+        screen->queueInputAt(14, NullBackend::keyPressed(KeyboardKey::RIGHT));
+        screen->queueInputAt(14, NullBackend::mouseMoved(Vector(3.0f, 4.0f)));
+        screen->queueInputAt(30, NullBackend::keyReleased(KeyboardKey::RIGHT));
+        GameManager& manager = GameManager::getInstance();
+        manager.setGameOver(false);
+        manager.startUp();
+        new Walker;
+        for (int i = 0; i < frames; ++i) {
+            manager.runFrame();
+        }
+        manager.shutDown();
+        ASSERT_EQ(Replay::finish(), 0);
+        DisplayManager::getInstance().setBackend(nullptr);
+    }
+
+    // Plays `path` back headless, as fast as it goes: finish()'s status.
+    int play(const std::string& path, const std::string& game = "walker", bool fast = true) {
+        ReplayOptions options;
+        options.replayPath = path;
+        options.fast = fast;
+        EXPECT_EQ(Replay::install(options, game), 0);
+        GameManager& manager = GameManager::getInstance();
+        manager.setGameOver(false);
+        manager.startUp();
+        new Walker;
+        manager.run();
+        manager.shutDown();
+        const int status = Replay::finish();
+        DisplayManager::getInstance().setBackend(nullptr);
+        return status;
+    }
+
+    // The log lines that start with "Replay: ".
+    std::vector<std::string> replayLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& message : logMessages()) {
+            if (message.rfind("Replay: ", 0) == 0) {
+                lines.push_back(message);
+            }
+        }
+        return lines;
+    }
+    // The last such line.
+    std::string lastReplayLine() const {
+        const std::vector<std::string> lines = replayLines();
+        return lines.empty() ? std::string() : lines.back();
+    }
+};
+
+TEST_F(ReplayPlaybackTest, NoFlagsInstallNothing) {
+    ASSERT_EQ(Replay::install(ReplayOptions(), "walker"), 0);
+    EXPECT_EQ(GameManager::getInstance().getFrameTap(), nullptr);
+    EXPECT_TRUE(GameManager::getInstance().isPaced());
+    EXPECT_FALSE(Replay::isPlaying());
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::make_unique<NullBackend>()), 0);
+    GameManager::getInstance().startUp();
+    GameManager::getInstance().runFrame();
+    GameManager::getInstance().shutDown();
+    EXPECT_EQ(Replay::finish(), 0);
+    EXPECT_TRUE(replayLines().empty());
+}
+
+TEST_F(ReplayPlaybackTest, PlaybackRepeatsTheRecordedRunAndPassesEveryCheck) {
+    record("walk.replay");
+    const std::string recorded = lastReplayLine();
+    ASSERT_EQ(recorded.rfind("Replay: Recorded 45 frames to 'walk.replay', final hash ", 0), 0u)
+        << recorded;
+    const std::string hash = recorded.substr(recorded.size() - 17, 16);
+
+    ReplayFile file;
+    std::string error;
+    ASSERT_EQ(ReplayFile::parse(readFile(workDir / "walk.replay"), file, error), 0) << error;
+    EXPECT_EQ(file.game, "walker");
+    EXPECT_EQ(file.seed, 1u);
+    EXPECT_EQ(file.events.size(), 6u);
+    EXPECT_EQ(file.events.front().frame, 3);
+    EXPECT_EQ(file.checks.size(), 4u);
+    EXPECT_EQ(file.endFrame, 45);
+
+    EXPECT_EQ(play("walk.replay"), 0);
+    EXPECT_EQ(lastReplayLine(),
+              "Replay: Finished at frame 45: 4 checks passed, final hash " + hash + ".");
+}
+
+TEST_F(ReplayPlaybackTest, AChangedRuleStopsPlaybackAtTheFirstCheckNamingTheObject) {
+    record("walk.replay");
+    stride = 2.0f;
+    EXPECT_EQ(play("walk.replay"), Replay::EXIT_DIVERGED);
+    const std::string line = lastReplayLine();
+    EXPECT_EQ(line.rfind("Replay: Diverged at frame 10: first differing object Walker (id ", 0), 0u)
+        << line;
+    EXPECT_NE(line.find("object 1 of 1."), std::string::npos) << line;
+}
+
+TEST_F(ReplayPlaybackTest, ThePlayersOwnQLeavesPlaybackWithoutReachingTheGame) {
+    record("walk.replay", 45);
+    // Played back with a Q the recording never had: the game ends at once.
+    ReplayOptions options;
+    options.replayPath = "walk.replay";
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    auto owned = std::make_unique<NullBackend>();
+    owned->queueInputAt(0, NullBackend::keyPressed(KeyboardKey::Q));
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    new Walker;
+    game.setPaced(false);
+    game.run();
+    game.setPaced(true);
+    game.shutDown();
+    // The player's own Q leaves playback; it never reaches the game.
+    EXPECT_EQ(Replay::finish(), 0);
+    EXPECT_EQ(lastReplayLine(), "Replay: Stopped by the player at frame 1.");
+}
+
+// Ends the game at its fifth step: a rule the recording never had.
+class Timer : public Object {
+public:
+    Timer() { setType("Timer"); }
+    int eventHandler(const Event* event) override {
+        if (event->getType() == STEP_EVENT && ++steps == 5) {
+            GameManager::getInstance().setGameOver();
+        }
+        return 0;
+    }
+
+private:
+    int steps = 0;
+};
+
+TEST_F(ReplayPlaybackTest, AGameThatEndsBeforeTheRecordingDiverges) {
+    record("walk.replay", 45);
+    ReplayOptions options;
+    options.replayPath = "walk.replay";
+    options.fast = true;
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    new Walker;
+    new Timer;
+    game.run();
+    game.shutDown();
+    EXPECT_EQ(Replay::finish(), Replay::EXIT_DIVERGED);
+    const std::string line = lastReplayLine();
+    EXPECT_EQ(line, "Replay: Diverged at frame 5: the game ended at frame 5, the recording at "
+                    "frame 45.");
+}
+
+TEST_F(ReplayPlaybackTest, RefusesFilesThatDoNotFitTheGame) {
+    record("walk.replay");
+    {
+        // Sound in every other way, on a grid this game does not have.
+        const std::string text = ReplayFile::headerText("1.0.0", "walker", 80, 24, 1, 10);
+        Fnv1a sum;
+        sum.add(text.data(), text.size());
+        std::ofstream wide(workDir / "wide.replay", std::ios::binary);
+        wide << text << ReplayFile::endText(5, 0, sum.value());
+    }
+    record("other.replay", 5, "another");
+    {
+        std::ofstream cut(workDir / "cut.replay", std::ios::binary);
+        const std::string text = readFile(workDir / "walk.replay");
+        cut << text.substr(0, text.size() / 2);
+    }
+    struct Case {
+        const char* file;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"missing.replay",
+         "Replay: Refused 'missing.replay': cannot open it: No such file or directory."},
+        {"cut.replay", "Replay: Refused 'cut.replay': line "},
+        {"wide.replay",
+         "Replay: Refused 'wide.replay': recorded on a grid of 80 x 24, this game's is 78 x 24."},
+        {"other.replay",
+         "Replay: Refused 'other.replay': recorded by the game 'another', not 'walker'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(play(c.file), Replay::EXIT_REFUSED);
+        // One line, and not a single frame played.
+        const std::vector<std::string> lines = replayLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.back().rfind(c.line, 0), 0u) << lines.back();
+        EXPECT_EQ(GameManager::getInstance().getFrameTap(), nullptr);
+    }
+}
+
+TEST_F(ReplayPlaybackTest, RecordingToAnUnwritablePlaceFailsTheRun) {
+    ReplayOptions options;
+    options.recordPath = (workDir / "no-such-folder" / "x.replay").string();
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::make_unique<NullBackend>()), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    EXPECT_TRUE(game.getGameOver());
+    game.shutDown();
+    EXPECT_EQ(Replay::finish(), Replay::EXIT_REFUSED);
+    EXPECT_EQ(lastReplayLine().rfind("Replay: Cannot record to '", 0), 0u) << lastReplayLine();
+}
+
+TEST_F(ReplayPlaybackTest, TheSeedInForceIsRecordedAndRestored) {
+    ReplayOptions options;
+    options.recordPath = "seeded.replay";
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    // A game with its own generator hands in its seed; it is kept.
+    EXPECT_EQ(Replay::chooseSeed(4242u), 4242u);
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::make_unique<NullBackend>()), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    game.runFrame();
+    game.shutDown();
+    ASSERT_EQ(Replay::finish(), 0);
+    DisplayManager::getInstance().setBackend(nullptr);
+
+    ReplayOptions playback;
+    playback.replayPath = "seeded.replay";
+    ASSERT_EQ(Replay::install(playback, "walker"), 0);
+    EXPECT_EQ(Replay::chooseSeed(99u), 4242u);
+    EXPECT_EQ(Replay::getSeed(), 4242u);
+    Replay::reset();
+}
+
+} // namespace
+} // namespace tq::test

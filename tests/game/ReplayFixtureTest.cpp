@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameManager.h"
+#include "engine/core/LogManager.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/platform/NullBackend.h"
+#include "engine/replay/Replay.h"
+#include "game/Fish.h"
+#include "game/GameSetup.h"
+#include "tests/game/GameTest.h"
+
+namespace tq::test {
+namespace {
+
+using platform::NullBackend;
+
+// Short recorded rounds of the game, committed under fixtures/replays:
+// NAME.replay is the input, NAME.log what playing it must log (the game's
+// own lines, then how playback ended). A change to the game that alters play
+// makes playback stop at the first check that differs, naming the frame.
+// When such a change is intended, record them again (see the README).
+const std::string REPLAYS = std::string(TQ_FIXTURES_DIR) + "/replays/";
+
+class ReplayFixtureTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        provideAssets();
+        // The game's own generator: rand(), seeded by the replay.
+        Fish::setRandomSource(nullptr);
+    }
+    void TearDown() override {
+        GameManager::getInstance().shutDown();
+        Replay::reset();
+        DisplayManager::getInstance().setBackend(nullptr);
+        GameTest::TearDown();
+    }
+
+    // The game as main() runs it, played back headless: finish()'s status.
+    int play(const std::string& path) {
+        ReplayOptions options;
+        options.replayPath = path;
+        options.fast = true;
+        EXPECT_EQ(Replay::install(options, "fishing"), 0);
+        GameManager& game = GameManager::getInstance();
+        game.setGameOver(false);
+        game.startUp();
+        LogManager::getInstance().setFlush(true);
+        setUpGame();
+        game.run();
+        game.shutDown();
+        return Replay::finish();
+    }
+
+    // The lines a replay's .log holds: the game's, and how playback ended.
+    std::vector<std::string> playedLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& m : logMessages()) {
+            const bool engine = m.find("Manager") != std::string::npos ||
+                                m.rfind("Replay: ", 0) == 0 || m.rfind("Records: ", 0) == 0;
+            const bool ending =
+                m.rfind("Replay: Finished", 0) == 0 || m.rfind("Replay: Diverged", 0) == 0;
+            if (!engine || ending) {
+                lines.push_back(m);
+            }
+        }
+        return lines;
+    }
+
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(ReplayFixtureTest, RecordedRoundsPlayBackWithTheirLogAndFinalHash) {
+    for (const char* name : {"catch", "miss", "got-away", "title"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = readFile(REPLAYS + name + ".log");
+        ASSERT_FALSE(expected.empty()) << REPLAYS << name << ".log";
+        EXPECT_EQ(play(REPLAYS + name + ".replay"), 0);
+        EXPECT_EQ(playedLines(), linesOf(expected));
+        Replay::reset();
+        DisplayManager::getInstance().setBackend(nullptr);
+    }
+}
+
+// Records the rounds again, into the source tree. Run on purpose only, with
+// --gtest_also_run_disabled_tests --gtest_filter='*RecordFixtureRounds*'.
+class RecordFixture : public ReplayFixtureTest {
+protected:
+    // Records `script` (which drives the frames) to NAME.replay with the
+    // seed, then plays it back and keeps what that logs as NAME.log.
+    void recordRound(const std::string& name, unsigned seed, const std::function<void()>& script) {
+        ReplayOptions options;
+        options.recordPath = REPLAYS + name + ".replay";
+        options.seedGiven = true;
+        options.seed = seed;
+        ASSERT_EQ(Replay::install(options, "fishing"), 0);
+        auto owned = std::make_unique<NullBackend>();
+        screen = owned.get();
+        ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+        GameManager& game = GameManager::getInstance();
+        game.setGameOver(false);
+        game.startUp();
+        setUpGame();
+        script();
+        game.shutDown();
+        ASSERT_EQ(Replay::finish(), 0);
+        DisplayManager::getInstance().setBackend(nullptr);
+
+        ASSERT_EQ(play(options.recordPath), 0);
+        std::ofstream log(REPLAYS + name + ".log", std::ios::binary);
+        for (const std::string& line : playedLines()) {
+            log << line << "\n";
+        }
+    }
+
+    void run(int count) {
+        for (int i = 0; i < count && !GameManager::getInstance().getGameOver(); ++i) {
+            GameManager::getInstance().runFrame();
+        }
+    }
+    void press(KeyboardKey key) {
+        screen->queueInput(NullBackend::keyPressed(key));
+        run(1);
+        screen->queueInput(NullBackend::keyReleased(key));
+        run(1);
+    }
+    int lureRow(int column) const {
+        for (int row = 0; row < screen->getRows(); ++row) {
+            if (screen->getShownCell(column, row) == (NullBackend::Cell{'o', RED})) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    // Aims with a sweep of the mouse, charges and casts; the lure's row.
+    int cast(int column) {
+        for (int x = 40; x != column; x += column < 40 ? -2 : 2) {
+            screen->queueInput(NullBackend::mouseMoved(Vector(static_cast<float>(x), 12.0f)));
+            run(1);
+        }
+        const Vector aim(static_cast<float>(column), 12.0f);
+        screen->queueInput(NullBackend::mouseMoved(aim));
+        run(1);
+        screen->queueInput(NullBackend::mousePressed(aim));
+        run(9);
+        screen->queueInput(NullBackend::mousePressed(aim));
+        run(30);
+        return lureRow(column);
+    }
+    // Frames until the lure is hidden by a biting fish, at most `limit`.
+    void waitForBite(int column, int limit) {
+        const int row = lureRow(column);
+        for (int waited = 0; waited < limit && lureRow(column) == row; ++waited) {
+            run(1);
+        }
+    }
+    void click(int column) {
+        screen->queueInput(NullBackend::mousePressed(Vector(static_cast<float>(column), 12.0f)));
+        run(1);
+    }
+
+    NullBackend* screen = nullptr;
+};
+
+TEST_F(RecordFixture, DISABLED_RecordFixtureRounds) {
+    // A catch: cast, wait for the bite, land it, quit.
+    recordRound("catch", 3, [this] {
+        run(20);
+        press(KeyboardKey::P);
+        cast(30);
+        waitForBite(30, 3000);
+        click(30);
+        run(80);
+        press(KeyboardKey::Q);
+    });
+    // A miss: the lure pulled in before anything bites.
+    recordRound("miss", 1, [this] {
+        run(10);
+        press(KeyboardKey::P);
+        cast(50);
+        run(5);
+        click(50);
+        run(80);
+        press(KeyboardKey::Q);
+    });
+    // A bite left too long: the fish gets away.
+    recordRound("got-away", 3, [this] {
+        press(KeyboardKey::P);
+        cast(30);
+        waitForBite(30, 3000);
+        run(120);
+        press(KeyboardKey::Q);
+    });
+    // The title alone, its animation running, until Q.
+    recordRound("title", 1, [this] {
+        run(150);
+        press(KeyboardKey::Q);
+    });
+}
+
+} // namespace
+} // namespace tq::test
