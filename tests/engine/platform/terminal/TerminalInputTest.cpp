@@ -67,7 +67,7 @@ TEST(TerminalInputTest, PrintableCharactersGiveTheirKeys) {
         KeyboardKey key;
     } others[] = {
         {' ', KeyboardKey::SPACE},     {'`', KeyboardKey::GRAVE},     {'.', KeyboardKey::PERIOD},
-        {',', KeyboardKey::COMMA},     {'/', KeyboardKey::SLASH},     {'-', KeyboardKey::SUBTRACT},
+        {',', KeyboardKey::COMMA},     {'/', KeyboardKey::SLASH},     {'?', KeyboardKey::SLASH},     {'-', KeyboardKey::SUBTRACT},
         {'+', KeyboardKey::ADD},       {'\r', KeyboardKey::ENTER},    {'\n', KeyboardKey::ENTER},
         {'\t', KeyboardKey::TAB},      {'\x1b', KeyboardKey::ESCAPE}, {';', KeyboardKey::UNDEFINED},
         {'=', KeyboardKey::UNDEFINED}, {'[', KeyboardKey::UNDEFINED}, {'~', KeyboardKey::UNDEFINED},
