@@ -12,6 +12,11 @@ struct GameOptions {
     // 1 to SCALE_MAX, or SCALE_FIT.
     int scale = 1;
     bool fullscreen = false;
+    // --help or -h: show the usage and start nothing.
+    bool help = false;
+
+    // The usage text, ending in a newline.
+    static std::string usage(const std::string& program);
 
     // Reads the arguments after the program name. -1 with a message for the
     // player in `error` on an unknown flag or a scale that is not a whole

@@ -1,5 +1,7 @@
 #include "game/GameStart.h"
 
+#include <algorithm>
+
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
@@ -8,12 +10,14 @@
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
 #include "game/GameSetup.h"
+#include "game/PlayShell.h"
 #include "game/Reticle.h"
 #include "game/ViewTally.h"
 
 namespace tq {
 
-GameStart::GameStart() : music(nullptr), records(Records::openDefault()), started(false) {
+GameStart::GameStart()
+    : music(nullptr), records(Records::openDefault()), started(false), logShown(false) {
     setSprite("gamestart");
     setType("GameStart");
     const Box view = WorldManager::getInstance().getView();
@@ -29,6 +33,16 @@ int GameStart::eventHandler(const Event* event) {
     const auto* keyboard = static_cast<const EventKeyboard*>(event);
     switch (keyboard->getKey()) {
     case KeyboardKey::P: start(); break;
+    case KeyboardKey::C:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            logShown = !logShown;
+        }
+        break;
+    case KeyboardKey::ESCAPE:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            logShown = false;
+        }
+        break;
     case KeyboardKey::Q: GameManager::getInstance().setGameOver(); break;
     case KeyboardKey::F11:
         if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
@@ -41,6 +55,17 @@ int GameStart::eventHandler(const Event* event) {
 }
 
 int GameStart::draw() {
+    if (logShown) {
+        const std::vector<std::string> lines = getLogLines();
+        const Box view = WorldManager::getInstance().getView();
+        float row = (view.vertical - static_cast<float>(lines.size())) / 2.0f;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            DisplayManager::getInstance().drawString(Vector(view.horizontal / 2.0f, row), lines[i],
+                                                     i == 0 ? YELLOW : WHITE);
+            row += 1.0f;
+        }
+        return 0;
+    }
     const int drawn = Object::draw();
     const std::string best = getBestLine();
     if (!best.empty()) {
@@ -62,6 +87,35 @@ std::string GameStart::getBestLine() const {
 
 const Records& GameStart::getRecords() const { return records; }
 
+bool GameStart::isLogShown() const { return logShown; }
+
+std::vector<std::string> GameStart::getLogLines() const {
+    // Fixed columns: name, count, longest, rarity.
+    auto cell = [](std::string text, std::size_t width) {
+        text.resize(std::max(width, text.size()), ' ');
+        return text;
+    };
+    std::vector<std::string> lines;
+    lines.push_back("Catch log");
+    lines.push_back("");
+    lines.push_back(cell("Species", 16) + cell("Caught", 8) + cell("Longest", 9) + "Rarity");
+    for (int i = 0; i < Fish::speciesCount(); ++i) {
+        const SpeciesRecord* seen = records.find(Fish::speciesName(i));
+        if (seen == nullptr) {
+            lines.push_back(cell("???", 16) + cell("-", 8) + cell("-", 9) + cell("???", 8));
+            continue;
+        }
+        lines.push_back(cell(seen->name, 16) + cell(std::to_string(seen->count), 8) +
+                        cell(std::to_string(seen->longest) + " in", 9) +
+                        cell(Fish::speciesRarity(i), 8));
+    }
+    lines.push_back("");
+    lines.push_back("All-time total: " + std::to_string(records.getTotal()));
+    lines.push_back("");
+    lines.push_back("C or Esc: back    P: play    Q: quit");
+    return lines;
+}
+
 void GameStart::start() {
     if (started) {
         return;
@@ -75,13 +129,16 @@ void GameStart::start() {
     background->setPosition(Vector(40.0f, 12.0f));
 
     new Reticle;
+    new PlayShell;
+    const bool muted = records.isMuted();
     new ViewTally(std::move(records));
     for (int i = 0; i < 3; ++i) {
         new Fish(true);
     }
 
+    applyMute(muted, false);
     // Without the music file play simply goes on in silence.
-    if (music != nullptr) {
+    if (music != nullptr && !muted) {
         music->play(true);
     }
     WorldManager::getInstance().markForDelete(this);

@@ -13,6 +13,10 @@ int main(int argc, char* argv[]) {
                      argv[0], error.c_str(), argv[0]);
         return 2;
     }
+    if (options.help) {
+        std::fputs(tq::GameOptions::usage(argv[0]).c_str(), stdout);
+        return 0;
+    }
     options.apply();
     tq::GameManager::getInstance().startUp();
     tq::setUpGame();

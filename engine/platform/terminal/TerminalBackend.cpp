@@ -55,7 +55,8 @@ short pairFor(Color color) {
 TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
     : gridColumns(columns), gridRows(rows), inputFd(in), outputFd(out), screen(nullptr),
       output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
-      originColumn(0), originRow(0), opened(false), colours(false), polling(false), inputGone(false), repaintAll(true) {}
+      originColumn(0), originRow(0), opened(false), colours(false), polling(false),
+      inputGone(false), repaintAll(true) {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
