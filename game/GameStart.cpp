@@ -67,6 +67,10 @@ int GameStart::draw() {
         return 0;
     }
     const int drawn = Object::draw();
+    const Box area = WorldManager::getInstance().getView();
+    // On the blank row between the buttons and the instructions.
+    DisplayManager::getInstance().drawString(
+        Vector(area.horizontal * 3.0f / 6.0f, area.vertical - 4.0f), hintLine(), GREEN);
     const std::string best = getBestLine();
     if (!best.empty()) {
         // On the title's bottom border, under the instructions.
@@ -89,6 +93,8 @@ const Records& GameStart::getRecords() const { return records; }
 
 bool GameStart::isLogShown() const { return logShown; }
 
+std::string GameStart::hintLine() { return "C: catch log    H while fishing: help and keys"; }
+
 std::vector<std::string> GameStart::getLogLines() const {
     // Fixed columns: name, count, longest, rarity.
     auto cell = [](std::string text, std::size_t width) {
@@ -98,7 +104,8 @@ std::vector<std::string> GameStart::getLogLines() const {
     std::vector<std::string> lines;
     lines.push_back("Catch log");
     lines.push_back("");
-    lines.push_back(cell("Species", 16) + cell("Caught", 8) + cell("Longest", 9) + "Rarity");
+    lines.push_back(cell("Species", 16) + cell("Caught", 8) + cell("Longest", 9) +
+                    cell("Rarity", 8));
     for (int i = 0; i < Fish::speciesCount(); ++i) {
         const SpeciesRecord* seen = records.find(Fish::speciesName(i));
         if (seen == nullptr) {

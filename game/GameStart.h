@@ -31,6 +31,8 @@ public:
     // unseen one as "???"), then the all-time total.
     std::vector<std::string> getLogLines() const;
     bool isLogShown() const;
+    // The title's line naming the catch log and the help.
+    static std::string hintLine();
 
     // The line naming the all-time best catch; "" before the first catch.
     std::string getBestLine() const;

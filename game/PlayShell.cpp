@@ -188,7 +188,13 @@ int PlayShell::draw() {
         drawBlanked(HELP_TOP - 1.0f, "", width, WHITE);
         float row = HELP_TOP;
         for (const std::string& line : helpLines()) {
-            drawBlanked(row, line, width, row == HELP_TOP ? YELLOW : WHITE);
+            // The title centred, the rest left-aligned so the key table lines up.
+            const bool title = row == HELP_TOP;
+            std::string shown = title ? line : "  " + line;
+            if (!title) {
+                shown.resize(std::max(shown.size(), width), ' ');
+            }
+            drawBlanked(row, shown, width, title ? YELLOW : WHITE);
             row += 1.0f;
         }
         drawBlanked(row, "", width, WHITE);

@@ -337,6 +337,9 @@ TEST_F(PlayScreenTest, CatchLogOnTheTitleListsEverySpeciesFromTheRecords) {
         std::fclose(out);
     }
     auto* title = new GameStart;
+    frame();
+    EXPECT_NE(screen->getShownRow(20).find(GameStart::hintLine()), std::string::npos)
+        << screen->getShownText();
     press(KeyboardKey::C);
     frame();
     ASSERT_TRUE(title->isLogShown());
