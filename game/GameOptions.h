@@ -5,8 +5,8 @@
 namespace tq {
 
 // The fishing game's command line: which display to use and how large the
-// window is. Flags: --terminal, --scale N (1 to SCALE_MAX), --fit and
-// --fullscreen.
+// window is. Flags: --terminal, --scale N (1 to SCALE_MAX), --fit,
+// --fullscreen, and --help or -h.
 struct GameOptions {
     bool terminal = false;
     // 1 to SCALE_MAX, or SCALE_FIT.
