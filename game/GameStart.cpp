@@ -10,6 +10,7 @@
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
 #include "game/GameSetup.h"
+#include "game/GameSound.h"
 #include "game/PlayShell.h"
 #include "game/Reticle.h"
 #include "game/ViewTally.h"
@@ -137,7 +138,10 @@ void GameStart::start() {
 
     new Reticle;
     new PlayShell;
-    const bool muted = records.isMuted();
+    // Records kept in memory only start empty each time: the choice made
+    // earlier in this run stands.
+    const bool muted = records.getPath().empty() ? soundMuted() : records.isMuted();
+    records.setMuted(muted);
     new ViewTally(std::move(records));
     for (int i = 0; i < 3; ++i) {
         new Fish(true);

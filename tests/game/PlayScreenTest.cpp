@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,18 @@ TEST_F(PlayScreenTest, MuteIsRememberedWithTheRecords) {
     EXPECT_FALSE(shell()->isMuted());
     EXPECT_EQ(musicCalls().back(), "play");
     EXPECT_EQ(readFile(file).find("sound off"), std::string::npos);
+}
+
+TEST_F(PlayScreenTest, MuteLastsTheRunWhenRecordsLiveInMemoryOnly) {
+    // The fixture puts both back.
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    startPlay();
+    press(KeyboardKey::M);
+    press(KeyboardKey::ESCAPE);
+    press(KeyboardKey::P);
+    ASSERT_NE(shell(), nullptr);
+    EXPECT_TRUE(shell()->isMuted());
 }
 
 TEST_F(PlayScreenTest, EscapeGoesFromPlayBackToTheTitle) {
