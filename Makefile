@@ -75,6 +75,7 @@ bench: build
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/play_minute
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ./bench/terminal_bytes
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ./bench/replay_bench
+	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/input_latency
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_FUZZ=ON \

@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSound.h"
+#include "game/Lure.h"
 #include "game/ViewCaught.h"
 #include "game/ViewMiss.h"
 #include "game/ViewTally.h"
@@ -46,13 +48,36 @@ const Species& speciesFor(int roll) {
     return SPECIES[sizeof(SPECIES) / sizeof(SPECIES[0]) - 1];
 }
 
-constexpr int TOP_ROW = 9;
-constexpr int BOTTOM_ROW = 20;
 constexpr int BITE_TIME = 30;
 constexpr int BITE_COOLDOWN = 150;
 constexpr float START_COLUMN = -6.0f;
 
+bool anyFishBiting() {
+    const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
+    for (int i = 0; i < fish.getCount(); ++i) {
+        if (static_cast<const Fish*>(fish.at(i))->getBiteTimer() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every lure in the water back to its landed look, unless a fish still bites.
+void settleLures() {
+    if (anyFishBiting()) {
+        return;
+    }
+    const ObjectList lures = WorldManager::getInstance().objectsOfType("Lure");
+    for (int i = 0; i < lures.getCount(); ++i) {
+        static_cast<Lure*>(lures.at(i))->setBitten(false);
+    }
+}
+
 } // namespace
+
+int Fish::speciesCount() { return static_cast<int>(sizeof(SPECIES) / sizeof(SPECIES[0])); }
+const char* Fish::speciesName(int index) { return SPECIES[index].name; }
+const char* Fish::speciesRarity(int index) { return SPECIES[index].rarity; }
 
 void Fish::setRandomSource(RandomSource source) {
     randomSource = source != nullptr ? source : &std::rand;
@@ -120,7 +145,8 @@ int Fish::eventHandler(const Event* event) {
     }
     if (type == MOUSE_EVENT) {
         const auto* mouse = static_cast<const EventMouse*>(event);
-        if (biteTimer > 0 && mouse->getMouseAction() == MouseAction::CLICKED) {
+        if (biteTimer > 0 && mouse->getMouseAction() == MouseAction::CLICKED &&
+            !GameManager::getInstance().isPaused()) {
             land();
         }
         return 1;
@@ -158,11 +184,14 @@ void Fish::hit(const EventCollision* collision) {
     }
     LogManager::getInstance().writeLog("Fish::hit() - There's a bite!");
     if (biteTimer != 0 || biteCooldown != 0) {
-        lure->setSprite("lure");
+        // Another fish's bite keeps showing.
+        if (!anyFishBiting()) {
+            static_cast<Lure*>(lure)->setBitten(false);
+        }
         return;
     }
     biteTimer = BITE_TIME;
-    lure->setSprite("lure-hit");
+    static_cast<Lure*>(lure)->setBitten(true);
     playEffect("bite");
 }
 
@@ -182,6 +211,8 @@ void Fish::land() {
 void Fish::getAway() {
     LogManager::getInstance().writeLog("It got away... (%s, %d inches)", name.c_str(), length);
     ViewMiss::show(Miss::GOT_AWAY);
+    // The screen must not go on showing a bite that is over.
+    settleLures();
 }
 
 void Fish::leave() {

@@ -17,6 +17,15 @@ public:
     using RandomSource = int (*)();
     static void setRandomSource(RandomSource source);
 
+    // The species a fish can be, in the table's order: its name and rarity.
+    static int speciesCount();
+    static const char* speciesName(int index);
+    static const char* speciesRarity(int index);
+
+    // The rows fish swim in, top and bottom.
+    static constexpr int TOP_ROW = 9;
+    static constexpr int BOTTOM_ROW = 20;
+
     // A starter fish is always a Guppy. The fish rolls species, length and
     // row, in that order, and queues itself off screen to the left.
     explicit Fish(bool starter);

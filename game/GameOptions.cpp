@@ -31,6 +31,12 @@ int GameOptions::parse(int argc, const char* const* argv, std::string& error) {
     GameOptions read;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            // Whatever else is asked, the answer is the usage.
+            *this = GameOptions();
+            help = true;
+            return 0;
+        }
         if (std::strcmp(arg, "--terminal") == 0) {
             read.terminal = true;
         } else if (std::strcmp(arg, "--fullscreen") == 0) {
@@ -66,6 +72,24 @@ int GameOptions::parse(int argc, const char* const* argv, std::string& error) {
     }
     *this = read;
     return 0;
+}
+
+std::string GameOptions::usage(const std::string& program) {
+    return "usage: " + program + " [--terminal] [--scale N | --fit] [--fullscreen] " +
+           ReplayOptions::usage() +
+           " [--help]\n"
+           "  --terminal    play in this terminal instead of a window\n"
+           "  --scale N     window cells N times their size (1 to " +
+           std::to_string(SCALE_MAX) +
+           ")\n"
+           "  --fit         the largest scale the screen holds\n"
+           "  --fullscreen  start in fullscreen (F11 switches)\n"
+           "  --record FILE save this round's input to FILE\n"
+           "  --replay FILE play a saved round back (--fast: headless, as fast as it goes)\n"
+           "  --seed N      seed the fish's randomness\n"
+           "  --help, -h    show this and exit\n"
+           "In play: mouse aims, click charges and casts, click on a bite lands the fish;\n"
+           "H or ? help, Space or P pause, M mute, Esc title, Q quit.\n";
 }
 
 void GameOptions::apply() const {

@@ -7,8 +7,8 @@
 namespace tq {
 
 // The fishing game's command line: which display to use and how large the
-// window is. Flags: --terminal, --scale N (1 to SCALE_MAX), --fit and
-// --fullscreen.
+// window is. Flags: --terminal, --scale N (1 to SCALE_MAX), --fit,
+// --fullscreen, and --help or -h.
 struct GameOptions {
     bool terminal = false;
     // 1 to SCALE_MAX, or SCALE_FIT.
@@ -16,6 +16,12 @@ struct GameOptions {
     bool fullscreen = false;
     // --record FILE, --replay FILE, --fast, --seed N: the engine's.
     ReplayOptions replay;
+
+    // --help or -h: show the usage and start nothing.
+    bool help = false;
+
+    // The usage text, ending in a newline.
+    static std::string usage(const std::string& program);
 
     // Reads the arguments after the program name. -1 with a message for the
     // player in `error` on an unknown flag or a scale that is not a whole

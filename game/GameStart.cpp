@@ -1,5 +1,7 @@
 #include "game/GameStart.h"
 
+#include <algorithm>
+
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
@@ -9,6 +11,8 @@
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
 #include "game/GameSetup.h"
+#include "game/GameSound.h"
+#include "game/PlayShell.h"
 #include "game/Reticle.h"
 #include "game/ViewTally.h"
 
@@ -17,7 +21,7 @@ namespace tq {
 // A replay's catches are not the player's: its records stay in memory.
 GameStart::GameStart()
     : music(nullptr), records(Replay::isPlaying() ? Records() : Records::openDefault()),
-      started(false) {
+      started(false), logShown(false) {
     setSprite("gamestart");
     setType("GameStart");
     const Box view = WorldManager::getInstance().getView();
@@ -33,6 +37,16 @@ int GameStart::eventHandler(const Event* event) {
     const auto* keyboard = static_cast<const EventKeyboard*>(event);
     switch (keyboard->getKey()) {
     case KeyboardKey::P: start(); break;
+    case KeyboardKey::C:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            logShown = !logShown;
+        }
+        break;
+    case KeyboardKey::ESCAPE:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            logShown = false;
+        }
+        break;
     case KeyboardKey::Q: GameManager::getInstance().setGameOver(); break;
     case KeyboardKey::F11:
         if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
@@ -45,7 +59,22 @@ int GameStart::eventHandler(const Event* event) {
 }
 
 int GameStart::draw() {
+    if (logShown) {
+        const std::vector<std::string> lines = getLogLines();
+        const Box view = WorldManager::getInstance().getView();
+        float row = (view.vertical - static_cast<float>(lines.size())) / 2.0f;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            DisplayManager::getInstance().drawString(Vector(view.horizontal / 2.0f, row), lines[i],
+                                                     i == 0 ? YELLOW : WHITE);
+            row += 1.0f;
+        }
+        return 0;
+    }
     const int drawn = Object::draw();
+    const Box area = WorldManager::getInstance().getView();
+    // On the blank row between the buttons and the instructions.
+    DisplayManager::getInstance().drawString(
+        Vector(area.horizontal * 3.0f / 6.0f, area.vertical - 4.0f), hintLine(), GREEN);
     const std::string best = getBestLine();
     if (!best.empty()) {
         // On the title's bottom border, under the instructions.
@@ -66,6 +95,38 @@ std::string GameStart::getBestLine() const {
 
 const Records& GameStart::getRecords() const { return records; }
 
+bool GameStart::isLogShown() const { return logShown; }
+
+std::string GameStart::hintLine() { return "C: catch log    H while fishing: help and keys"; }
+
+std::vector<std::string> GameStart::getLogLines() const {
+    // Fixed columns: name, count, longest, rarity.
+    auto cell = [](std::string text, std::size_t width) {
+        text.resize(std::max(width, text.size()), ' ');
+        return text;
+    };
+    std::vector<std::string> lines;
+    lines.push_back("Catch log");
+    lines.push_back("");
+    lines.push_back(cell("Species", 16) + cell("Caught", 8) + cell("Longest", 9) +
+                    cell("Rarity", 8));
+    for (int i = 0; i < Fish::speciesCount(); ++i) {
+        const SpeciesRecord* seen = records.find(Fish::speciesName(i));
+        if (seen == nullptr) {
+            lines.push_back(cell("???", 16) + cell("-", 8) + cell("-", 9) + cell("???", 8));
+            continue;
+        }
+        lines.push_back(cell(seen->name, 16) + cell(std::to_string(seen->count), 8) +
+                        cell(std::to_string(seen->longest) + " in", 9) +
+                        cell(Fish::speciesRarity(i), 8));
+    }
+    lines.push_back("");
+    lines.push_back("All-time total: " + std::to_string(records.getTotal()));
+    lines.push_back("");
+    lines.push_back("C or Esc: back    P: play    Q: quit");
+    return lines;
+}
+
 void GameStart::start() {
     if (started) {
         return;
@@ -79,13 +140,19 @@ void GameStart::start() {
     background->setPosition(Vector(40.0f, 12.0f));
 
     new Reticle;
+    new PlayShell;
+    // Records kept in memory only start empty each time: the choice made
+    // earlier in this run stands.
+    const bool muted = records.getPath().empty() ? soundMuted() : records.isMuted();
+    records.setMuted(muted);
     new ViewTally(std::move(records));
     for (int i = 0; i < 3; ++i) {
         new Fish(true);
     }
 
+    applyMute(muted, false);
     // Without the music file play simply goes on in silence.
-    if (music != nullptr) {
+    if (music != nullptr && !muted) {
         music->play(true);
     }
     WorldManager::getInstance().markForDelete(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/display/ViewObject.h"
 #include "game/Records.h"
@@ -10,8 +11,8 @@ namespace tq {
 class Event;
 class Music;
 
-// The title screen: P builds the fishing scene, Q quits,
-// F11 toggles fullscreen.
+// The title screen: P builds the fishing scene, C shows the catch log (C or
+// Escape goes back), Q quits, F11 toggles fullscreen.
 class GameStart : public ViewObject {
 public:
     GameStart();
@@ -26,6 +27,13 @@ public:
     // then removes the start screen. Only the first call does anything.
     void start();
 
+    // The catch log: a line for each species (count, longest and rarity; an
+    // unseen one as "???"), then the all-time total.
+    std::vector<std::string> getLogLines() const;
+    bool isLogShown() const;
+    // The title's line naming the catch log and the help.
+    static std::string hintLine();
+
     // The line naming the all-time best catch; "" before the first catch.
     std::string getBestLine() const;
     const Records& getRecords() const;
@@ -37,6 +45,7 @@ private:
     // P pressed and released in one frame reaches the start screen twice
     // before it is deleted; the scene must be built only once.
     bool started;
+    bool logShown;
 };
 
 } // namespace tq

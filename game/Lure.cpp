@@ -7,10 +7,16 @@
 
 namespace tq {
 
+namespace {
+// Resting under the fish; above everything in the water while bitten.
+constexpr int LANDED_ALTITUDE = 1;
+constexpr int BITTEN_ALTITUDE = 3;
+} // namespace
+
 Lure::Lure(Vector start, float targetY) : targetY(targetY), reelSound(nullptr) {
     setType("Lure");
     setSolidness(INTANGIBLE);
-    setAltitude(1);
+    setAltitude(LANDED_ALTITUDE);
     setSprite("lure");
     setPosition(start);
 }
@@ -41,6 +47,13 @@ int Lure::draw() {
     }
     return 0;
 }
+
+void Lure::setBitten(bool bitten) {
+    setSprite(bitten ? "lure-hit" : "lure");
+    setAltitude(bitten ? BITTEN_ALTITUDE : LANDED_ALTITUDE);
+}
+
+bool Lure::isBitten() const { return getAltitude() == BITTEN_ALTITUDE; }
 
 void Lure::setReelSound(Sound* sound) { reelSound = sound; }
 float Lure::getTargetY() const { return targetY; }

@@ -18,6 +18,11 @@ public:
     int eventHandler(const Event* event) override;
     int draw() override;
 
+    // A bite's look: the bitten sprite drawn above the fish that covers the
+    // lure, so the bite always shows; false puts back the landed look.
+    void setBitten(bool bitten);
+    bool isBitten() const;
+
     // The cast's "reel" sound, stopped on landing; may be nullptr.
     void setReelSound(Sound* sound);
 

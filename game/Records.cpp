@@ -79,7 +79,7 @@ Records Records::openDefault() {
     return records;
 }
 
-Records::Records(std::string path) : path(std::move(path)), failureLogged(false) {}
+Records::Records(std::string path) : path(std::move(path)), failureLogged(false), muted(false) {}
 
 int Records::load() {
     species.clear();
@@ -192,11 +192,17 @@ const SpeciesRecord* Records::best() const {
 
 const std::string& Records::getPath() const { return path; }
 
+bool Records::isMuted() const { return muted; }
+void Records::setMuted(bool mute) { muted = mute; }
+
 std::string Records::toText() const {
     std::ostringstream out;
     out << HEADER << '\n';
     for (const SpeciesRecord& record : species) {
         out << "fish " << record.count << ' ' << record.longest << ' ' << record.name << '\n';
+    }
+    if (muted) {
+        out << "sound off\n";
     }
     out << "total " << getTotal() << '\n';
     return out.str();
@@ -223,6 +229,7 @@ int Records::fromText(const std::string& text, std::string& why) {
     }
     std::vector<SpeciesRecord> read;
     long long sum = 0;
+    bool soundOff = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         std::size_t at = 0;
@@ -240,7 +247,16 @@ int Records::fromText(const std::string& text, std::string& why) {
                 return a.name < b.name;
             });
             species = std::move(read);
+            muted = soundOff;
             return 0;
+        }
+        if (line == "sound off") {
+            if (soundOff) {
+                why = lineReason(i + 1, "the sound is set twice");
+                return -1;
+            }
+            soundOff = true;
+            continue;
         }
         if (keyword != "fish") {
             why = lineReason(i + 1, "is neither a fish nor the total");

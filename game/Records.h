@@ -19,8 +19,11 @@ struct SpeciesRecord {
 //
 //   tesselink-records 1
 //   fish <count> <longest> <species name>      one line per species
+//   sound off                                  only while sound is muted
 //   total <all-time total>
 //
+// The "sound off" line came later: a file without it reads as before, with
+// sound on, and records with sound on are written exactly as before.
 // Numbers are decimal digits only: count 1 to 1000000000, longest 0 to 10000
 // (inches), total the sum of the counts. The species name is the rest of the
 // line: 1 to 40 printable ASCII characters, no space at either end, each name
@@ -71,6 +74,10 @@ public:
     const SpeciesRecord* best() const;
     const std::string& getPath() const;
 
+    // The player's choice to mute sound and music, kept with the records.
+    bool isMuted() const;
+    void setMuted(bool muted);
+
     // The file's content for these records.
     std::string toText() const;
     // Replaces the records with those in `text`: 0, or -1 with the reason in
@@ -84,6 +91,7 @@ private:
     std::string path;
     std::vector<SpeciesRecord> species; // sorted by name
     bool failureLogged;
+    bool muted;
 };
 
 } // namespace tq

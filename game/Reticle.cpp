@@ -6,6 +6,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
+#include "engine/display/Sprite.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
 #include "game/Fish.h"
@@ -20,6 +21,19 @@ namespace {
 const char* const AIMING = "reticle";
 const char* const CHARGING = "castbar";
 constexpr float SHORE_ROW = 22.0f;
+
+// The grid's last column.
+float lastColumn() {
+    return std::max(0.0f, WorldManager::getInstance().getView().horizontal - 1.0f);
+}
+
+// Where a thing `width` cells wide, centred on x as frames are, lies wholly
+// on the grid nearest to x.
+float keepOnGrid(float x, int width) {
+    const float left = static_cast<float>(width / 2);
+    const float right = lastColumn() - static_cast<float>(width - 1 - width / 2);
+    return left <= right ? std::clamp(x, left, right) : x;
+}
 } // namespace
 
 Reticle::Reticle() : mode(AIMING), lure(nullptr), castEnabled(true) {
@@ -44,9 +58,15 @@ int Reticle::eventHandler(const Event* event) {
     if (event->getType() != MOUSE_EVENT) {
         return 0;
     }
+    // A paused game takes no aim and no clicks.
+    if (GameManager::getInstance().isPaused()) {
+        return 1;
+    }
     const auto* mouse = static_cast<const EventMouse*>(event);
     if (mode == AIMING) {
-        setPosition(Vector(mouse->getMousePosition().x, SHORE_ROW));
+        // A pointer off the grid's sides still aims, and casts, on the grid.
+        const float x = mouse->getMousePosition().x;
+        setPosition(Vector(x == x ? std::clamp(x, 0.0f, lastColumn()) : 0.0f, SHORE_ROW));
     }
     if (mouse->getMouseAction() != MouseAction::CLICKED || !castEnabled) {
         return 1;
@@ -99,9 +119,35 @@ int Reticle::draw() {
     if (mode == AIMING) {
         DisplayManager::getInstance().drawCh(p, '+', RED);
     } else if (mode == CHARGING) {
-        getAnimation().draw(Vector(p.x, p.y - 2.0f));
+        const Sprite* bar = getAnimation().getSprite();
+        const int width = bar != nullptr ? bar->getWidth() : 1;
+        const float x = keepOnGrid(p.x, width);
+        getAnimation().draw(Vector(x, p.y - 2.0f));
+        drawReachHint(x, width, p.y - 1.0f);
     }
     return 0;
+}
+
+int Reticle::landingRow(int strength) {
+    // The lure flies while its row is at least the target, one row a step.
+    return static_cast<int>(SHORE_ROW) - 3 * strength;
+}
+
+bool Reticle::reachesFish(int strength) {
+    const int row = landingRow(strength);
+    return row >= Fish::TOP_ROW && row <= Fish::BOTTOM_ROW;
+}
+
+void Reticle::drawReachHint(float barX, int width, float row) const {
+    // Under each of the bar's inner cells the strength its arrowhead there
+    // casts with: marked where that cast lands among the fish.
+    const float left = barX - static_cast<float>(width / 2);
+    for (int cell = 1; cell + 1 < width; ++cell) {
+        if (reachesFish((cell + 1) / 2)) {
+            DisplayManager::getInstance().drawCh(Vector(left + static_cast<float>(cell), row), '^',
+                                                 GREEN);
+        }
+    }
 }
 
 void Reticle::setCastEnabled(bool enabled) { castEnabled = enabled; }

@@ -24,6 +24,10 @@ public:
     // falls again over 5..7; longer bars never leave 0..4.
     static int strengthForFrame(int frameIndex);
 
+    // The row a cast of this strength lands on, and whether fish swim there.
+    static int landingRow(int strength);
+    static bool reachesFish(int strength);
+
     void setCastEnabled(bool enabled);
     bool getCastEnabled() const;
     const std::string& getMode() const;
@@ -31,6 +35,7 @@ public:
 
 private:
     void cast();
+    void drawReachHint(float barX, int width, float row) const;
     // Whether the press that reels in also lands a fish.
     static bool fishBiting();
 

@@ -54,7 +54,8 @@ std::string ViewMiss::getLine() const {
 }
 
 int ViewMiss::draw() {
-    DisplayManager::getInstance().drawString(getPosition(), getLine(), YELLOW);
+    // A blank cell each side keeps the water's marks off the words.
+    DisplayManager::getInstance().drawString(getPosition(), " " + getLine() + " ", YELLOW);
     return 0;
 }
 

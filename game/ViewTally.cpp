@@ -6,6 +6,10 @@
 
 namespace tq {
 
+namespace {
+constexpr std::size_t BAND_WIDTH = 14;
+} // namespace
+
 ViewTally::ViewTally(Records records) : records(std::move(records)), bestLength(0) {
     setType("ViewTally");
     setCaption("Caught");
@@ -35,7 +39,12 @@ std::string ViewTally::getLine() const {
 int ViewTally::draw() {
     // drawString centres on x, the extra character of an even length to the
     // left: this centre puts the last character in the view's last column.
-    const std::string line = getLine();
+    // Never narrower than the sun under it, so no stub of a ray is left
+    // beside the words.
+    std::string line = getLine();
+    if (line.size() < BAND_WIDTH) {
+        line.insert(0, BAND_WIDTH - line.size(), ' ');
+    }
     const int n = static_cast<int>(line.size());
     const float right = WorldManager::getInstance().getView().horizontal;
     const Vector centre(right - static_cast<float>(n) + static_cast<float>(n / 2), getPosition().y);
@@ -47,5 +56,10 @@ int ViewTally::getCount() const { return getValue(); }
 const std::string& ViewTally::getBestName() const { return bestName; }
 int ViewTally::getBestLength() const { return bestLength; }
 const Records& ViewTally::getRecords() const { return records; }
+
+void ViewTally::setMuted(bool muted) {
+    records.setMuted(muted);
+    records.save();
+}
 
 } // namespace tq

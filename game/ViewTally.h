@@ -25,6 +25,8 @@ public:
     const std::string& getBestName() const;
     int getBestLength() const;
     const Records& getRecords() const;
+    // Keeps the player's sound choice with the records, and saves them.
+    void setMuted(bool muted);
 
     // The text drawn.
     std::string getLine() const;

@@ -10,10 +10,13 @@ int main(int argc, char* argv[]) {
     tq::GameOptions options;
     std::string error;
     if (options.parse(argc, argv, error) != 0) {
-        std::fprintf(stderr,
-                     "%s: %s\nusage: %s [--terminal] [--scale N | --fit] [--fullscreen] %s\n",
-                     argv[0], error.c_str(), argv[0], tq::ReplayOptions::usage());
+        std::fprintf(stderr, "%s: %s\n%s", argv[0], error.c_str(),
+                     tq::GameOptions::usage(argv[0]).c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(tq::GameOptions::usage(argv[0]).c_str(), stdout);
+        return 0;
     }
     options.apply();
     tq::GameManager::getInstance().startUp();

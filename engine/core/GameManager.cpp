@@ -1,10 +1,14 @@
 #include "engine/core/GameManager.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Events.h"
 #include "engine/core/FrameTap.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/DisplayBackend.h"
 #include "engine/platform/PlatformMessages.h"
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/system/Time.h"
@@ -20,7 +24,7 @@
 namespace tq {
 
 GameManager::GameManager()
-    : gameOver(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0), overrunCount(0),
+    : gameOver(false), paused(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0), overrunCount(0),
       frameTap(nullptr), paced(true) {
     setType("GameManager");
 }
@@ -54,6 +58,7 @@ void GameManager::shutDown() {
     }
     platform::endTimerResolution();
     setGameOver();
+    paused = false;
     ResourceManager::getInstance().shutDown();
     InputManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
@@ -66,29 +71,97 @@ void GameManager::shutDown() {
 
 void GameManager::runFrame() {
     frameClock.restart();
-    ++stepCount;
-
-    const EventStep step(stepCount);
-    // A snapshot: objects created while stepping wait for the next frame's step.
-    ObjectList snapshot = WorldManager::getInstance().getAllObjects();
-    ObjectListIterator it(&snapshot);
-    for (it.first(); !it.isDone(); it.next()) {
-        it.currentObject()->eventHandler(&step);
+    if (isHolding()) {
+        holdFrame();
+        return;
     }
+    if (paused) {
+        InputManager::getInstance().getInput();
+        pausedUpdateAndDraw();
+        DisplayManager::getInstance().swapBuffers();
+    } else {
+        ++stepCount;
 
-    InputManager::getInstance().getInput();
-    WorldManager::getInstance().update();
-    WorldManager::getInstance().draw();
-    DisplayManager::getInstance().swapBuffers();
+        const EventStep step(stepCount);
+        // A snapshot: objects created while stepping wait for the next frame's step.
+        ObjectList snapshot = WorldManager::getInstance().getAllObjects();
+        ObjectListIterator it(&snapshot);
+        for (it.first(); !it.isDone(); it.next()) {
+            it.currentObject()->eventHandler(&step);
+        }
+
+        InputManager::getInstance().getInput();
+        WorldManager::getInstance().update();
+        WorldManager::getInstance().draw();
+        DisplayManager::getInstance().swapBuffers();
+    }
+    // A paused frame still takes input (the key that resumes), so a
+    // recording counts it; a held frame changes nothing and is not counted.
     if (frameTap != nullptr) {
         frameTap->frameEnded();
     }
+    takeStopSignal();
+}
 
+void GameManager::takeStopSignal() {
     // Ctrl-C or a kill ends the game like setGameOver: after this frame.
     const int signal = platform::takeStopSignal();
     if (signal != 0) {
         LogManager::getInstance().writeLog("GameManager: Stopping on signal %d.", signal);
         setGameOver();
+    }
+}
+
+bool GameManager::isHolding() const {
+    const platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
+    return backend != nullptr && backend->isOpen() && backend->isHolding();
+}
+
+void GameManager::holdFrame() {
+    // Read, so that the terminal follows its size and a stop still stops;
+    // nothing reaches the game. Releases are dropped too: no key stays down.
+    platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
+    platform::InputEvent polled;
+    while (backend->pollInput(polled)) {
+        if (polled.kind == platform::InputEvent::Kind::STOP_REQUESTED && !gameOver) {
+            LogManager::getInstance().writeLog("InputManager: Stop requested, ending the game.");
+            setGameOver();
+        }
+    }
+    InputManager::getInstance().releaseAllKeys();
+    DisplayManager::getInstance().swapBuffers();
+    takeStopSignal();
+}
+
+void GameManager::pausedUpdateAndDraw() {
+    WorldManager& world = WorldManager::getInstance();
+    // Velocities are held aside so the update deletes what is marked and
+    // moves nothing; frozen animations do not turn over while drawn.
+    std::vector<std::pair<int, Vector>> moving;
+    const ObjectList before = world.getAllObjects();
+    for (int i = 0; i < before.getCount(); ++i) {
+        Object* object = before.at(i);
+        if (object->getVelocity() != Vector()) {
+            moving.emplace_back(object->getId(), object->getVelocity());
+            object->setVelocity(Vector());
+        }
+    }
+    world.update();
+    const ObjectList after = world.getAllObjects();
+    std::vector<int> counts;
+    for (int i = 0; i < after.getCount(); ++i) {
+        counts.push_back(after.at(i)->getAnimation().getSlowdownCount());
+        after.at(i)->getAnimation().setSlowdownCount(-1);
+    }
+    world.draw();
+    for (int i = 0; i < after.getCount(); ++i) {
+        Object* object = after.at(i);
+        object->getAnimation().setSlowdownCount(counts[static_cast<std::size_t>(i)]);
+        for (const auto& [id, velocity] : moving) {
+            if (id == object->getId()) {
+                object->setVelocity(velocity);
+            }
+        }
     }
 }
 
@@ -130,6 +203,10 @@ void GameManager::setPaced(bool isPaced) { paced = isPaced; }
 bool GameManager::isPaced() const { return paced; }
 
 void GameManager::setGameOver(bool over) { gameOver = over; }
+
+void GameManager::setPaused(bool pause) { paused = pause; }
+
+bool GameManager::isPaused() const { return paused; }
 
 bool GameManager::getGameOver() const { return gameOver; }
 

@@ -47,6 +47,18 @@ public:
     void setPaced(bool paced);
     bool isPaced() const;
 
+    // While paused, frames deliver input and draw, and nothing else: no step
+    // events, no object moves, no animation advances, and the step count
+    // stands still. Deletions still happen.
+    void setPaused(bool paused = true);
+    bool isPaused() const;
+
+    // True while the display cannot show the game (a terminal smaller than
+    // the grid). Frames then hold as if paused, input is read and dropped
+    // (a stop request still ends the game) and nothing is drawn but the
+    // display's own notice.
+    bool isHolding() const;
+
     void setGameOver(bool over = true);
     bool getGameOver() const;
     int getFrameTime() const;
@@ -56,8 +68,12 @@ public:
 
 private:
     GameManager();
+    void holdFrame();
+    void takeStopSignal();
+    void pausedUpdateAndDraw();
 
     bool gameOver;
+    bool paused;
     int frameTime;
     int stepCount;
     int overrunCount;

@@ -21,6 +21,9 @@ public:
     virtual ~MusicStream() = default;
     virtual void play(bool loop) = 0;
     virtual void stop() = 0;
+    // Holds the track where it is; the next play goes on from there. A
+    // backend that cannot hold a place stops instead.
+    virtual void pause() { stop(); }
 };
 
 // Where sounds and music are decoded and played: the sound device through

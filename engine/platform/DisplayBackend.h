@@ -65,6 +65,9 @@ public:
     virtual void setKeyRepeat(bool enabled) = 0;
     // Counted from construction.
     virtual FrameStats getFrameStats() const { return FrameStats(); }
+    // True while the backend cannot show the grid (a terminal too small for
+    // it): the game holds until it can.
+    virtual bool isHolding() const { return false; }
 
     // What only a window does; the defaults are those of a backend without one.
 

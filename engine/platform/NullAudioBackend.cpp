@@ -10,6 +10,7 @@ class Silence : public SoundClip, public MusicStream {
 public:
     void play(bool) override {}
     void stop() override {}
+    void pause() override {}
 };
 
 } // namespace

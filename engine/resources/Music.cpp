@@ -32,6 +32,12 @@ void Music::play(bool loop) {
     }
 }
 
+void Music::pause() {
+    if (stream) {
+        stream->pause();
+    }
+}
+
 void Music::stop() {
     if (stream) {
         stream->stop();

@@ -25,6 +25,8 @@ public:
 
     void play(bool loop = true);
     void stop();
+    // Holds the track; play() goes on from where it was.
+    void pause();
 
 private:
     std::unique_ptr<platform::MusicStream> stream;

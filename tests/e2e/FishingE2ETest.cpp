@@ -467,6 +467,17 @@ TEST_F(FishingE2ETest, BadFlagsAreRefusedWithAMessage) {
     }
 }
 
+TEST_F(FishingE2ETest, HelpPrintsTheUsageAndExitsZero) {
+    for (const char* asked : {"--help", "-h", "--scale 2 --help"}) {
+        SCOPED_TRACE(asked);
+        const std::string out = run("cd " + std::string(TQ_RUN_DIR) + " && ./fishing " +
+                                    std::string(asked) + " 2>/dev/null; echo status $?");
+        EXPECT_EQ(out.rfind("usage: ./fishing ", 0), 0u) << out;
+        EXPECT_NE(out.find("--fullscreen"), std::string::npos) << out;
+        EXPECT_NE(out.find("status 0"), std::string::npos) << out;
+    }
+}
+
 // A catch is kept in the records under XDG_DATA_HOME; the next run names the
 // best catch on the title, under the instructions (yellow on the bottom row).
 TEST_F(FishingE2ETest, CatchIsRecordedAndTheNextTitleShowsIt) {

@@ -4,8 +4,8 @@ through pyte, a terminal emulator library.
 
     terminal_e2e.py RUN_DIR CASE
 
-CASE is one of: play (80 x 24), small (60 x 20), interrupt (Ctrl-C),
-sigterm. The game runs in a private copy of RUN_DIR; the exit status is 0
+CASE is one of: play (80 x 24), small (60 x 20), large (100 x 30),
+interrupt (Ctrl-C), sigterm. The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
 """
 
@@ -204,7 +204,8 @@ def case_play(run_dir):
     game = Game(run_dir, 80, 24, env={"DISPLAY": None})
     try:
         game.wait_for("the title", lambda: TITLE in game.text())
-        check(game.row(1).startswith(" |    _____"), "the title is not at the top-left")
+        # The 78-column grid sits one column in from the 80-column edge.
+        check(game.row(1).startswith("  |    _____"), "the title is not centred")
         game.type(b"p")
         game.wait_for("play to start", lambda: TITLE not in game.text())
         for column in (30, 50):
@@ -237,13 +238,18 @@ def case_small(run_dir):
         notice = "Terminal too small: needs 78 x 24, has 60 x 20"
         game.wait_for("the notice", lambda: game.row(0).startswith(notice))
         check(game.text().strip() == notice, "more than the notice on screen:\n" + game.text())
+        # The game holds under the notice: a key typed now starts nothing.
+        game.type(b"p")
+        game.pump(1.0)
+        check(not game.logged("Made a fish!"), "play started under the notice")
+        check(game.process.poll() is None, "the game ended")
+        # Grown to fit: the title shows at the next frame, and P plays.
+        game.set_size(80, 24)
+        game.wait_for("the title after the resize",
+                      lambda: notice not in game.text() and TITLE in game.text())
         game.type(b"p")
         game.wait_for("play to start", lambda: game.logged("Made a fish!"))
-        check(game.process.poll() is None, "the game ended")
-        # Grown to fit: the game shows at the next frame.
-        game.set_size(80, 24)
-        game.wait_for("play after the resize",
-                      lambda: notice not in game.text() and "__\\|/" in game.row(23))
+        game.wait_for("play on screen", lambda: "__\\|/" in game.row(23))
         before = len(game.sent)
         game.type(b"q")
         game.check_clean_end(before)
@@ -251,6 +257,32 @@ def case_small(run_dir):
         check("DisplayManager: Running in the terminal." in messages, "no log line naming the terminal")
         check("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed." in messages,
               "the small terminal was not logged")
+    finally:
+        game.close()
+
+
+def case_large(run_dir):
+    game = Game(run_dir, 100, 30, args=("--terminal",))
+    left, top = 11, 3
+    try:
+        game.wait_for("the title", lambda: TITLE in game.text())
+        check(game.row(top + 1).startswith(" " * (left + 1) + "|    _____"),
+              "the title is not centred:\n" + game.text())
+        check(game.row(top - 1).strip() == "" and game.row(top + 24).strip() == "",
+              "something drawn outside the grid")
+        game.type(b"p")
+        game.wait_for("play to start", lambda: TITLE not in game.text())
+        game.wait_for("the grass on the grid's last row", lambda: "__\\|/" in game.row(top + 23))
+        shore = top + SHORE_ROW
+        # The pointer over a grid column, and beyond the grid's right edge:
+        # the reticle follows, kept on the grid's last column.
+        for pointer, shown in ((left + 30, left + 30), (99, left + 77), (0, left)):
+            move(game, pointer, top + 10)
+            game.wait_for("the reticle at column %d for the pointer at %d" % (shown, pointer),
+                          lambda: game.row(shore)[shown] == "+" and game.row(shore).count("+") == 1)
+        before = len(game.sent)
+        game.type(b"q")
+        game.check_clean_end(before)
     finally:
         game.close()
 
@@ -284,6 +316,7 @@ def case_sigterm(run_dir):
 CASES = {
     "play": case_play,
     "small": case_small,
+    "large": case_large,
     "interrupt": case_interrupt,
     "sigterm": case_sigterm,
 }

@@ -84,3 +84,35 @@ TEST(GameOptionsTest, FlagsAndScalesAreReadOrRefusedWithAMessage) {
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST(GameOptionsHelpTest, HelpOrHAsksForTheUsageWhateverElseIsGiven) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"fishing", "--help"},
+        {"fishing", "-h"},
+        {"fishing", "--scale", "2", "-h"},
+        {"fishing", "--help", "--bogus"},
+    };
+    for (const std::vector<const char*>& args : cases) {
+        GameOptions options;
+        std::string error;
+        EXPECT_EQ(options.parse(static_cast<int>(args.size()), args.data(), error), 0)
+            << args.back() << ": " << error;
+        EXPECT_TRUE(options.help) << args.back();
+    }
+    GameOptions plain;
+    std::string error;
+    const char* none[] = {"fishing", "--terminal"};
+    ASSERT_EQ(plain.parse(2, none, error), 0);
+    EXPECT_FALSE(plain.help);
+    const std::string usage = GameOptions::usage("fishing");
+    EXPECT_EQ(usage.rfind("usage: fishing ", 0), 0u) << usage;
+    for (const char* flag : {"--terminal", "--scale", "--fit", "--fullscreen", "--help"}) {
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    }
+}
+
+} // namespace
+} // namespace tq::test

@@ -133,6 +133,30 @@ TEST_F(RecordsTest, HandWrittenVariantsStillRead) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(RecordsTest, MutedSoundIsKeptWithTheRecordsAndOldFilesReadAsSoundOn) {
+    const std::string old = "tesselink-records 1\nfish 2 14 Boot\ntotal 2\n";
+    writeText(file, old);
+    Records records(file.string());
+    ASSERT_EQ(records.load(), 0);
+    EXPECT_FALSE(records.isMuted());
+    EXPECT_EQ(records.toText(), old) << "sound on writes the file as it always was";
+
+    records.setMuted(true);
+    ASSERT_EQ(records.save(), 0);
+    EXPECT_EQ(readFile(file), "tesselink-records 1\nfish 2 14 Boot\nsound off\ntotal 2\n");
+    Records again(file.string());
+    ASSERT_EQ(again.load(), 0);
+    EXPECT_TRUE(again.isMuted());
+    EXPECT_EQ(again.getTotal(), 2);
+
+    std::string why;
+    EXPECT_EQ(again.fromText("tesselink-records 1\nsound off\nsound off\ntotal 0\n", why), -1);
+    EXPECT_NE(why.find("set twice"), std::string::npos) << why;
+    EXPECT_TRUE(again.isMuted()) << "unchanged by a refused text";
+    EXPECT_EQ(again.fromText("tesselink-records 1\ntotal 0\n", why), 0);
+    EXPECT_FALSE(again.isMuted());
+}
+
 TEST_F(RecordsTest, CountsAndLengthsStopAtTheirLimitsSoTheFileStaysReadable) {
     writeText(file, "tesselink-records 1\nfish 1000000000 10000 Guppy\ntotal 1000000000\n");
     Records records(file.string());

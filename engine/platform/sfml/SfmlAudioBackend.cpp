@@ -41,6 +41,7 @@ public:
     }
 
     void stop() override { music.stop(); }
+    void pause() override { music.pause(); }
 
 private:
     sf::Music music;

@@ -55,7 +55,8 @@ short pairFor(Color color) {
 TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
     : gridColumns(columns), gridRows(rows), inputFd(in), outputFd(out), screen(nullptr),
       output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
-      opened(false), colours(false), polling(false), inputGone(false), repaintAll(true) {}
+      originColumn(0), originRow(0), opened(false), colours(false), polling(false),
+      inputGone(false), repaintAll(true) {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -216,12 +217,23 @@ bool TerminalBackend::isTooSmall() const {
     return terminalColumns < gridColumns || terminalRows < gridRows;
 }
 
+bool TerminalBackend::isHolding() const { return opened && isTooSmall(); }
+
+int TerminalBackend::getOriginColumn() const { return originColumn; }
+int TerminalBackend::getOriginRow() const { return originRow; }
+
+int TerminalBackend::originFor(int terminalCells, int gridCells) {
+    return terminalCells > gridCells ? (terminalCells - gridCells) / 2 : 0;
+}
+
 void TerminalBackend::followSize() {
     struct winsize size;
     if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
         // No size to be had: keep what ncurses assumed.
         terminalColumns = COLS;
         terminalRows = LINES;
+        originColumn = originFor(terminalColumns, gridColumns);
+        originRow = originFor(terminalRows, gridRows);
         return;
     }
     const bool wasTooSmall = terminalColumns > 0 && isTooSmall();
@@ -231,6 +243,8 @@ void TerminalBackend::followSize() {
     }
     terminalColumns = size.ws_col;
     terminalRows = size.ws_row;
+    originColumn = originFor(terminalColumns, gridColumns);
+    originRow = originFor(terminalRows, gridRows);
     if (!changed) {
         return;
     }
@@ -266,7 +280,7 @@ void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
     if (colours) {
         cell |= COLOR_PAIR(pairFor(color));
     }
-    mvwaddch(stdscr, row, column, cell);
+    mvwaddch(stdscr, row + originRow, column + originColumn, cell);
 }
 
 void TerminalBackend::present() {
@@ -301,10 +315,10 @@ void TerminalBackend::countChangedCells() {
     std::size_t changed = 0;
     for (int row = 0; row < gridRows; ++row) {
         for (int column = 0; column < gridColumns; ++column) {
+            const int y = row + originRow;
+            const int x = column + originColumn;
             const std::uint64_t cell =
-                row < LINES && column < COLS
-                    ? static_cast<std::uint64_t>(mvwinch(stdscr, row, column))
-                    : 0;
+                y < LINES && x < COLS ? static_cast<std::uint64_t>(mvwinch(stdscr, y, x)) : 0;
             std::uint64_t& shown =
                 shownCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
                            static_cast<std::size_t>(column)];
@@ -375,8 +389,10 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
         event.kind = in.kind == TerminalInput::Kind::MOUSE_MOVED ? InputEvent::Kind::MOUSE_MOVED
                                                                  : InputEvent::Kind::MOUSE_PRESSED;
         event.button = in.button;
-        // The cell's top-left corner, as the window reports a pointer there.
-        event.position = Vector(static_cast<float>(in.column), static_cast<float>(in.row));
+        // The cell's top-left corner, as the window reports a pointer there,
+        // counted from the grid's corner wherever it is placed.
+        event.position = Vector(static_cast<float>(in.column - originColumn),
+                                static_cast<float>(in.row - originRow));
         break;
     case TerminalInput::Kind::INTERRUPT: event.kind = InputEvent::Kind::STOP_REQUESTED; break;
     }

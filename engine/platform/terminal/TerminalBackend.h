@@ -13,12 +13,14 @@ struct screen; // ncurses' SCREEN
 
 namespace tq::platform {
 
-// The terminal, through ncurses: the grid is drawn at the terminal's
-// top-left, one character per cell, bold, in the terminal's eight ANSI
-// colours on black. Each present sends only the cells that changed since the
+// The terminal, through ncurses: the grid is drawn centred in the terminal,
+// as the window centres it, one character per cell, bold, in the terminal's
+// eight ANSI colours on black; pointer positions are mapped back through the
+// same placement. Each present sends only the cells that changed since the
 // last one. A terminal smaller than the grid shows a one-line notice naming
-// the size it needs instead, and the game keeps running; a change of size is
-// followed at the next present.
+// the size it needs instead, and the backend holds the game (isHolding) until
+// the grid fits again; a change of size is followed at the next present or
+// poll.
 //
 // Input is read from the terminal directly and decoded by
 // decodeTerminalInput: keys, and the mouse through xterm's SGR 1006 reports
@@ -57,6 +59,14 @@ public:
 
     // True while the terminal is smaller than the grid.
     bool isTooSmall() const;
+    // While open and too small.
+    bool isHolding() const override;
+    // The terminal cell the grid's top-left cell is drawn in.
+    int getOriginColumn() const;
+    int getOriginRow() const;
+    // The grid's top-left in a terminal of this size: centred, the odd cell
+    // to the right and below; 0 where the terminal is no larger.
+    static int originFor(int terminalCells, int gridCells);
 
     // The cell a position falls in: the nearest whole number, halves up.
     static int nearestCell(float position);
@@ -88,6 +98,8 @@ private:
     int savedStandardError;
     int terminalColumns;
     int terminalRows;
+    int originColumn;
+    int originRow;
     bool opened;
     bool colours;
     bool polling;

@@ -296,7 +296,9 @@ KeyboardKey keyForCharacter(char c) {
     case '`': return KeyboardKey::GRAVE;
     case '.': return KeyboardKey::PERIOD;
     case ',': return KeyboardKey::COMMA;
-    case '/': return KeyboardKey::SLASH;
+    case '/':
+    // The window reports '?' as the slash key it is typed with.
+    case '?': return KeyboardKey::SLASH;
     case '-': return KeyboardKey::SUBTRACT;
     case '+': return KeyboardKey::ADD;
     default: return KeyboardKey::UNDEFINED;

@@ -7,6 +7,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/NullBackend.h"
 #include "engine/world/WorldManager.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/Probe.h"
@@ -120,6 +121,101 @@ TEST_F(GameManagerTest, RunWithGameOverAlreadySetDoesNothing) {
     const int step = game.getStepCount();
     game.run();
     EXPECT_EQ(game.getStepCount(), step);
+}
+
+// A null display that can be told it cannot show the grid, as a terminal
+// too small for it cannot.
+class HoldingBackend : public platform::NullBackend {
+public:
+    bool isHolding() const override { return holding; }
+    bool holding = false;
+};
+
+class HeldFrameTest : public GameManagerTest {
+protected:
+    void SetUp() override {
+        GameManagerTest::SetUp();
+        auto owned = std::make_unique<HoldingBackend>();
+        screen = owned.get();
+        ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+        ASSERT_EQ(DisplayManager::getInstance().startUp(), 0);
+        ASSERT_EQ(InputManager::getInstance().startUp(), 0);
+        probe = new Probe("p", Vector(5, 5), INTANGIBLE);
+        probe->setVelocity(Vector(1, 0));
+    }
+    void TearDown() override {
+        game.setPaused(false);
+        game.setGameOver(false);
+        InputManager::getInstance().shutDown();
+        DisplayManager::getInstance().shutDown();
+        DisplayManager::getInstance().setBackend(nullptr);
+        GameManagerTest::TearDown();
+    }
+    int count(const std::string& entry) const {
+        int n = 0;
+        for (const std::string& e : Probe::journal()) {
+            n += e == entry ? 1 : 0;
+        }
+        return n;
+    }
+    HoldingBackend* screen = nullptr;
+    Probe* probe = nullptr;
+};
+
+TEST_F(HeldFrameTest, HoldingDisplayAdvancesNothingAndDeliversNoInput) {
+    screen->holding = true;
+    screen->queueInput(platform::NullBackend::keyPressed(KeyboardKey::P));
+    screen->queueInput(platform::NullBackend::mousePressed(Vector(3, 3)));
+    const int step = game.getStepCount();
+    const long long presents = screen->getPresentCount();
+    for (int i = 0; i < 5; ++i) {
+        game.runFrame();
+    }
+    EXPECT_EQ(game.getStepCount(), step);
+    EXPECT_EQ(probe->getPosition(), Vector(5, 5));
+    EXPECT_TRUE(Probe::journal().empty()) << "no step, input or drawing reached the world";
+    EXPECT_EQ(screen->getPendingInputCount(), 0u) << "input is read and dropped";
+    EXPECT_FALSE(InputManager::getInstance().isKeyDown(KeyboardKey::P));
+    EXPECT_EQ(screen->getPresentCount(), presents + 5) << "the display still shows its notice";
+
+    screen->holding = false;
+    game.runFrame();
+    EXPECT_EQ(game.getStepCount(), step + 1);
+    EXPECT_EQ(probe->getPosition(), Vector(6, 5));
+    EXPECT_EQ(count("p:tq::keyboard"), 0) << "what came during the hold stays dropped";
+}
+
+TEST_F(HeldFrameTest, StopRequestEndsTheGameEvenWhileHolding) {
+    screen->holding = true;
+    platform::InputEvent stop;
+    stop.kind = platform::InputEvent::Kind::STOP_REQUESTED;
+    screen->queueInput(stop);
+    game.runFrame();
+    EXPECT_TRUE(game.getGameOver());
+}
+
+TEST_F(HeldFrameTest, PausedFramesDeliverInputAndDrawButNothingMovesOrSteps) {
+    probe->getAnimation().setSlowdownCount(3);
+    game.setPaused();
+    auto* gone = new Probe("gone", Vector(1, 1), INTANGIBLE);
+    WorldManager::getInstance().markForDelete(gone);
+    screen->queueInput(platform::NullBackend::keyPressed(KeyboardKey::P));
+    const int step = game.getStepCount();
+    game.runFrame();
+    game.runFrame();
+    EXPECT_EQ(game.getStepCount(), step);
+    EXPECT_EQ(probe->getPosition(), Vector(5, 5));
+    EXPECT_EQ(probe->getVelocity(), Vector(1, 0)) << "kept for when play goes on";
+    EXPECT_EQ(probe->getAnimation().getSlowdownCount(), 3);
+    EXPECT_EQ(count("p:tq::step"), 0);
+    EXPECT_EQ(count("p:tq::keyboard"), 1);
+    EXPECT_EQ(count("p:draw"), 2);
+    EXPECT_EQ(count("gone:destroyed"), 1) << "deletions still happen";
+
+    game.setPaused(false);
+    game.runFrame();
+    EXPECT_EQ(game.getStepCount(), step + 1);
+    EXPECT_EQ(probe->getPosition(), Vector(6, 5));
 }
 
 TEST(FrameSleep, IsClampedToTheFrameTime) {

@@ -165,8 +165,9 @@ TEST_F(TerminalBackendTest, CellsRoundToTheNearestAndStayInsideTheGrid) {
     terminal.drawCell(Vector(9.0f, 9.0f), '#', BLACK);  // invisible, as in the window
     terminal.present();
     const std::string sent = screen();
-    // xterm's cursor addressing is 1-based: row 2, column 4.
-    EXPECT_TRUE(contains(sent, "\x1b[2;4H")) << sent;
+    // The 78-column grid sits one column in from the 80-column terminal's
+    // edge; xterm's cursor addressing is 1-based: row 2, column 5.
+    EXPECT_TRUE(contains(sent, "\x1b[2;5H")) << sent;
     EXPECT_TRUE(contains(sent, "A"));
     EXPECT_FALSE(contains(sent, "&"));
     EXPECT_FALSE(contains(sent, "$"));
@@ -208,7 +209,9 @@ TEST_F(TerminalBackendTest, LoneEscapeArrivesOneFrameLater) {
 
 TEST_F(TerminalBackendTest, MouseReportsArriveInCells) {
     open();
-    type("\x1b[<35;41;23M\x1b[<0;41;23M\x1b[<0;41;23m");
+    // Terminal column 42 (1-based) is grid column 40: the grid starts one
+    // column in.
+    type("\x1b[<35;42;23M\x1b[<0;42;23M\x1b[<0;42;23m");
     const std::vector<InputEvent> events = pollAll();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::MOUSE_MOVED);
@@ -238,13 +241,55 @@ TEST_F(TerminalBackendTest, CtrlCAndSigtermAskForAStop) {
     EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
+TEST_F(TerminalBackendTest, OriginCentresTheGridWithTheOddCellRightAndBelow) {
+    struct Case {
+        int terminal;
+        int grid;
+        int origin;
+    };
+    const Case cases[] = {{80, 78, 1}, {100, 78, 11}, {79, 78, 0}, {30, 24, 3},
+                          {24, 24, 0}, {20, 24, 0},   {0, 78, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TerminalBackend::originFor(c.terminal, c.grid), c.origin)
+            << c.terminal << " cells for " << c.grid;
+    }
+}
+
+TEST_F(TerminalBackendTest, LargerTerminalCentresTheGridAndMapsThePointerBack) {
+    resize(100, 30);
+    TerminalBackend& terminal = open();
+    EXPECT_EQ(terminal.getOriginColumn(), 11);
+    EXPECT_EQ(terminal.getOriginRow(), 3);
+    terminal.drawCell(Vector(0.0f, 0.0f), 'A', WHITE);
+    terminal.drawCell(Vector(77.0f, 23.0f), 'Z', WHITE);
+    terminal.present();
+    const std::string sent = screen();
+    // 1-based: the grid's corners at row 4, column 12 and row 27, column 89.
+    const std::size_t a = sent.find("\x1b[4;12H");
+    const std::size_t z = sent.find("\x1b[27;89H");
+    ASSERT_NE(a, std::string::npos) << sent;
+    ASSERT_NE(z, std::string::npos) << sent;
+    EXPECT_LT(a, sent.find('A'));
+    EXPECT_LT(z, sent.find('Z'));
+
+    // The pointer over those two cells, and one left of the grid.
+    type("\x1b[<35;12;4M\x1b[<0;89;27M\x1b[<35;5;4M");
+    const std::vector<InputEvent> events = pollAll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].position, Vector(0.0f, 0.0f));
+    EXPECT_EQ(events[1].position, Vector(77.0f, 23.0f));
+    EXPECT_EQ(events[2].position, Vector(-7.0f, 0.0f));
+}
+
 TEST_F(TerminalBackendTest, SmallTerminalShowsANoticeUntilItGrows) {
     TerminalBackend& terminal = open();
+    EXPECT_FALSE(terminal.isHolding());
     resize(60, 20);
     terminal.drawCell(Vector(1.0f, 1.0f), 'X', WHITE);
     terminal.present();
     std::string sent = screen();
     EXPECT_TRUE(terminal.isTooSmall());
+    EXPECT_TRUE(terminal.isHolding());
     EXPECT_TRUE(contains(sent, "Terminal too small: needs 78 x 24, has 60 x 20")) << sent;
     EXPECT_FALSE(contains(sent, "X"));
     EXPECT_EQ(countLog("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed."),
@@ -255,6 +300,7 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsANoticeUntilItGrows) {
     terminal.present();
     sent = screen();
     EXPECT_FALSE(terminal.isTooSmall());
+    EXPECT_FALSE(terminal.isHolding());
     EXPECT_TRUE(contains(sent, "X"));
     EXPECT_FALSE(contains(sent, "too small")) << sent;
 }

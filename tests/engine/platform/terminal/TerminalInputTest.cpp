@@ -67,10 +67,11 @@ TEST(TerminalInputTest, PrintableCharactersGiveTheirKeys) {
         KeyboardKey key;
     } others[] = {
         {' ', KeyboardKey::SPACE},     {'`', KeyboardKey::GRAVE},     {'.', KeyboardKey::PERIOD},
-        {',', KeyboardKey::COMMA},     {'/', KeyboardKey::SLASH},     {'-', KeyboardKey::SUBTRACT},
-        {'+', KeyboardKey::ADD},       {'\r', KeyboardKey::ENTER},    {'\n', KeyboardKey::ENTER},
-        {'\t', KeyboardKey::TAB},      {'\x1b', KeyboardKey::ESCAPE}, {';', KeyboardKey::UNDEFINED},
-        {'=', KeyboardKey::UNDEFINED}, {'[', KeyboardKey::UNDEFINED}, {'~', KeyboardKey::UNDEFINED},
+        {',', KeyboardKey::COMMA},     {'/', KeyboardKey::SLASH},     {'?', KeyboardKey::SLASH},
+        {'-', KeyboardKey::SUBTRACT},  {'+', KeyboardKey::ADD},       {'\r', KeyboardKey::ENTER},
+        {'\n', KeyboardKey::ENTER},    {'\t', KeyboardKey::TAB},      {'\x1b', KeyboardKey::ESCAPE},
+        {';', KeyboardKey::UNDEFINED}, {'=', KeyboardKey::UNDEFINED}, {'[', KeyboardKey::UNDEFINED},
+        {'~', KeyboardKey::UNDEFINED},
     };
     for (const auto& o : others) {
         EXPECT_EQ(keyForCharacter(o.c), o.key) << static_cast<int>(o.c);
