@@ -12,6 +12,7 @@
 #include "game/Fish.h"
 #include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/LureOnScreen.h"
 
 namespace tq::platform {
 // For readable failures.
@@ -54,15 +55,7 @@ protected:
             GameManager::getInstance().runFrame();
         }
     }
-    // Where the lure shows in a column: its row, or -1.
-    int lureRow(int column) const {
-        for (int row = 0; row < screen->getRows(); ++row) {
-            if (screen->getShownCell(column, row) == (NullBackend::Cell{'o', RED})) {
-                return row;
-            }
-        }
-        return -1;
-    }
+    int lureRow(int column) const { return test::lureRow(*screen, column); }
     // Aims at the column, charges the cast bar for 9 frames and casts, as
     // scripted input from the next frame on; runs until the lure has landed.
     // Its row, or -1 when it shows nowhere.

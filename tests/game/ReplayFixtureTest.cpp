@@ -16,6 +16,7 @@
 #include "game/Fish.h"
 #include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/LureOnScreen.h"
 
 namespace tq::test {
 namespace {
@@ -139,14 +140,7 @@ protected:
         screen->queueInput(NullBackend::keyReleased(key));
         run(1);
     }
-    int lureRow(int column) const {
-        for (int row = 0; row < screen->getRows(); ++row) {
-            if (screen->getShownCell(column, row) == (NullBackend::Cell{'o', RED})) {
-                return row;
-            }
-        }
-        return -1;
-    }
+    int lureRow(int column) const { return test::lureRow(*screen, column); }
     // Aims with a sweep of the mouse, charges and casts; the lure's row.
     int cast(int column) {
         for (int x = 40; x != column; x += column < 40 ? -2 : 2) {
