@@ -30,9 +30,7 @@ int litPixels(sf::RenderWindow& window, int left, int top, int width, int height
 
 class KeptFrameWindowTest : public WindowTest {
 protected:
-    platform::WindowBackend& backend() const {
-        return *platform::WindowTestAccess::backend();
-    }
+    platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 };
 
 TEST_F(KeptFrameWindowTest, AFrameWhosePictureCannotBeKeptIsDrawnDirectly) {

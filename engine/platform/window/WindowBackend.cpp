@@ -295,8 +295,9 @@ void WindowBackend::present() {
         return;
     }
     if (recording() && keptFrame.compose(canvas(), stats)) {
+        keptFrame.aboutToShow(canvas());
         window->display();
-        keptFrame.shown();
+        keptFrame.shown(canvas());
         if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
             layOut();
         }
@@ -346,7 +347,14 @@ bool WindowBackend::pollInput(InputEvent& event) {
         event.button = toMouseButton(polled.button);
         event.position = position;
         break;
-    case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
+    case WindowEvent::Kind::FOCUS_LOST:
+        event.kind = InputEvent::Kind::FOCUS_LOST;
+        keptFrame.pictureMayBeLost();
+        break;
+    case WindowEvent::Kind::FOCUS_GAINED:
+        // A window coming back may have had its back buffer taken.
+        keptFrame.pictureMayBeLost();
+        break;
     case WindowEvent::Kind::RESIZED:
         // Positions polled after this one already use the new placement.
         layOut();
