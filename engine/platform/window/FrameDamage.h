@@ -59,8 +59,8 @@ public:
     // Starts collecting a frame's draws, in drawing order.
     void beginFrame();
     void add(const Draw& draw);
-    // The share of regions to touch above which a frame is drawn whole, by
-    // default: where the benchmark's tracked frames stop being cheaper.
+    // The share of regions to touch (changed and spilled into) above which a
+    // frame is drawn whole, unless set otherwise.
     static constexpr double DEFAULT_WHOLE_SHARE = 0.5;
     // The oldest picture settle() can bring up to date, in frames.
     static constexpr int MAX_AGE = 4;

@@ -47,6 +47,12 @@ void restoreRuns(sf::VertexArray& quads, const std::vector<FrameDamage::Run>& ru
 // The forced answers' scribble: a colour no frame of the engine draws whole.
 const sf::Color SCRIBBLE(255, 0, 255, 255);
 
+// Above this share of regions to touch, drawing a frame whole costs less
+// than blackening, redrawing and putting back (frame_bench ChangingShare:
+// with software OpenGL, scattered changes stop paying at about a tenth of
+// the cells, a sixth of the regions changed and a third touched).
+constexpr double WHOLE_SHARE = 0.25;
+
 // A picture of unknown age is asked about again after this many frames, for
 // the exposes SFML does not report.
 constexpr int PROBE_AGAIN_AFTER = 600;
@@ -63,6 +69,7 @@ KeptFrame::KeptFrame()
       trackable(false), directFrame(false), composed(false), verdict(Verdict::UNKNOWN),
       probe(Probe::NONE), framesSinceProbe(0), forced(BufferAge::DRIVER), shownBeforeValid(false) {
     pixelQuads->setPrimitiveType(sf::PrimitiveType::Triangles);
+    damage.setWholeShare(WHOLE_SHARE);
 }
 
 KeptFrame::~KeptFrame() = default;
@@ -140,6 +147,8 @@ void KeptFrame::forceBufferAge(BufferAge answer) {
 }
 
 void KeptFrame::setWholeShare(double share) { damage.setWholeShare(share); }
+
+double KeptFrame::getWholeShare() const { return damage.getWholeShare(); }
 
 KeptFrame::Span KeptFrame::coveredSpan(double from, double to, double origin, double scale,
                                        double margin) {
@@ -302,7 +311,20 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
     }
     // Unchanged pixels the redrawn cells spill into wait in the scratch.
     const std::vector<FrameDamage::Run>& spilled = damage.getSpilledRuns();
-    if (!spilled.empty() && !BackBuffer::copyRuns(spilled, *scratch, windowHeight)) {
+    // One copy per row of regions, from its first spilled pixel to its last:
+    // a few wider copies cost less than many narrow ones.
+    spilledRows.clear();
+    for (const FrameDamage::Run& run : spilled) {
+        if (!spilledRows.empty() && spilledRows.back().top == run.top) {
+            FrameDamage::Run& row = spilledRows.back();
+            const int right = std::max(row.left + row.width, run.left + run.width);
+            row.left = std::min(row.left, run.left);
+            row.width = right - row.left;
+        } else {
+            spilledRows.push_back(run);
+        }
+    }
+    if (!spilled.empty() && !BackBuffer::copyRuns(spilledRows, *scratch, windowHeight)) {
         // Without the copy, drawing whole is the only sure way.
         window.clear(sf::Color(0, 0, 0, 255));
         canvas.batch.cleared(static_cast<unsigned>(geometry.widthInPixels),

@@ -110,6 +110,7 @@ public:
     void forceBufferAge(BufferAge answer);
     // Above this share of regions to touch a frame is drawn whole.
     void setWholeShare(double share);
+    double getWholeShare() const;
 
     // The pixels, along one axis, whose centres a quad edge to edge from
     // `from` to `to` grid pixels may cover through a view that puts grid
@@ -139,6 +140,7 @@ private:
     FrameDamage damage;
     // Where unchanged pixels wait while their neighbours are drawn again.
     std::unique_ptr<sf::Texture> scratch;
+    std::vector<FrameDamage::Run> spilledRows;
     std::unique_ptr<sf::VertexArray> pixelQuads;
     bool enabled;
     // Set when frames cannot be tracked: frames are drawn directly.

@@ -35,6 +35,9 @@ public:
     static void setWholeShare(WindowBackend& window, double share) {
         window.keptFrame.setWholeShare(share);
     }
+    static double wholeShare(const WindowBackend& window) {
+        return window.keptFrame.getWholeShare();
+    }
 };
 
 } // namespace tq::platform
