@@ -76,6 +76,8 @@ bench: build
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ./bench/terminal_bytes
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ./bench/replay_bench
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/input_latency
+	cd $(BUILD_DIR) && if [ -x bench/peer_bench ]; then \
+	  ALSOFT_DRIVERS=null ../scripts/with-display ./bench/peer_bench; fi
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_FUZZ=ON \

@@ -5,23 +5,27 @@
 // Then four workloads with damage tracking on and off in alternation, with
 // the empty frame both ways: an unchanging full screen, a full screen whose
 // every cell changes every frame, the play scene with fish swimming, and the
-// title. Times are wall-clock, since the drawing happens in the X server as
-// much as here.
+// title; each as a ratio to the empty frame, the median of five
+// alternations. Then a share of the cells changing each frame, tracked with
+// no threshold against drawn whole: where tracking stops paying. Times are
+// wall-clock, since the drawing happens in the X server as much as here.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "bench/AllocationCounter.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/Sprite.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/window/WindowTestAccess.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 
@@ -184,53 +188,123 @@ double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut) {
     return total / frames;
 }
 
-// Each iteration: runs of the scene with tracking on and off, and of the
-// empty frame both ways, so all four see the same machine load.
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Each iteration (an alternation): runs of the scene with tracking on and
+// off, and of the empty frame both ways, so all four see the same machine
+// load. The counters are medians over the alternations.
 void TrackScene(benchmark::State& state, void (*scene)()) {
     if (!useScale(1)) {
         state.SkipWithError("no window");
         return;
     }
-    constexpr int RUN = 10;
-    double on = 0.0;
-    double off = 0.0;
-    double emptyOn = 0.0;
-    double emptyOff = 0.0;
+    constexpr int RUN = 20;
+    std::vector<double> on;
+    std::vector<double> off;
+    std::vector<double> emptyOff;
+    std::vector<double> trackedPerEmpty;
+    std::vector<double> wholePerEmpty;
+    std::vector<double> trackedPerWhole;
     double share = 0.0;
     for (auto _ : state) {
         const double a = timeRun(true, scene, RUN, &share);
         const double b = timeRun(false, scene, RUN, nullptr);
         const double c = timeRun(true, nullptr, RUN, nullptr);
         const double d = timeRun(false, nullptr, RUN, nullptr);
-        on += a;
-        off += b;
-        emptyOn += c;
-        emptyOff += d;
+        on.push_back(a);
+        off.push_back(b);
+        emptyOff.push_back(d);
+        trackedPerEmpty.push_back(a / d);
+        wholePerEmpty.push_back(b / d);
+        trackedPerWhole.push_back(a / b);
         state.SetIterationTime((a + b + c + d) / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["tracked_ms"] = on / n;
-    state.counters["whole_ms"] = off / n;
-    state.counters["empty_ms"] = emptyOff / n;
-    state.counters["empty_tracked_ms"] = emptyOn / n;
-    state.counters["tracked_per_empty"] = on / emptyOff;
-    state.counters["whole_per_empty"] = off / emptyOff;
-    state.counters["tracked_per_whole"] = on / off;
+    state.counters["tracked_ms"] = median(on);
+    state.counters["whole_ms"] = median(off);
+    state.counters["empty_ms"] = median(emptyOff);
+    state.counters["tracked_per_empty"] = median(trackedPerEmpty);
+    state.counters["whole_per_empty"] = median(wholePerEmpty);
+    state.counters["tracked_per_whole"] = median(trackedPerWhole);
     state.counters["redrawn_share"] = share / n;
     DisplayManager::getInstance().setDamageTracking(true);
 }
 
+int changingPercent = 0;
+
+// The full screen with about `changingPercent` of its cells, spread over
+// it, changing every frame.
+void partlyChangingScreen() {
+    DisplayManager& display = DisplayManager::getInstance();
+    ++frameNumber;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const bool changing = (x * 37 + y * 61) % 100 < changingPercent;
+            const int shift = changing ? frameNumber : 0;
+            const char ch = static_cast<char>('!' + (x + y * 80 + shift) % 94);
+            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
+                           static_cast<Color>(1 + (x + y + shift) % 7));
+        }
+    }
+}
+
+// Tracked frames against frames drawn whole as the share of cells changing
+// grows: with no threshold (threshold:0), the share where the ratio passes
+// 1 is where the tracked path should draw whole instead; with the
+// backend's threshold (threshold:1), tracked frames should cost no more.
+void ChangingShare(benchmark::State& state) {
+    if (!useScale(1)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    changingPercent = static_cast<int>(state.range(0));
+    platform::WindowBackend* backend = platform::WindowTestAccess::backend();
+    if (backend == nullptr) {
+        state.SkipWithError("no window backend");
+        return;
+    }
+    // The backend's own threshold, for the last runs of the sweep.
+    const double wholeShare = platform::WindowTestAccess::wholeShare(*backend);
+    platform::WindowTestAccess::setWholeShare(*backend, state.range(1) != 0 ? wholeShare : 1.0);
+    constexpr int RUN = 20;
+    std::vector<double> ratio;
+    double share = 0.0;
+    for (auto _ : state) {
+        const double a = timeRun(true, partlyChangingScreen, RUN, &share);
+        const double b = timeRun(false, partlyChangingScreen, RUN, nullptr);
+        ratio.push_back(a / b);
+        state.SetIterationTime((a + b) / 1000.0);
+    }
+    state.counters["tracked_per_whole"] = median(ratio);
+    state.counters["redrawn_share"] = share / static_cast<double>(state.iterations());
+    platform::WindowTestAccess::setWholeShare(*backend, wholeShare);
+    DisplayManager::getInstance().setDamageTracking(true);
+}
+BENCHMARK(ChangingShare)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->ArgNames({"percent", "threshold"})
+    ->ArgsProduct({{2, 5, 10, 25, 50}, {0, 1}});
+
 void UnchangingFullScreen(benchmark::State& state) { TrackScene(state, fullScreen); }
-BENCHMARK(UnchangingFullScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(UnchangingFullScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void EveryCellChanging(benchmark::State& state) { TrackScene(state, changingScreen); }
-BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void PlaySceneSwimming(benchmark::State& state) { TrackScene(state, swimmingPlayScene); }
-BENCHMARK(PlaySceneSwimming)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(PlaySceneSwimming)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void TitleScreen(benchmark::State& state) { TrackScene(state, titleScene); }
-BENCHMARK(TitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(TitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen, 1); }
 BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);

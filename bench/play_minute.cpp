@@ -1,7 +1,9 @@
 // Plays the real game for a minute of frames under the real frame loop, with
 // scripted input, and reports how many frames overran the 33 ms frame time.
 //
-//   play_minute [--per-character | --damage-tracking] [frames]
+//   play_minute [--per-character | --whole | --damage-tracking] [frames]
+//
+// Damage tracking is the engine's default; --whole draws every frame whole.
 //
 // Run it from a display (scripts/with-display); it works in build/run.
 
@@ -17,6 +19,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/WindowOptions.h"
 #include "engine/world/Object.h"
 #include "game/GameSetup.h"
 
@@ -96,13 +99,15 @@ private:
 
 int main(int argc, char** argv) {
     bool perCharacter = false;
-    bool tracked = false;
+    bool tracked = tq::platform::WindowOptions().damageTracking;
     int frames = 60000 / tq::FRAME_TIME_DEFAULT;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--per-character") == 0) {
             perCharacter = true;
         } else if (std::strcmp(argv[i], "--damage-tracking") == 0) {
             tracked = true;
+        } else if (std::strcmp(argv[i], "--whole") == 0) {
+            tracked = false;
         } else {
             frames = std::atoi(argv[i]);
         }

@@ -84,11 +84,10 @@ public:
     // The frame is then drawn whole.
     void flush() const;
 
-    // Damage tracking (off by default; used with batching): the window keeps
-    // the last frame's picture and draws again only where the drawing
-    // changed, with the same pixels. A frame for which getWindow or flush was
-    // called is drawn whole. Worth it for dense, mostly still screens; with
-    // software OpenGL the copy of the kept picture costs about 5 ms a frame.
+    // Damage tracking (on by default; used with batching): where the window's
+    // back buffer still holds an earlier frame, only what changed since is
+    // drawn again, straight into it, with the same pixels. A frame for which
+    // getWindow or flush was called, or that changed much, is drawn whole.
     void setDamageTracking(bool tracked);
     bool isDamageTracking() const;
 

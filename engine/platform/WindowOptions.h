@@ -23,8 +23,9 @@ struct WindowOptions {
     bool fullscreen = false;
     // Each frame submitted in one draw call rather than two per character.
     bool batching = true;
-    // Only the cells whose drawing changed are drawn again.
-    bool damageTracking = false;
+    // Only the cells whose drawing changed are drawn again, with the same
+    // pixels; measured no slower than drawing whole in any workload.
+    bool damageTracking = true;
 };
 
 } // namespace platform

@@ -201,12 +201,44 @@ TEST_F(Scale2BatchedDrawingTest, CellsAcrossTheWindowEdgesAndSpacesOverThem) {
     expectSamePixels(cellsAcrossTheWindowEdgesAndSpacesOverThem);
 }
 
-// Sequences of frames drawn through the kept picture, where only what
-// changed is drawn again, each compared with the same frame drawn through
-// the per-character path.
-class FrameSequenceTest : public BatchedDrawingTest {
+using BufferAge = platform::KeptFrame::BufferAge;
+
+// Sequences of frames drawn with damage tracking, where only what changed
+// since the frame the back buffer holds is drawn again, each compared with
+// the same frame drawn through the per-character path. Each runs with every
+// answer to how old the back buffer's picture is, made true.
+class FrameSequenceTest : public BatchedDrawingTest, public testing::WithParamInterface<BufferAge> {
 protected:
     using Step = std::function<void(int frame)>;
+
+    void SetUp() override {
+        BatchedDrawingTest::SetUp();
+        platform::WindowTestAccess::forceBufferAge(backend(), GetParam());
+    }
+    void TearDown() override {
+        platform::WindowTestAccess::forceBufferAge(backend(), BufferAge::DRIVER);
+        BatchedDrawingTest::TearDown();
+    }
+
+    // Tracked frames after one drawn whole before one is drawn in part: the
+    // picture's age, or never where every present loses the picture.
+    static int framesToCatchUp() {
+        switch (GetParam()) {
+        case BufferAge::TWO: return 2;
+        case BufferAge::UNKNOWN_LOST: return 1000;
+        default: return 1;
+        }
+    }
+    // What a tracked frame `sinceWhole` frames after a whole one redraws,
+    // where little changed: little once the picture is caught up.
+    static void expectLittle(double share, int sinceWhole) {
+        if (sinceWhole >= framesToCatchUp()) {
+            EXPECT_GT(share, 0.0);
+            EXPECT_LT(share, 0.2);
+        } else {
+            EXPECT_EQ(share, 1.0);
+        }
+    }
 
     platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 
@@ -301,28 +333,33 @@ void screenfuls(int frame) {
     }
 }
 
-TEST_F(FrameSequenceTest, LittleChangesDrawLittleAndMatchTheReference) {
+TEST_P(FrameSequenceTest, LittleChangesDrawLittleAndMatchTheReference) {
     const std::vector<double> shares = expectSameFrames(6, swimmingFish);
     ASSERT_EQ(shares.size(), 6u);
     EXPECT_EQ(shares[0], 1.0); // the first frame is drawn whole
     for (std::size_t i = 1; i < shares.size(); ++i) {
-        EXPECT_GT(shares[i], 0.0) << i;
-        EXPECT_LT(shares[i], 0.2) << i;
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        expectLittle(shares[i], static_cast<int>(i));
     }
 }
 
-TEST_F(FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
+TEST_P(FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
     expectSameFrames(9, meetAndPart);
 }
 
-TEST_F(FrameSequenceTest, EverythingChangingThenNothingThenALittle) {
+// A frame like the one the back buffer holds is shown without drawing.
+TEST_P(FrameSequenceTest, EverythingChangingThenNothingThenALittle) {
     const std::vector<double> shares = expectSameFrames(7, screenfuls);
     EXPECT_EQ(shares[1], 1.0);
-    EXPECT_EQ(shares[3], 0.0);
-    EXPECT_LT(shares[4], 0.2);
+    if (framesToCatchUp() == 1) {
+        EXPECT_EQ(shares[3], 0.0);
+    }
+    if (framesToCatchUp() <= 2) {
+        EXPECT_LT(shares[4], 0.2);
+    }
 }
 
-TEST_F(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {
+TEST_P(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {
     const std::function<void()> scenes[] = {titleScreen,
                                             playSceneWithFishReticleAndLure,
                                             catchDisplayOverThePlayScene,
@@ -336,7 +373,7 @@ TEST_F(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {
 
 // A read-back in the middle of a sequence draws that frame straight into
 // the window, and the next one whole.
-TEST_F(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
+TEST_P(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
     const std::vector<double> shares = expectSameFrames(5, [](int frame) {
         swimmingFish(frame);
         if (frame == 2) {
@@ -344,10 +381,10 @@ TEST_F(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
         }
     });
     EXPECT_EQ(shares[3], 1.0);
-    EXPECT_LT(shares[4], 0.2);
+    expectLittle(shares[4], 1);
 }
 
-TEST_F(FrameSequenceTest, FramesAfterFullscreenOnAndOff) {
+TEST_P(FrameSequenceTest, FramesAfterFullscreenOnAndOff) {
     expectSameFrames(6, swimmingFish, [](int frame) {
         if (frame == 2) {
             ASSERT_EQ(DisplayManager::getInstance().setFullscreen(true), 0);
@@ -358,7 +395,7 @@ TEST_F(FrameSequenceTest, FramesAfterFullscreenOnAndOff) {
     DisplayManager::getInstance().setFullscreen(false);
 }
 
-TEST_F(FrameSequenceTest, TurnedOffEveryFrameIsDrawnWhole) {
+TEST_P(FrameSequenceTest, TurnedOffEveryFrameIsDrawnWhole) {
     DisplayManager& display = DisplayManager::getInstance();
     display.setDamageTracking(false);
     display.setBatching(true);
@@ -384,12 +421,12 @@ protected:
 
 // Scaled, the kept picture would differ from the window's by a level on a
 // few glyph edge pixels, so every frame is drawn whole.
-TEST_F(Scale2FrameSequenceTest, FramesAreDrawnWholeAndMatchTheReference) {
+TEST_P(Scale2FrameSequenceTest, FramesAreDrawnWholeAndMatchTheReference) {
     const std::vector<double> shares = expectSameFrames(5, swimmingFish);
     EXPECT_EQ(shares[3], 1.0);
 }
 
-TEST_F(Scale2FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
+TEST_P(Scale2FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
     expectSameFrames(9, meetAndPart);
 }
 
@@ -421,7 +458,7 @@ protected:
 // Bands beside the grid at scale 1, the grid at scale 2 in a window twice
 // the size, then a window the grid is shrunk into. Reaching into the window
 // to resize it draws that frame directly, and the next one whole.
-TEST_F(ResizableFrameSequenceTest, FramesAfterResizes) {
+TEST_P(ResizableFrameSequenceTest, FramesAfterResizes) {
     const std::vector<double> shares = expectSameFrames(11, swimmingFish, [this](int frame) {
         if (frame == 0) {
             resize(1024, 768);
@@ -433,12 +470,37 @@ TEST_F(ResizableFrameSequenceTest, FramesAfterResizes) {
             resize(1500, 1000);
         }
     });
-    EXPECT_LT(shares[4], 0.2);
+    // The resize reaches the layout over a frame or two; an older picture
+    // catches up later.
+    if (framesToCatchUp() == 1) {
+        EXPECT_LT(shares[4], 0.2);
+    }
     // Scaled, frames are drawn whole.
     EXPECT_EQ(shares[7], 1.0);
     EXPECT_EQ(shares[10], 1.0);
     resize(1024, 768);
 }
+
+const BufferAge EVERY_ANSWER[] = {BufferAge::DRIVER, BufferAge::ONE, BufferAge::TWO,
+                                  BufferAge::UNKNOWN_KEPT, BufferAge::UNKNOWN_LOST};
+
+std::string answerName(const testing::TestParamInfo<BufferAge>& info) {
+    switch (info.param) {
+    case BufferAge::DRIVER: return "DriversAnswer";
+    case BufferAge::ONE: return "AgeOne";
+    case BufferAge::TWO: return "AgeTwo";
+    case BufferAge::UNKNOWN_KEPT: return "UnknownKept";
+    case BufferAge::UNKNOWN_LOST: return "UnknownLost";
+    }
+    return "Other";
+}
+
+INSTANTIATE_TEST_SUITE_P(BufferAges, FrameSequenceTest, testing::ValuesIn(EVERY_ANSWER),
+                         answerName);
+INSTANTIATE_TEST_SUITE_P(BufferAges, Scale2FrameSequenceTest, testing::ValuesIn(EVERY_ANSWER),
+                         answerName);
+INSTANTIATE_TEST_SUITE_P(BufferAges, ResizableFrameSequenceTest, testing::ValuesIn(EVERY_ANSWER),
+                         answerName);
 
 } // namespace
 } // namespace tq::test

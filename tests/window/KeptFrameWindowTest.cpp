@@ -30,9 +30,7 @@ int litPixels(sf::RenderWindow& window, int left, int top, int width, int height
 
 class KeptFrameWindowTest : public WindowTest {
 protected:
-    platform::WindowBackend& backend() const {
-        return *platform::WindowTestAccess::backend();
-    }
+    platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 };
 
 TEST_F(KeptFrameWindowTest, AFrameWhosePictureCannotBeKeptIsDrawnDirectly) {
@@ -50,13 +48,22 @@ TEST_F(KeptFrameWindowTest, AFrameWhosePictureCannotBeKeptIsDrawnDirectly) {
     ASSERT_EQ(grid.width, 1024);
     ASSERT_EQ(grid.height, 768);
 
-    for (int frame = 0; frame < 2; ++frame) {
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
-        display.drawString(Vector(39, 12), "Kept or not", WHITE);
-        platform::WindowTestAccess::composeFrame(backend());
-        EXPECT_GT(litPixels(*window(), grid.left, grid.top, grid.width, grid.height), 0);
-        display.swapBuffers();
+    // Whatever the back buffer is said to hold.
+    using BufferAge = platform::KeptFrame::BufferAge;
+    const BufferAge answers[] = {BufferAge::DRIVER, BufferAge::ONE, BufferAge::TWO,
+                                 BufferAge::UNKNOWN_KEPT, BufferAge::UNKNOWN_LOST};
+    int frame = 0;
+    for (const BufferAge answer : answers) {
+        platform::WindowTestAccess::forceBufferAge(backend(), answer);
+        for (int i = 0; i < 2; ++i, ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            display.drawString(Vector(39, 12), "Kept or not", WHITE);
+            platform::WindowTestAccess::composeFrame(backend());
+            EXPECT_GT(litPixels(*window(), grid.left, grid.top, grid.width, grid.height), 0);
+            display.swapBuffers();
+        }
     }
+    platform::WindowTestAccess::forceBufferAge(backend(), BufferAge::DRIVER);
     EXPECT_EQ(countLog("WindowBackend: Unable to keep a " + std::to_string(width) +
                        "x768 picture of the frame; drawing every frame whole."),
               1);

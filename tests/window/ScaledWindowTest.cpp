@@ -128,6 +128,61 @@ protected:
         }
     }
 
+    // The full screen of compareBatchedWithReference over four frames (the
+    // same twice, one cell changed, back again), drawn per character and
+    // then with damage tracking and each answer to the back buffer's age;
+    // how many pixels of the tracked frames differ, and by how much at most.
+    void compareTrackedWithReference(int& pixels, int& worst) {
+        const auto frame = [](int i) {
+            for (int y = 0; y < 24; ++y) {
+                for (int x = 0; x < 80; ++x) {
+                    const bool odd = i == 2 && x == 40 && y == 12;
+                    display().drawCh(Vector(static_cast<float>(x), static_cast<float>(y)),
+                                     odd ? '?' : static_cast<char>('!' + (x + y * 80) % 94),
+                                     static_cast<Color>(1 + (x + y) % 7));
+                }
+            }
+            scene();
+        };
+        constexpr int FRAMES = 4;
+        std::vector<Capture> reference;
+        display().setBatching(false);
+        for (int i = 0; i < FRAMES; ++i) {
+            reference.push_back(drawn([&] { frame(i); }));
+        }
+        display().setBatching(true);
+        platform::WindowBackend& backend = *platform::WindowTestAccess::backend();
+        using BufferAge = platform::KeptFrame::BufferAge;
+        pixels = 0;
+        worst = 0;
+        for (const BufferAge answer :
+             {BufferAge::ONE, BufferAge::TWO, BufferAge::UNKNOWN_KEPT, BufferAge::UNKNOWN_LOST}) {
+            platform::WindowTestAccess::forceBufferAge(backend, answer);
+            display().setDamageTracking(true);
+            for (int i = 0; i < FRAMES; ++i) {
+                frame(i);
+                Capture tracked;
+                tracked.pixels =
+                    platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend));
+                display().swapBuffers();
+                ASSERT_EQ(tracked.width(), reference[static_cast<std::size_t>(i)].width());
+                for (int y = 0; y < tracked.height(); ++y) {
+                    for (int x = 0; x < tracked.width(); ++x) {
+                        const Rgb a = reference[static_cast<std::size_t>(i)].at(x, y);
+                        const Rgb b = tracked.at(x, y);
+                        if (a != b) {
+                            ++pixels;
+                            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g),
+                                              std::abs(a.b - b.b)});
+                        }
+                    }
+                }
+            }
+            display().setDamageTracking(false);
+        }
+        platform::WindowTestAccess::forceBufferAge(backend, BufferAge::DRIVER);
+    }
+
     int scale = 1;
     bool resizable = false;
 };
@@ -206,6 +261,22 @@ TEST_F(ScaledWindowTest, BatchedFullScreenMatchesThePerCharacterPathAtScaleOne) 
     int worst = 0;
     compareBatchedWithReference(pixels, worst);
     EXPECT_EQ(pixels, 0);
+}
+
+TEST_F(ScaledWindowTest, TrackedFramesMatchThePerCharacterPathAtScaleOne) {
+    int pixels = 0;
+    int worst = 0;
+    compareTrackedWithReference(pixels, worst);
+    EXPECT_EQ(pixels, 0);
+}
+
+// Scaled, tracked frames are drawn whole: the batch's tolerance, per frame.
+TEST_F(Scale2WindowTest, TrackedFramesMatchThePerCharacterPath) {
+    int pixels = 0;
+    int worst = 0;
+    compareTrackedWithReference(pixels, worst);
+    EXPECT_LE(pixels, 4 * 4 * 4);
+    EXPECT_LE(worst, 1);
 }
 
 class ResizableWindowTest : public ScaledWindowTest {

@@ -161,6 +161,8 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.y = pressed->position.y;
     } else if (event->is<sf::Event::FocusLost>()) {
         out.kind = WindowEvent::Kind::FOCUS_LOST;
+    } else if (event->is<sf::Event::FocusGained>()) {
+        out.kind = WindowEvent::Kind::FOCUS_GAINED;
     } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
         out.kind = WindowEvent::Kind::RESIZED;
         out.x = static_cast<int>(resized->size.x);
@@ -193,6 +195,7 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
         out.y = event.mouseButton.y;
         break;
     case sf::Event::LostFocus: out.kind = WindowEvent::Kind::FOCUS_LOST; break;
+    case sf::Event::GainedFocus: out.kind = WindowEvent::Kind::FOCUS_GAINED; break;
     case sf::Event::Resized:
         out.kind = WindowEvent::Kind::RESIZED;
         out.x = static_cast<int>(event.size.width);

@@ -13,6 +13,7 @@ struct WindowEvent {
         MOUSE_MOVED,
         MOUSE_PRESSED,
         FOCUS_LOST,
+        FOCUS_GAINED,
         RESIZED,
         OTHER
     };

@@ -21,6 +21,7 @@
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/terminal/CrashGuard.h"
 #include "engine/platform/terminal/ResizeSignal.h"
+#include "engine/platform/terminal/SyncOutput.h"
 
 namespace tq::platform {
 
@@ -56,7 +57,7 @@ TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
     : gridColumns(columns), gridRows(rows), inputFd(in), outputFd(out), screen(nullptr),
       output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
       originColumn(0), originRow(0), opened(false), colours(false), polling(false),
-      inputGone(false), repaintAll(true) {}
+      inputGone(false), repaintAll(true), syncOutput(false), syncAsked(false) {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -83,6 +84,8 @@ int TerminalBackend::open() {
     }
     // A terminal that cannot place the cursor cannot show a grid.
     const bool addressable = !capability("cup").empty();
+    // Terminfo's extended Sync says so without asking.
+    const bool syncListed = !capability("Sync").empty();
     del_curterm(set_curterm(nullptr));
     if (!addressable) {
         log.writeLog("TerminalBackend: A terminal of type '%s' cannot place the cursor.", type);
@@ -150,6 +153,14 @@ int TerminalBackend::open() {
     wnoutrefresh(stdscr);
     doupdate();
     writeAll(outputFd, MOUSE_ON);
+    syncOutput = syncListed;
+    syncAsked = !syncListed;
+    if (syncAsked) {
+        // The answer arrives with the input. A terminal that does not know
+        // the question may print part of it: the first frame clears it away.
+        writeAll(outputFd, SYNC_QUERY);
+        clearok(curscr, TRUE);
+    }
     log.writeLog("TerminalBackend: Terminal '%s' of %d x %d.", type, terminalColumns, terminalRows);
     return 0;
 }
@@ -168,6 +179,8 @@ void TerminalBackend::close() {
     held.clear();
     polling = false;
     inputGone = false;
+    syncOutput = false;
+    syncAsked = false;
 }
 
 void TerminalBackend::release() {
@@ -299,9 +312,18 @@ void TerminalBackend::present() {
         wattrset(stdscr, A_NORMAL);
     }
     countChangedCells();
+    // A terminal that synchronizes shows the frame whole; one with nothing
+    // new is sent nothing at all.
+    const bool wrapped = syncOutput && (stats.lastShare > 0.0 || isTooSmall());
+    if (wrapped) {
+        writeAll(outputFd, SYNC_BEGIN);
+    }
     // Compared with what the terminal shows; only the differences are sent.
     wnoutrefresh(stdscr);
     doupdate();
+    if (wrapped) {
+        writeAll(outputFd, SYNC_END);
+    }
     werase(stdscr);
 }
 
@@ -419,6 +441,14 @@ void TerminalBackend::gatherInput() {
     }
     const bool wasGone = inputGone;
     const bool fresh = readAvailable();
+    if (syncAsked) {
+        // The answer itself decodes to nothing.
+        const int mode = syncReply(unread);
+        if (mode >= 0) {
+            syncAsked = false;
+            syncOutput = syncSupported(mode);
+        }
+    }
     if (!unread.empty()) {
         // A sequence still cut off a frame later is not going to be finished.
         decoded.clear();

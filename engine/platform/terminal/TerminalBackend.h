@@ -114,6 +114,9 @@ private:
     std::vector<std::uint64_t> shownCells;
     bool repaintAll;
     FrameStats stats;
+    // Frames are wrapped in synchronized output; asked, not yet answered.
+    bool syncOutput;
+    bool syncAsked;
 };
 
 } // namespace tq::platform

@@ -7,10 +7,6 @@ namespace tq::platform {
 
 namespace {
 
-// More than this share of the regions to touch, and one clear and a whole
-// redraw costs less than blackening, redrawing and putting back.
-constexpr double WHOLE_REDRAW_SHARE = 0.5;
-
 // Floor division that rounds towards minus infinity for negative pixels too.
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -40,7 +36,14 @@ void FrameDamage::setLayout(int pictureWidth, int pictureHeight, int cornerX, in
     invalidate();
 }
 
-void FrameDamage::invalidate() { kept = false; }
+void FrameDamage::invalidate() {
+    kept = false;
+    history.clear();
+}
+
+void FrameDamage::setWholeShare(double s) { wholeShare = std::min(std::max(s, 0.0), 1.0); }
+
+double FrameDamage::getWholeShare() const { return wholeShare; }
 
 void FrameDamage::beginFrame() { draws.clear(); }
 
@@ -140,19 +143,33 @@ void FrameDamage::collectRuns(const std::vector<std::uint8_t>& marks,
     }
 }
 
-void FrameDamage::settle() {
+void FrameDamage::settle(int age) {
     buildLists(draws, offsets, entries);
     const int regions = columns * rows;
+    const std::size_t regionCount = static_cast<std::size_t>(regions);
     redrawn.clear();
     changedRuns.clear();
     spilledRuns.clear();
-    whole = !kept || regions == 0;
+    // What this frame changed against the last one, kept for later frames
+    // whose picture is older.
+    std::vector<std::uint8_t> frameMask(regionCount, 1);
+    if (kept) {
+        for (std::size_t i = 0; i < regionCount; ++i) {
+            frameMask[i] = sameList(static_cast<int>(i)) ? 0 : 1;
+        }
+    }
+    whole = !kept || regions == 0 || age < 1 || age > MAX_AGE ||
+            history.size() < static_cast<std::size_t>(age - 1);
     if (!whole) {
         int touched = 0;
-        for (int i = 0; i < regions; ++i) {
-            changed[static_cast<std::size_t>(i)] = sameList(i) ? 0 : 1;
-            spilled[static_cast<std::size_t>(i)] = 0;
-            touched += changed[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < regionCount; ++i) {
+            std::uint8_t mark = frameMask[i];
+            for (int back = 0; back + 1 < age && mark == 0; ++back) {
+                mark = history[static_cast<std::size_t>(back)][i];
+            }
+            changed[i] = mark;
+            spilled[i] = 0;
+            touched += mark;
         }
         const int changedCount = touched;
         // Every draw reaching a changed region is drawn again, in order.
@@ -186,7 +203,7 @@ void FrameDamage::settle() {
                 }
             }
         }
-        if (touched > WHOLE_REDRAW_SHARE * regions) {
+        if (touched > wholeShare * regions) {
             whole = true;
         } else {
             collectRuns(changed, changedRuns);
@@ -208,6 +225,10 @@ void FrameDamage::settle() {
             }
         }
         share = 1.0;
+    }
+    history.insert(history.begin(), std::move(frameMask));
+    if (history.size() > static_cast<std::size_t>(MAX_AGE - 1)) {
+        history.pop_back();
     }
     // What was just compared becomes what the kept picture shows.
     lastDraws = draws;

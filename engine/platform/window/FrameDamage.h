@@ -20,6 +20,10 @@ namespace tq::platform {
 // redraw keeps one changed cell from spreading through a screen of glyphs
 // that each overhang their neighbour.
 //
+// The picture to draw into may be older than the last frame (a window's
+// back buffer a few presents old): settle() then redraws the union of the
+// damage since the frame it shows.
+//
 // Pure bookkeeping: no drawing, no SFML.
 class FrameDamage {
 public:
@@ -55,8 +59,20 @@ public:
     // Starts collecting a frame's draws, in drawing order.
     void beginFrame();
     void add(const Draw& draw);
+    // The share of regions to touch (changed and spilled into) above which a
+    // frame is drawn whole, unless set otherwise.
+    static constexpr double DEFAULT_WHOLE_SHARE = 0.5;
+    // The oldest picture settle() can bring up to date, in frames.
+    static constexpr int MAX_AGE = 4;
     // Compares the frame with the last one settled and keeps it as the last.
-    void settle();
+    // `age` says which frame the picture shows: 1 the last one settled, n
+    // the one n frames back; 0 (or older than MAX_AGE or than the frames
+    // compared since the layout) means unknown, and the frame is drawn whole.
+    void settle(int age = 1);
+    // Above this share of the regions to touch the frame is drawn whole
+    // (0 to 1; 1 never, 0 always).
+    void setWholeShare(double share);
+    double getWholeShare() const;
 
     // After settle: the whole picture is to be cleared and drawn again.
     bool isWhole() const;
@@ -94,6 +110,10 @@ private:
     bool kept = false;
     bool whole = true;
     double share = 1.0;
+    double wholeShare = DEFAULT_WHOLE_SHARE;
+    // The regions each recent frame changed against the one before, newest
+    // first: a frame drawn without a valid comparison counts as all changed.
+    std::vector<std::vector<std::uint8_t>> history;
 
     std::vector<Draw> draws;
     std::vector<int> offsets;

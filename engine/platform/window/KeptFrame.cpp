@@ -5,6 +5,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/platform/window/BackBuffer.h"
 #include "engine/platform/window/CellBatch.h"
 
 namespace tq::platform {
@@ -21,16 +22,18 @@ void addPixelQuad(sf::VertexArray& quads, float left, float top, float right, fl
     quads.append(sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)});
 }
 
-// Copies the runs' pixels from one texture of the target's size to the target.
-void copyRuns(sf::VertexArray& quads, const std::vector<FrameDamage::Run>& runs,
-              const sf::Texture& from, sf::RenderTarget& to) {
+// Puts the runs' pixels back into the window from the scratch texture,
+// whose rows run bottom up (BackBuffer::copyRuns).
+void restoreRuns(sf::VertexArray& quads, const std::vector<FrameDamage::Run>& runs,
+                 const sf::Texture& from, sf::RenderWindow& to) {
     quads.clear();
+    const float h = static_cast<float>(to.getSize().y);
     for (const FrameDamage::Run& run : runs) {
         const float l = static_cast<float>(run.left);
         const float t = static_cast<float>(run.top);
         const float r = static_cast<float>(run.left + run.width);
         const float b = static_cast<float>(run.top + run.height);
-        addPixelQuad(quads, l, t, r, b, l, t, r, b, sf::Color(255, 255, 255, 255));
+        addPixelQuad(quads, l, t, r, b, l, h - t, r, h - b, sf::Color(255, 255, 255, 255));
     }
     if (quads.getVertexCount() == 0) {
         return;
@@ -41,6 +44,19 @@ void copyRuns(sf::VertexArray& quads, const std::vector<FrameDamage::Run>& runs,
     to.draw(quads, states);
 }
 
+// The forced answers' scribble: a colour no frame of the engine draws whole.
+const sf::Color SCRIBBLE(255, 0, 255, 255);
+
+// Above this share of regions to touch, drawing a frame whole costs less
+// than blackening, redrawing and putting back (frame_bench ChangingShare:
+// with software OpenGL, scattered changes stop paying at about a tenth of
+// the cells, a sixth of the regions changed and a third touched).
+constexpr double WHOLE_SHARE = 0.25;
+
+// A picture of unknown age is asked about again after this many frames, for
+// the exposes SFML does not report.
+constexpr int PROBE_AGAIN_AFTER = 600;
+
 void addCell(const KeptFrame::Canvas& canvas, const KeptFrame::CellDraw& draw) {
     canvas.batch.addCell(canvas.font, canvas.geometry, draw.x, draw.y, draw.ch,
                          toSfColor(draw.color));
@@ -50,8 +66,10 @@ void addCell(const KeptFrame::Canvas& canvas, const KeptFrame::CellDraw& draw) {
 
 KeptFrame::KeptFrame()
     : pixelQuads(std::make_unique<sf::VertexArray>()), enabled(false), failed(false), stale(true),
-      trackable(false), directFrame(false), composed(false) {
+      trackable(false), directFrame(false), composed(false), verdict(Verdict::UNKNOWN),
+      probe(Probe::NONE), framesSinceProbe(0), forced(BufferAge::DRIVER), shownBeforeValid(false) {
     pixelQuads->setPrimitiveType(sf::PrimitiveType::Triangles);
+    damage.setWholeShare(WHOLE_SHARE);
 }
 
 KeptFrame::~KeptFrame() = default;
@@ -65,11 +83,15 @@ bool KeptFrame::isEnabled() const { return enabled; }
 
 void KeptFrame::forget() {
     scratch.reset();
-    picture.reset();
+    shownNow.reset();
+    shownBefore.reset();
+    shownBeforeValid = false;
     failed = false;
     stale = true;
     directFrame = false;
     composed = false;
+    verdict = Verdict::UNKNOWN;
+    probe = Probe::NONE;
     draws.clear();
 }
 
@@ -77,6 +99,14 @@ void KeptFrame::laidOut(bool gridPixelsAreWindowPixels) {
     trackable = gridPixelsAreWindowPixels;
     stale = true;
     composed = false;
+    pictureMayBeLost();
+}
+
+void KeptFrame::pictureMayBeLost() {
+    damage.invalidate();
+    verdict = Verdict::UNKNOWN;
+    probe = Probe::NONE;
+    shownBeforeValid = false;
 }
 
 bool KeptFrame::isRecording() const { return enabled && trackable && !directFrame && !failed; }
@@ -92,7 +122,6 @@ void KeptFrame::drawDirectly(const Canvas& canvas) {
     directFrame = true;
     composed = false;
     damage.invalidate();
-    // A kept frame is not cleared after it is shown.
     canvas.window.clear(sf::Color(0, 0, 0, 255));
     canvas.batch.cleared(static_cast<unsigned>(canvas.geometry.widthInPixels),
                          static_cast<unsigned>(canvas.geometry.heightInPixels));
@@ -104,15 +133,22 @@ void KeptFrame::drawDirectly(const Canvas& canvas) {
 
 void KeptFrame::skipFrame() { directFrame = true; }
 
-void KeptFrame::shown() {
-    draws.clear();
-    composed = false;
-}
-
 void KeptFrame::missed() {
     directFrame = false;
     damage.invalidate();
+    probe = Probe::NONE;
+    shownBeforeValid = false;
 }
+
+void KeptFrame::forceBufferAge(BufferAge answer) {
+    forced = answer;
+    stale = true;
+    pictureMayBeLost();
+}
+
+void KeptFrame::setWholeShare(double share) { damage.setWholeShare(share); }
+
+double KeptFrame::getWholeShare() const { return damage.getWholeShare(); }
 
 KeptFrame::Span KeptFrame::coveredSpan(double from, double to, double origin, double scale,
                                        double margin) {
@@ -130,32 +166,31 @@ KeptFrame::Span KeptFrame::coveredSpan(double from, double to, double origin, do
 bool KeptFrame::prepare(const Canvas& canvas) {
     sf::RenderWindow& window = canvas.window;
     const sf::Vector2u size = window.getSize();
-    const Rect port = rectOf(window.getViewport(window.getView()));
-    if (picture && !stale && picture->getSize() == size) {
+    if (scratch && !stale && scratch->getSize() == size) {
         return true;
     }
-    // Made anew for each layout: one resized or kept across a change of
-    // window showed stale pixels.
-    picture = std::make_unique<sf::RenderTexture>();
-    scratch = std::make_unique<sf::RenderTexture>();
-    if (!sizeRenderTexture(*picture, size.x, size.y) ||
-        !sizeRenderTexture(*scratch, size.x, size.y)) {
+    scratch = std::make_unique<sf::Texture>();
+    if (!sizeTexture(*scratch, size.x, size.y)) {
         LogManager::getInstance().writeLog(
             "WindowBackend: Unable to keep a %ux%u picture of the frame; drawing every frame "
             "whole.",
             size.x, size.y);
         scratch.reset();
-        picture.reset();
         return false;
     }
-    // The window's view at the same pixels, so the picture gets the window's
-    // pixels. The view spans the grid alone at one grid pixel per window pixel.
-    const float gw = static_cast<float>(canvas.geometry.widthInPixels);
-    const float gh = static_cast<float>(canvas.geometry.heightInPixels);
-    setGridView(*picture, gw, gh, port.left, port.top, port.width, port.height);
-    gridView = std::make_unique<sf::View>(picture->getView());
+    if (forced == BufferAge::TWO) {
+        shownNow = std::make_unique<sf::Texture>();
+        shownBefore = std::make_unique<sf::Texture>();
+        if (!sizeTexture(*shownNow, size.x, size.y) || !sizeTexture(*shownBefore, size.x, size.y)) {
+            return false;
+        }
+        shownBeforeValid = false;
+    }
     // Regions of a cell each, lined up with the background of a cell at a
     // whole position, which then covers exactly one region.
+    const Rect port = rectOf(window.getViewport(window.getView()));
+    const float gw = static_cast<float>(canvas.geometry.widthInPixels);
+    const float gh = static_cast<float>(canvas.geometry.heightInPixels);
     const double across = port.width / static_cast<double>(gw);
     const double down = port.height / static_cast<double>(gh);
     const float cw = static_cast<float>(canvas.geometry.cellWidth());
@@ -173,11 +208,34 @@ bool KeptFrame::prepare(const Canvas& canvas) {
     return true;
 }
 
-void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
-    // Where each recorded draw may touch, in the picture's pixels: the
-    // background and glyph quads the batch builds, through the view.
+int KeptFrame::pictureAge() {
+    int age = 0;
+    switch (forced) {
+    case BufferAge::DRIVER: age = BackBuffer::age(); break;
+    case BufferAge::ONE: age = 1; break;
+    case BufferAge::TWO: age = 2; break;
+    case BufferAge::UNKNOWN_KEPT:
+    case BufferAge::UNKNOWN_LOST: age = 0; break;
+    }
+    if (age > 0) {
+        return age;
+    }
+    if (verdict != Verdict::UNKNOWN && ++framesSinceProbe >= PROBE_AGAIN_AFTER) {
+        verdict = Verdict::UNKNOWN;
+    }
+    if (verdict == Verdict::UNKNOWN && probe == Probe::NONE) {
+        probe = Probe::WANTED;
+    }
+    return verdict == Verdict::KEPT ? 1 : 0;
+}
+
+void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
+    // Where each recorded draw may touch, in window pixels: the background
+    // and glyph quads the batch builds, through the view.
+    sf::RenderWindow& window = canvas.window;
+    const sf::View gridView = window.getView();
     const WindowGeometry& geometry = canvas.geometry;
-    const Rect port = rectOf(picture->getViewport(*gridView));
+    const Rect port = rectOf(window.getViewport(gridView));
     const double across = port.width / static_cast<double>(geometry.widthInPixels);
     const double down = port.height / static_cast<double>(geometry.heightInPixels);
     // At one pixel per grid pixel only float rounding can move an edge;
@@ -186,6 +244,9 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     const unsigned size = geometry.characterSize();
+    const int windowWidth = static_cast<int>(window.getSize().x);
+    const int windowHeight = static_cast<int>(window.getSize().y);
+    bool probeFound = false;
     damage.beginFrame();
     for (const CellDraw& draw : draws) {
         double left = draw.x - cw / 10.0f;
@@ -196,7 +257,8 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
         float gt = 0.0f;
         float gr = 0.0f;
         float gb = 0.0f;
-        if (canvas.batch.glyphExtent(canvas.font, size, draw.ch, gl, gt, gr, gb)) {
+        const bool lit = canvas.batch.glyphExtent(canvas.font, size, draw.ch, gl, gt, gr, gb);
+        if (lit) {
             left = std::min(left, static_cast<double>(gl + draw.x));
             top = std::min(top, static_cast<double>(gt + draw.y));
             right = std::max(right, static_cast<double>(gr + draw.x));
@@ -214,8 +276,17 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
         d.right = columns.last;
         d.bottom = rows.last;
         damage.add(d);
+        // The probe reads back the last glyph drawn wholly inside the window.
+        if (probe == Probe::WANTED && lit && draw.color != BLACK && d.left >= 0 && d.top >= 0 &&
+            d.right < windowWidth && d.bottom < windowHeight) {
+            probeBox = FrameDamage::Run{d.left, d.top, d.right - d.left + 1, d.bottom - d.top + 1};
+            probeFound = true;
+        }
     }
-    damage.settle();
+    damage.settle(age);
+    if (probe == Probe::WANTED && !probeFound) {
+        probeBox = FrameDamage::Run{};
+    }
     const double share = damage.getRedrawnShare();
     ++stats.frames;
     stats.lastShare = share;
@@ -228,21 +299,43 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
         }
     };
     if (damage.isWhole()) {
-        picture->clear(sf::Color(0, 0, 0, 255));
+        window.clear(sf::Color(0, 0, 0, 255));
         canvas.batch.cleared(static_cast<unsigned>(geometry.widthInPixels),
                              static_cast<unsigned>(geometry.heightInPixels));
         batchRedrawn();
-        picture->setView(*gridView);
-        canvas.batch.flush(*picture, canvas.font, size);
-        picture->display();
+        canvas.batch.flush(window, canvas.font, size);
         return;
     }
     if (damage.getChangedRuns().empty()) {
-        return;
+        return; // the back buffer shows this frame already
     }
     // Unchanged pixels the redrawn cells spill into wait in the scratch.
-    copyRuns(*pixelQuads, damage.getSpilledRuns(), picture->getTexture(), *scratch);
-    scratch->display();
+    const std::vector<FrameDamage::Run>& spilled = damage.getSpilledRuns();
+    // One copy per row of regions, from its first spilled pixel to its last:
+    // a few wider copies cost less than many narrow ones.
+    spilledRows.clear();
+    for (const FrameDamage::Run& run : spilled) {
+        if (!spilledRows.empty() && spilledRows.back().top == run.top) {
+            FrameDamage::Run& row = spilledRows.back();
+            const int right = std::max(row.left + row.width, run.left + run.width);
+            row.left = std::min(row.left, run.left);
+            row.width = right - row.left;
+        } else {
+            spilledRows.push_back(run);
+        }
+    }
+    if (!spilled.empty() && !BackBuffer::copyRuns(spilledRows, *scratch, windowHeight)) {
+        // Without the copy, drawing whole is the only sure way.
+        window.clear(sf::Color(0, 0, 0, 255));
+        canvas.batch.cleared(static_cast<unsigned>(geometry.widthInPixels),
+                             static_cast<unsigned>(geometry.heightInPixels));
+        for (const CellDraw& draw : draws) {
+            addCell(canvas, draw);
+        }
+        canvas.batch.flush(window, canvas.font, size);
+        damage.invalidate();
+        return;
+    }
     pixelQuads->clear();
     for (const FrameDamage::Run& run : damage.getChangedRuns()) {
         const float l = static_cast<float>(run.left);
@@ -251,16 +344,15 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats) {
                      t + static_cast<float>(run.height), 0.0f, 0.0f, 0.0f, 0.0f,
                      sf::Color(0, 0, 0, 255));
     }
-    picture->setView(pixelView(*picture));
-    picture->draw(*pixelQuads, sf::RenderStates(sf::BlendNone));
+    window.setView(pixelView(window));
+    window.draw(*pixelQuads, sf::RenderStates(sf::BlendNone));
     // Drawn whole: the blackened pixels are not all the batch would assume.
     canvas.batch.assumeTouched();
     batchRedrawn();
-    picture->setView(*gridView);
-    canvas.batch.flush(*picture, canvas.font, size);
-    copyRuns(*pixelQuads, damage.getSpilledRuns(), scratch->getTexture(), *picture);
-    picture->setView(*gridView);
-    picture->display();
+    window.setView(gridView);
+    canvas.batch.flush(window, canvas.font, size);
+    restoreRuns(*pixelQuads, spilled, *scratch, window);
+    window.setView(gridView);
 }
 
 bool KeptFrame::compose(const Canvas& canvas, FrameStats& stats) {
@@ -273,22 +365,75 @@ bool KeptFrame::compose(const Canvas& canvas, FrameStats& stats) {
         failed = true;
         return false;
     }
-    redraw(canvas, stats);
-    // The picture onto the window pixel for pixel, bands and all.
-    sf::RenderWindow& window = canvas.window;
-    const sf::View windowView = window.getView();
-    const sf::Vector2u size = window.getSize();
-    const float w = static_cast<float>(size.x);
-    const float h = static_cast<float>(size.y);
-    pixelQuads->clear();
-    addPixelQuad(*pixelQuads, 0.0f, 0.0f, w, h, 0.0f, 0.0f, w, h, sf::Color(255, 255, 255, 255));
-    sf::RenderStates states(sf::BlendNone);
-    states.texture = &picture->getTexture();
-    window.setView(pixelView(window));
-    window.draw(*pixelQuads, states);
-    window.setView(windowView);
+    if (!canvas.window.setActive(true)) {
+        drawDirectly(canvas);
+        return false;
+    }
+    redraw(canvas, stats, pictureAge());
     composed = true;
     return true;
+}
+
+void KeptFrame::aboutToShow(const Canvas& canvas) {
+    sf::RenderWindow& window = canvas.window;
+    const int height = static_cast<int>(window.getSize().y);
+    if (probe == Probe::WANTED && probeBox.width > 0 &&
+        BackBuffer::read(probeBox.left, probeBox.top, probeBox.width, probeBox.height, height,
+                         probeBefore)) {
+        // Only lit pixels tell a kept picture from a cleared one.
+        bool lit = false;
+        for (std::size_t i = 0; i + 3 < probeBefore.size() && !lit; i += 4) {
+            lit = (probeBefore[i] | probeBefore[i + 1] | probeBefore[i + 2]) != 0;
+        }
+        probe = lit ? Probe::TAKEN : Probe::WANTED;
+    }
+    if (forced == BufferAge::TWO && shownNow) {
+        shownNow->update(window);
+    }
+}
+
+void KeptFrame::shown(const Canvas& canvas) {
+    draws.clear();
+    composed = false;
+    actOutForcedAge(canvas);
+    if (probe != Probe::TAKEN) {
+        return;
+    }
+    std::vector<std::uint8_t> after;
+    const int height = static_cast<int>(canvas.window.getSize().y);
+    const bool read = BackBuffer::read(probeBox.left, probeBox.top, probeBox.width, probeBox.height,
+                                       height, after);
+    verdict = read && after == probeBefore ? Verdict::KEPT : Verdict::LOST;
+    probe = Probe::NONE;
+    framesSinceProbe = 0;
+}
+
+void KeptFrame::actOutForcedAge(const Canvas& canvas) {
+    sf::RenderWindow& window = canvas.window;
+    if (forced == BufferAge::UNKNOWN_LOST) {
+        window.clear(SCRIBBLE);
+        return;
+    }
+    if (forced != BufferAge::TWO || !shownNow || !shownBefore) {
+        return;
+    }
+    if (!shownBeforeValid) {
+        window.clear(SCRIBBLE);
+    } else {
+        const sf::View view = window.getView();
+        const float w = static_cast<float>(window.getSize().x);
+        const float h = static_cast<float>(window.getSize().y);
+        pixelQuads->clear();
+        addPixelQuad(*pixelQuads, 0.0f, 0.0f, w, h, 0.0f, 0.0f, w, h,
+                     sf::Color(255, 255, 255, 255));
+        sf::RenderStates states(sf::BlendNone);
+        states.texture = shownBefore.get();
+        window.setView(pixelView(window));
+        window.draw(*pixelQuads, states);
+        window.setView(view);
+    }
+    std::swap(shownNow, shownBefore);
+    shownBeforeValid = true;
 }
 
 } // namespace tq::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,25 +11,31 @@
 
 namespace sf {
 class Font;
-class RenderTexture;
 class RenderWindow;
+class Texture;
 class VertexArray;
-class View;
 } // namespace sf
 
 namespace tq::platform {
 
 class CellBatch;
 
-// Damage tracking for the window: the last frame's picture is kept in a
-// texture of the window's size, and a frame draws again only the regions
-// whose draws changed (FrameDamage), with the same pixels as drawing it
-// whole. While it records, a frame's cells are collected here instead of
-// going to the batch; compose() then puts the frame into the window.
+// Damage tracking for the window: where the window's back buffer still
+// holds an earlier frame after it is shown, a frame draws again only the
+// regions whose draws changed since that frame (FrameDamage), straight into
+// the back buffer, with the same pixels as drawing it whole. While it
+// records, a frame's cells are collected here instead of going to the batch;
+// compose() then puts the frame into the window.
 //
-// A picture is kept only where grid pixels are window pixels (see
-// laidOut): there the view spans the grid alone, so the window shows no
-// band that the picture would have to blacken.
+// Which frame the back buffer holds: the driver's buffer age where it tells
+// (1 the last, n the one n frames back); where it does not, a probe reads a
+// few lit pixels back before and after a present, once per layout and again
+// whenever the picture may have been lost (focus, resize, fullscreen, and
+// now and then for exposes SFML does not report). Anything else is drawn
+// whole.
+//
+// Tracked only where grid pixels are window pixels (see laidOut): there the
+// view spans the grid alone, so the window shows no band to blacken.
 class KeptFrame {
 public:
     // A recorded cell: its glyph origin in grid pixels.
@@ -49,6 +56,12 @@ public:
         const WindowGeometry& geometry;
     };
 
+    // What the back buffer holds after a present, as tests force it: the
+    // driver's own answer, or an age of 1 or 2, or "unknown" with the
+    // picture kept or lost. Forced answers other than 1 also make the back
+    // buffer so: two frames back, or scribbled over.
+    enum class BufferAge { DRIVER, ONE, TWO, UNKNOWN_KEPT, UNKNOWN_LOST };
+
     KeptFrame();
     ~KeptFrame();
     KeptFrame(const KeptFrame&) = delete;
@@ -58,14 +71,15 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const;
 
-    // Keeps nothing: the picture and what was recorded are dropped, and a
-    // picture is tried again (after a failure too). For a new window.
+    // Keeps nothing: what was recorded is dropped, and tracking is tried
+    // again (after a failure too). For a new window.
     void forget();
     // The window was laid out anew; `gridPixelsAreWindowPixels` says whether
-    // a kept picture can match it pixel for pixel. Scaled or shrunk, the
-    // software rasteriser puts a glyph edge pixel a level apart now and then
-    // in a texture, so those frames are drawn straight into the window.
+    // frames are tracked in it. Scaled or shrunk, frames are drawn whole.
     void laidOut(bool gridPixelsAreWindowPixels);
+    // The back buffer may have lost its picture (focus changed, an expose):
+    // the next frame is drawn whole, and asked about again.
+    void pictureMayBeLost();
 
     // True while this frame's cells are to be recorded, provided the
     // backend batches into an open window.
@@ -76,21 +90,27 @@ public:
     void dropRecorded();
 
     // Ends recording for this frame: the window is cleared and what was
-    // recorded goes to the batch, as if it had been drawn there. The
-    // picture misses this frame.
+    // recorded goes to the batch, as if it had been drawn there.
     void drawDirectly(const Canvas& canvas);
     // This frame goes straight into the window (a cell was drawn there).
     void skipFrame();
-    // Draws the recorded frame into the kept picture and that into the
-    // window, counting it in `stats`; a second call before the next
-    // record() does nothing. False when no picture can be kept: the frame
-    // is then drawn directly, and so is every later one until forget().
+    // Draws what of the recorded frame the back buffer lacks, counting it
+    // in `stats`; a second call before the next record() does nothing.
+    // False when frames cannot be tracked: this one is then drawn directly,
+    // and so is every later one until forget().
     bool compose(const Canvas& canvas, FrameStats& stats);
-    // The composed frame was shown; the window is not cleared after it.
-    void shown();
+    // Around the present of a composed frame.
+    void aboutToShow(const Canvas& canvas);
+    void shown(const Canvas& canvas);
     // A frame drawn straight into the window was shown: the next is
     // recorded again, and drawn whole.
     void missed();
+
+    // For tests: what the back buffer holds after a present.
+    void forceBufferAge(BufferAge answer);
+    // Above this share of regions to touch a frame is drawn whole.
+    void setWholeShare(double share);
+    double getWholeShare() const;
 
     // The pixels, along one axis, whose centres a quad edge to edge from
     // `from` to `to` grid pixels may cover through a view that puts grid
@@ -104,31 +124,48 @@ public:
     static Span coveredSpan(double from, double to, double origin, double scale, double margin);
 
 private:
-    // The picture at the window's size, with the window's view; false
-    // (logged) when no picture can be kept.
+    // The regions and the scratch texture at the window's size; false
+    // (logged) when frames cannot be tracked.
     bool prepare(const Canvas& canvas);
-    void redraw(const Canvas& canvas, FrameStats& stats);
+    // How many frames old the back buffer's picture is; 0 unknown.
+    int pictureAge();
+    void redraw(const Canvas& canvas, FrameStats& stats, int age);
+    // What the forced answers do to the back buffer after a present.
+    void actOutForcedAge(const Canvas& canvas);
+
+    enum class Probe { NONE, WANTED, TAKEN };
+    enum class Verdict { UNKNOWN, KEPT, LOST };
 
     std::vector<CellDraw> draws;
     FrameDamage damage;
-    // The last frame's picture, and where unchanged pixels wait while
-    // their neighbours are drawn again.
-    std::unique_ptr<sf::RenderTexture> picture;
-    std::unique_ptr<sf::RenderTexture> scratch;
+    // Where unchanged pixels wait while their neighbours are drawn again.
+    std::unique_ptr<sf::Texture> scratch;
+    std::vector<FrameDamage::Run> spilledRows;
     std::unique_ptr<sf::VertexArray> pixelQuads;
-    // The grid's view on the picture.
-    std::unique_ptr<sf::View> gridView;
     bool enabled;
-    // Set when no picture could be kept: frames are drawn directly.
+    // Set when frames cannot be tracked: frames are drawn directly.
     bool failed;
-    // The window's layout changed since the picture was laid out.
+    // The window's layout changed since the regions were laid out.
     bool stale;
-    // The layout lets a picture match the window pixel for pixel.
+    // The layout lets frames be tracked.
     bool trackable;
     // This frame goes straight into the window.
     bool directFrame;
     // The recorded frame is in the window already.
     bool composed;
+
+    // Whether the back buffer keeps its picture where the driver does not say.
+    Verdict verdict;
+    Probe probe;
+    FrameDamage::Run probeBox;
+    std::vector<std::uint8_t> probeBefore;
+    int framesSinceProbe;
+
+    BufferAge forced;
+    // What the forced answer two frames back shows: the frames shown last.
+    std::unique_ptr<sf::Texture> shownNow;
+    std::unique_ptr<sf::Texture> shownBefore;
+    bool shownBeforeValid;
 };
 
 } // namespace tq::platform

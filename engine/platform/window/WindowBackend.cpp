@@ -41,7 +41,7 @@ WindowBackend::~WindowBackend() {
 int WindowBackend::open() {
     glyph.reset();
     cellBackground.reset();
-    // Pictures kept for the old window are not kept for the new one.
+    // What the old window's back buffer held says nothing about the new one's.
     keptFrame.forget();
     int scale = 1;
     if (startScale != 1) {
@@ -146,8 +146,8 @@ void WindowBackend::layOut() {
                 static_cast<float>(viewWidth * across), static_cast<float>(viewHeight * down));
     laidOutWidth = size.x;
     laidOutHeight = size.y;
-    // A picture kept in a texture matches the window only where grid pixels
-    // are window pixels.
+    // Frames are tracked only where grid pixels are window pixels; scaled or
+    // shrunk they are drawn whole.
     keptFrame.laidOut(geometry.widthInPixels == base.widthInPixels &&
                       placement.width == geometry.widthInPixels &&
                       placement.height == geometry.heightInPixels);
@@ -295,8 +295,9 @@ void WindowBackend::present() {
         return;
     }
     if (recording() && keptFrame.compose(canvas(), stats)) {
+        keptFrame.aboutToShow(canvas());
         window->display();
-        keptFrame.shown();
+        keptFrame.shown(canvas());
         if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
             layOut();
         }
@@ -346,7 +347,14 @@ bool WindowBackend::pollInput(InputEvent& event) {
         event.button = toMouseButton(polled.button);
         event.position = position;
         break;
-    case WindowEvent::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
+    case WindowEvent::Kind::FOCUS_LOST:
+        event.kind = InputEvent::Kind::FOCUS_LOST;
+        keptFrame.pictureMayBeLost();
+        break;
+    case WindowEvent::Kind::FOCUS_GAINED:
+        // A window coming back may have had its back buffer taken.
+        keptFrame.pictureMayBeLost();
+        break;
     case WindowEvent::Kind::RESIZED:
         // Positions polled after this one already use the new placement.
         layOut();

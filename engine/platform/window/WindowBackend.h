@@ -56,12 +56,11 @@ public:
     // Batched drawing (the default) records each character's background and
     // glyph and submits the frame in one draw call with the same pixels as
     // drawing each character with its own two draw calls, the reference
-    // path. Damage tracking (used while batching) keeps the last frame's
-    // picture and draws again only the regions whose draws changed, with the
-    // same pixels as drawing every frame whole; a frame the caller reaches
-    // into (flush, getWindow) is drawn whole. It is off by default: with
-    // software OpenGL the copy of the kept picture to the window costs more
-    // than drawing a sparse frame whole.
+    // path. Damage tracking (used while batching) draws again only the
+    // regions whose draws changed since the frame the window's back buffer
+    // still shows, straight into it, with the same pixels as drawing every
+    // frame whole; a frame the caller reaches into (flush, getWindow) is
+    // drawn whole.
     void setWindowOptions(const WindowOptions& options) override;
     // Submits what has been batched so far, so the window holds the frame
     // and the caller may read it or draw over it; the next frame is then

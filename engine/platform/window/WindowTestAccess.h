@@ -7,7 +7,8 @@
 namespace tq::platform {
 
 // What only tests read of the window backend: the frame composed for
-// reading back without being shown, and where the grid's picture sits.
+// reading back without being shown, where the grid's picture sits, and
+// what the back buffer is said to hold.
 // Not installed.
 class WindowTestAccess {
 public:
@@ -24,6 +25,18 @@ public:
     }
     static WindowScale::Placement placement(const WindowBackend& window) {
         return window.getPlacement();
+    }
+    // What the back buffer holds after a present, as the driver would say
+    // it, and made so; from the next frame.
+    static void forceBufferAge(WindowBackend& window, KeptFrame::BufferAge answer) {
+        window.keptFrame.forceBufferAge(answer);
+    }
+    // Above this share of regions to touch a tracked frame is drawn whole.
+    static void setWholeShare(WindowBackend& window, double share) {
+        window.keptFrame.setWholeShare(share);
+    }
+    static double wholeShare(const WindowBackend& window) {
+        return window.keptFrame.getWholeShare();
     }
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/terminal/SyncOutput.h"
 #include "engine/platform/terminal/TerminalBackend.h"
 #include "tests/support/EngineTest.h"
 
@@ -134,6 +135,86 @@ TEST_F(TerminalBackendTest, OnlyChangedCellsAreSent) {
     const std::string blanked = word("");
     EXPECT_FALSE(blanked.empty());
     EXPECT_LT(blanked.size(), 40u);
+}
+
+// A terminal that answers that it knows synchronized output gets each
+// changed frame wrapped in it; one that does not answer, or answers that it
+// does not know it, gets the frames exactly as before. The answer is no key.
+TEST_F(TerminalBackendTest, FramesAreSynchronizedOnlyWhereTheTerminalSaysSo) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool wrapped;
+    };
+    const Case cases[] = {
+        {"no answer", "", false},
+        {"reset, so supported", "\x1b[?2026;2$y", true},
+        {"set, so supported", "\x1b[?2026;1$y", true},
+        {"not recognised", "\x1b[?2026;0$y", false},
+        {"permanently reset", "\x1b[?2026;4$y", false},
+    };
+    std::string unanswered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.emplace(78, 24, slave, slave);
+        ASSERT_EQ(backend->open(), 0);
+        EXPECT_TRUE(contains(screen(), platform::SYNC_QUERY));
+        if (!c.answer.empty()) {
+            type(c.answer);
+        }
+        EXPECT_TRUE(pollAll().empty());
+        for (int i = 0; i < 5; ++i) {
+            backend->drawCell(Vector(static_cast<float>(10 + i), 3.0f), "Hello"[i], GREEN);
+        }
+        backend->present();
+        const std::string frame = screen();
+        EXPECT_TRUE(contains(frame, "Hello"));
+        const std::string begin = platform::SYNC_BEGIN;
+        const std::string end = platform::SYNC_END;
+        if (c.wrapped) {
+            EXPECT_EQ(frame.rfind(begin, 0), 0u);
+            ASSERT_GE(frame.size(), end.size());
+            EXPECT_EQ(frame.substr(frame.size() - end.size()), end);
+        } else {
+            EXPECT_FALSE(contains(frame, "2026"));
+        }
+        if (c.answer.empty()) {
+            unanswered = frame;
+        } else if (!c.wrapped) {
+            EXPECT_EQ(frame, unanswered);
+        }
+        // Nothing new: nothing sent, not even an empty wrapping.
+        for (int i = 0; i < 5; ++i) {
+            backend->drawCell(Vector(static_cast<float>(10 + i), 3.0f), "Hello"[i], GREEN);
+        }
+        backend->present();
+        EXPECT_EQ(screen(), "");
+        backend.reset();
+        screen();
+    }
+}
+
+TEST(SyncReplyTest, FindsTheModeInWhatTheTerminalSent) {
+    struct Case {
+        std::string bytes;
+        int mode;
+    };
+    const Case cases[] = {
+        {"\x1b[?2026;2$y", 2},
+        {"ab\x1b[A\x1b[?2026;1$yq", 1},
+        {"\x1b[?2026;0$y", 0},
+        {"\x1b[?2026;2$", -1},
+        {"\x1b[?2026;$y", -1},
+        {"\x1b[?2025;2$y", -1},
+        {"\x1b[?2026;2$p\x1b[?2026;4$y", 4},
+        {"", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::syncReply(c.bytes), c.mode) << testing::PrintToString(c.bytes);
+    }
+    EXPECT_TRUE(platform::syncSupported(2));
+    EXPECT_FALSE(platform::syncSupported(0));
+    EXPECT_FALSE(platform::syncSupported(4));
 }
 
 // The share of the grid each frame changed: all of it first, since the

@@ -40,12 +40,12 @@ struct Result {
     std::vector<int> redrawn;
 };
 
-Result settle(FrameDamage& damage, const Frame& frame) {
+Result settle(FrameDamage& damage, const Frame& frame, int age = 1) {
     damage.beginFrame();
     for (const FrameDamage::Draw& d : frame) {
         damage.add(d);
     }
-    damage.settle();
+    damage.settle(age);
     Result r;
     r.whole = damage.isWhole();
     r.redrawn = damage.getRedrawn();
@@ -206,6 +206,54 @@ TEST(FrameDamageTest, MostOfThePictureChangedIsDrawnWhole) {
     EXPECT_TRUE(r.whole);
     EXPECT_EQ(r.redrawn.size(), after.size());
     EXPECT_TRUE(damage.getChangedRuns().empty());
+}
+
+// A picture n frames old is brought up to date by redrawing what changed in
+// any of the last n frames; one older than the frames compared since the
+// layout, or of unknown age, is drawn whole.
+TEST(FrameDamageTest, AnOlderPictureRedrawsTheUnionOfTheDamageSinceIt) {
+    struct AgeCase {
+        const char* name;
+        int age;
+        bool whole;
+        std::set<Region> changed;
+    };
+    const AgeCase cases[] = {
+        {"age 1: the last frame's damage", 1, false, {{3, 1}}},
+        {"age 2: the last two frames' damage", 2, false, {{2, 1}, {3, 1}}},
+        {"age 3: three frames back, before the second was compared",
+         3,
+         false,
+         {{1, 1}, {2, 1}, {3, 1}}},
+        {"age 4: older than the frames since the layout", 4, true, {}},
+        {"age unknown", 0, true, {}},
+        {"older than any kept", FrameDamage::MAX_AGE + 1, true, {}},
+    };
+    for (const AgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameDamage damage = laidOut();
+        // Frame 0 drawn whole, then one region changes per frame.
+        settle(damage, {draw('a', 1, 1), draw('b', 2, 1), draw('c', 3, 1)});
+        settle(damage, {draw('x', 1, 1), draw('b', 2, 1), draw('c', 3, 1)});
+        settle(damage, {draw('x', 1, 1), draw('y', 2, 1), draw('c', 3, 1)});
+        const Result r = settle(damage, {draw('x', 1, 1), draw('y', 2, 1), draw('z', 3, 1)}, c.age);
+        EXPECT_EQ(r.whole, c.whole);
+        EXPECT_EQ(r.changed, c.changed);
+    }
+}
+
+// Drawing whole at a threshold does not lose the frame's own damage: a
+// later frame with an older picture still redraws only what changed.
+TEST(FrameDamageTest, AFrameDrawnWholeAtTheThresholdKeepsItsDamageForLaterFrames) {
+    FrameDamage damage = laidOut();
+    damage.setWholeShare(0.0);
+    settle(damage, {draw('a', 1, 1), draw('b', 5, 2)});
+    EXPECT_TRUE(settle(damage, {draw('x', 1, 1), draw('b', 5, 2)}).whole);
+    damage.setWholeShare(1.0);
+    const Result r = settle(damage, {draw('x', 1, 1), draw('y', 5, 2)}, 2);
+    EXPECT_FALSE(r.whole);
+    EXPECT_EQ(r.changed, (std::set<Region>{{1, 1}, {5, 2}}));
+    EXPECT_DOUBLE_EQ(damage.getWholeShare(), 1.0);
 }
 
 TEST(FrameDamageTest, PositionsThatAreNotNumbersReachEverywhereAndRepeatQuietly) {
