@@ -12,6 +12,10 @@ const std::string& Event::getType() const { return type; }
 EventStep::EventStep(int count) : stepCount(count) { setType(STEP_EVENT); }
 int EventStep::getStepCount() const { return stepCount; }
 
+EventTimer::EventTimer(int id, int count) : timerId(id), stepCount(count) { setType(TIMER_EVENT); }
+int EventTimer::getTimerId() const { return timerId; }
+int EventTimer::getStepCount() const { return stepCount; }
+
 EventKeyboard::EventKeyboard() : key(KeyboardKey::UNDEFINED), action(KeyboardAction::UNDEFINED) {
     setType(KEYBOARD_EVENT);
 }

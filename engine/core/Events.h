@@ -17,6 +17,7 @@ inline const std::string MOUSE_EVENT = "tq::mouse";
 inline const std::string COLLISION_EVENT = "tq::collision";
 inline const std::string OUT_EVENT = "tq::out";
 inline const std::string VIEW_EVENT = "tq::view";
+inline const std::string TIMER_EVENT = "tq::timer";
 
 // A message handed to objects for one dispatch; built on the sender's stack.
 class Event {
@@ -112,6 +113,20 @@ private:
     std::string caption;
     int value;
     bool delta;
+};
+
+// Sent to the object that started the timer when it runs out; a repeating
+// timer sends one every period.
+class EventTimer : public Event {
+public:
+    EventTimer(int timerId, int stepCount);
+    // The id startTimer returned.
+    int getTimerId() const;
+    int getStepCount() const;
+
+private:
+    int timerId;
+    int stepCount;
 };
 
 } // namespace tq

@@ -89,6 +89,7 @@ void GameManager::runFrame() {
         for (it.first(); !it.isDone(); it.next()) {
             it.currentObject()->eventHandler(&step);
         }
+        WorldManager::getInstance().deliverTimers(stepCount);
 
         InputManager::getInstance().getInput();
         WorldManager::getInstance().update();

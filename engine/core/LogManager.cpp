@@ -6,7 +6,9 @@
 
 namespace tq {
 
-LogManager::LogManager() : doFlush(false), file(nullptr) { setType("LogManager"); }
+LogManager::LogManager() : doFlush(false), level(LogLevel::DETAIL), file(nullptr) {
+    setType("LogManager");
+}
 
 LogManager::~LogManager() {
     if (file != nullptr) {
@@ -40,16 +42,34 @@ void LogManager::shutDown() {
         std::fclose(file);
         file = nullptr;
     }
+    level = LogLevel::DETAIL;
     Manager::shutDown();
 }
 
 int LogManager::writeLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(format, args);
+    va_end(args);
+    return 0;
+}
+
+int LogManager::writeLog(LogLevel lineLevel, const char* format, ...) {
+    if (lineLevel < level) {
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    write(format, args);
+    va_end(args);
+    return 0;
+}
+
+int LogManager::write(const char* format, std::va_list args) {
     if (file == nullptr) {
         return 0;
     }
     std::fprintf(file, "[%d] ", GameManager::getInstance().getStepCount());
-    va_list args;
-    va_start(args, format);
 #ifdef __EMSCRIPTEN__
     // In a browser every line also goes to the console, where it is seen.
     va_list console;
@@ -60,13 +80,16 @@ int LogManager::writeLog(const char* format, ...) {
     va_end(console);
 #endif
     std::vfprintf(file, format, args);
-    va_end(args);
     std::fputc('\n', file);
     if (doFlush) {
         std::fflush(file);
     }
     return 0;
 }
+
+void LogManager::setLevel(LogLevel newLevel) { level = newLevel; }
+
+LogLevel LogManager::getLevel() const { return level; }
 
 void LogManager::setFlush(bool flush) { doFlush = flush; }
 

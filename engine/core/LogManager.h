@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "engine/core/Manager.h"
@@ -8,6 +9,11 @@ namespace tq {
 
 // Name of the log file, relative to the working directory.
 inline constexpr const char* LOGFILE_NAME = "tesselink.log";
+
+// How much the log says. DETAIL lines come once per object or per move (an
+// object inserted, removed or deleted, a collision found, a move refused);
+// a busy level writes hundreds. INFO is every other line.
+enum class LogLevel { DETAIL = 0, INFO = 1 };
 
 // Writes one line per message to "tesselink.log", each prefixed with the
 // current step count. The file is truncated at every start and is
@@ -23,6 +29,14 @@ public:
     // printf-style; adds the "[step] " prefix and the newline. Always returns 0.
     // Writes made while no file is open are dropped.
     [[gnu::format(printf, 2, 3)]] int writeLog(const char* format, ...);
+    // The same at a level: dropped while the level is below getLevel().
+    [[gnu::format(printf, 3, 4)]] int writeLog(LogLevel level, const char* format, ...);
+
+    // Lines below this level are dropped. DETAIL (the default) writes every
+    // line; INFO drops the per-object and per-move lines. Back to DETAIL at
+    // shutDown.
+    void setLevel(LogLevel newLevel);
+    LogLevel getLevel() const;
 
     // When set, every line is also flushed through the C library at once
     // (fflush after each write), whatever the buffering.
@@ -32,7 +46,10 @@ public:
 private:
     LogManager();
 
+    int write(const char* format, std::va_list args);
+
     bool doFlush;
+    LogLevel level;
     std::FILE* file;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 #include "engine/world/Vector.h"
 
 namespace tq {
@@ -15,5 +17,8 @@ public:
     float horizontal;
     float vertical;
 };
+
+// Writes "Box((x, y), horizontal x vertical)".
+std::ostream& operator<<(std::ostream& out, const Box& box);
 
 } // namespace tq

@@ -21,6 +21,22 @@ inline bool boxIntersectsBox(const Box& a, const Box& b) {
     return overlapX && overlapY;
 }
 
+// True when the boxes share some area: boxes that only touch along an edge
+// or at a corner do not overlap. On an axis where either box has no extent
+// the inclusive test above applies, so a point inside or on a box counts.
+inline bool boxOverlapsBox(const Box& a, const Box& b) {
+    const auto overlap = [](float a1, float aSize, float b1, float bSize) {
+        const float a2 = a1 + aSize;
+        const float b2 = b1 + bSize;
+        if (aSize <= 0.0f || bSize <= 0.0f) {
+            return (a1 >= b1 && a1 <= b2) || (b1 >= a1 && b1 <= a2);
+        }
+        return a1 < b2 && b1 < a2;
+    };
+    return overlap(a.corner.x, a.horizontal, b.corner.x, b.horizontal) &&
+           overlap(a.corner.y, a.vertical, b.corner.y, b.vertical);
+}
+
 // The object's box placed at the given position.
 inline Box getWorldBox(const Object* object, Vector where) {
     const Box box = object->getBox();

@@ -60,6 +60,12 @@ int Object::setSprite(std::string label) {
     return 0;
 }
 
+int Object::startTimer(int frames, bool repeating) {
+    return WorldManager::getInstance().startTimer(this, frames, repeating);
+}
+
+int Object::stopTimer(int timerId) { return WorldManager::getInstance().stopTimer(this, timerId); }
+
 Animation& Object::getAnimation() { return animation; }
 const Animation& Object::getAnimation() const { return animation; }
 

@@ -54,6 +54,12 @@ public:
     // centred on the position. -1 (and nothing changes) when not found.
     int setSprite(std::string label);
 
+    // Asks for a TIMER_EVENT after `frames` steps, or every `frames` steps
+    // when repeating; see WorldManager::startTimer. The timers stop when the
+    // object is deleted.
+    int startTimer(int frames, bool repeating = false);
+    int stopTimer(int timerId);
+
     Animation& getAnimation();
     const Animation& getAnimation() const;
 

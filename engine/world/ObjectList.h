@@ -36,6 +36,11 @@ public:
         return items[index];
     }
 
+    // For range-for: `for (Object* object : list)`. Inserting or removing
+    // while walking is not allowed; walk a copy instead.
+    Object* const* begin() const { return items; }
+    Object* const* end() const { return items + count; }
+
 private:
     int count;
     Object* items[MAX_OBJECTS];

@@ -1,6 +1,7 @@
 #include "engine/world/Vector.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace tq {
 
@@ -17,6 +18,10 @@ void Vector::normalize() {
 void Vector::scale(float factor) {
     x *= factor;
     y *= factor;
+}
+
+std::ostream& operator<<(std::ostream& out, const Vector& vector) {
+    return out << '(' << vector.x << ", " << vector.y << ')';
 }
 
 } // namespace tq

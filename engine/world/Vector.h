@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 namespace tq {
 
 // A position, size or velocity in character cells.
@@ -21,5 +23,8 @@ public:
     float x;
     float y;
 };
+
+// Writes "(x, y)", so that failed test expectations show the values.
+std::ostream& operator<<(std::ostream& out, const Vector& vector);
 
 } // namespace tq

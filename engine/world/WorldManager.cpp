@@ -1,6 +1,7 @@
 #include "engine/world/WorldManager.h"
 
 #include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/world/Geometry.h"
 #include "engine/world/Object.h"
@@ -34,6 +35,8 @@ void WorldManager::shutDown() {
     }
     // Whatever was only marked has just been deleted as a member of the world.
     pendingDeletes.clear();
+    gridCollisions = false;
+    timerCount = 0;
     Manager::shutDown();
 }
 
@@ -44,16 +47,17 @@ int WorldManager::insertObject(Object* object) {
         leftOut.insert(object);
         return -1;
     }
-    LogManager::getInstance().writeLog("WorldManager: Inserted object.");
+    LogManager::getInstance().writeLog(LogLevel::DETAIL, "WorldManager: Inserted object.");
     return 0;
 }
 
 int WorldManager::removeObject(Object* object) {
+    stopTimers(object);
     if (objects.remove(object) != 0) {
         leftOut.remove(object);
         return -1;
     }
-    LogManager::getInstance().writeLog("WorldManager: Removed object.");
+    LogManager::getInstance().writeLog(LogLevel::DETAIL, "WorldManager: Removed object.");
     return 0;
 }
 
@@ -80,7 +84,8 @@ int WorldManager::markForDelete(Object* object) {
     if (pendingDeletes.insert(object) != 0) {
         return -1;
     }
-    LogManager::getInstance().writeLog("WorldManager: Marked object for deletion.");
+    LogManager::getInstance().writeLog(LogLevel::DETAIL,
+                                       "WorldManager: Marked object for deletion.");
     return 0;
 }
 
@@ -93,9 +98,11 @@ ObjectList WorldManager::getCollisions(const Object* object, Vector where) const
         if (other == object || other->getSolidness() == INTANGIBLE) {
             continue;
         }
-        if (boxIntersectsBox(moved, getWorldBox(other))) {
+        const Box otherBox = getWorldBox(other);
+        if (gridCollisions ? boxOverlapsBox(moved, otherBox) : boxIntersectsBox(moved, otherBox)) {
             result.insert(other);
-            LogManager::getInstance().writeLog("WorldManager: Found colliding object of type %s",
+            LogManager::getInstance().writeLog(LogLevel::DETAIL,
+                                               "WorldManager: Found colliding object of type %s",
                                                other->getType().c_str());
         }
     }
@@ -118,7 +125,8 @@ int WorldManager::moveObject(Object* object, Vector where) {
             }
         }
         if (refused) {
-            LogManager::getInstance().writeLog("WorldManager: Move cancelled for object %s",
+            LogManager::getInstance().writeLog(LogLevel::DETAIL,
+                                               "WorldManager: Move cancelled for object %s",
                                                object->getType().c_str());
             return -1;
         }
@@ -170,7 +178,7 @@ void WorldManager::update() {
     // Destructors may mark further objects; they are deleted in this pass too.
     for (int i = 0; i < pendingDeletes.getCount(); ++i) {
         Object* object = pendingDeletes.at(i);
-        LogManager::getInstance().writeLog("WorldManager: Deleted object.");
+        LogManager::getInstance().writeLog(LogLevel::DETAIL, "WorldManager: Deleted object.");
         delete object;
     }
     pendingDeletes.clear();
@@ -186,6 +194,91 @@ void WorldManager::draw() {
         }
     }
 }
+
+int WorldManager::startTimer(Object* object, int frames, bool repeating) {
+    if (frames < 1) {
+        LogManager::getInstance().writeLog("WorldManager: Timer of %d frames refused.", frames);
+        return -1;
+    }
+    bool present = false;
+    for (int i = 0; i < objects.getCount() && !present; ++i) {
+        present = objects.at(i) == object;
+    }
+    if (!present) {
+        LogManager::getInstance().writeLog("WorldManager: Timer refused, object not in the world.");
+        return -1;
+    }
+    if (timerCount == MAX_TIMERS && !delivering) {
+        compactTimers();
+    }
+    if (timerCount == MAX_TIMERS) {
+        LogManager::getInstance().writeLog("WorldManager: Timer refused, %d timers running.",
+                                           MAX_TIMERS);
+        return -1;
+    }
+    const int id = nextTimerId++;
+    timers[timerCount++] = Timer{object, id, GameManager::getInstance().getStepCount() + frames,
+                                 repeating ? frames : 0};
+    return id;
+}
+
+int WorldManager::stopTimer(Object* object, int timerId) {
+    for (int i = 0; i < timerCount; ++i) {
+        if (timers[i].object == object && timers[i].id == timerId) {
+            timers[i].object = nullptr;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int WorldManager::stopTimers(Object* object) {
+    int stopped = 0;
+    for (int i = 0; i < timerCount; ++i) {
+        if (timers[i].object == object) {
+            timers[i].object = nullptr;
+            ++stopped;
+        }
+    }
+    return stopped;
+}
+
+void WorldManager::compactTimers() {
+    int kept = 0;
+    for (int i = 0; i < timerCount; ++i) {
+        if (timers[i].object != nullptr) {
+            timers[kept++] = timers[i];
+        }
+    }
+    timerCount = kept;
+}
+
+void WorldManager::deliverTimers(int stepCount) {
+    // Handlers may start or stop timers: stopped slots are only cleared, and
+    // new ones are appended after the walk's end.
+    delivering = true;
+    const int count = timerCount;
+    for (int i = 0; i < count; ++i) {
+        Timer& timer = timers[i];
+        if (timer.object == nullptr || timer.due > stepCount) {
+            continue;
+        }
+        Object* object = timer.object;
+        const int id = timer.id;
+        if (timer.period > 0) {
+            timer.due += timer.period;
+        } else {
+            timer.object = nullptr;
+        }
+        const EventTimer event(id, stepCount);
+        object->eventHandler(&event);
+    }
+    delivering = false;
+    compactTimers();
+}
+
+void WorldManager::setGridCollisions(bool on) { gridCollisions = on; }
+bool WorldManager::getGridCollisions() const { return gridCollisions; }
 
 void WorldManager::setBoundary(Box newBoundary) { boundary = newBoundary; }
 Box WorldManager::getBoundary() const { return boundary; }

@@ -11,6 +11,9 @@ namespace tq {
 
 class Object;
 
+// How many timers may run at once, across all objects.
+inline constexpr int MAX_TIMERS = 1000;
+
 // Keeps every game object: moves them with collisions and out-of-bounds
 // events, deletes the ones marked for deletion at the end of the frame and
 // draws them layer by layer inside the view. It never allocates.
@@ -38,10 +41,31 @@ public:
     // Objects created afterwards, even in the same frame, stay.
     int markAllForDelete();
 
+    // Grid collisions: when on, boxes that only touch (a shared edge or
+    // corner) do not collide, so objects in whole cells may stand side by
+    // side, slide along a wall and meet no one diagonally. Off (the
+    // default): touching boxes collide. Back to off at shutDown.
+    void setGridCollisions(bool on);
+    bool getGridCollisions() const;
+
     // Objects that the object would touch standing at the position.
     ObjectList getCollisions(const Object* object, Vector where) const;
     // Moves with collision events; -1 when a BLOCKING object refuses the move.
     int moveObject(Object* object, Vector where);
+
+    // Timers: the object gets a TIMER_EVENT `frames` steps from now (frames
+    // >= 1), and again every `frames` steps when repeating. Paused frames
+    // do not count. Returns the timer's id (> 0), or -1 when frames < 1,
+    // the object is not in the world or MAX_TIMERS are running. An
+    // object's timers stop when it is deleted.
+    int startTimer(Object* object, int frames, bool repeating);
+    // -1 when the object has no such timer (a one-shot that fired is gone).
+    int stopTimer(Object* object, int timerId);
+    // Stops all of the object's timers; returns how many there were.
+    int stopTimers(Object* object);
+    // Per frame, after the step events: sends the events of the timers due
+    // at this step. Timers started by the handlers wait for a later step.
+    void deliverTimers(int stepCount);
 
     // Per frame: moves every object by its velocity, then deletes the marked.
     void update();
@@ -63,6 +87,19 @@ private:
     ObjectList pendingDeletes;
     Box boundary;
     Box view;
+    bool gridCollisions = false;
+
+    struct Timer {
+        Object* object; // null once stopped; the slot is reused after a pass
+        int id;
+        int due;    // the step at which it fires next
+        int period; // 0 for a one-shot
+    };
+    Timer timers[MAX_TIMERS];
+    int timerCount = 0;
+    int nextTimerId = 1;
+    bool delivering = false;
+    void compactTimers();
 };
 
 // Altitudes are drawn from 0 (back) to MAX_ALTITUDE (front).

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/world/Box.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/ObjectListIterator.h"
+#include "engine/world/Vector.h"
 
 namespace tq {
 namespace {
@@ -82,6 +85,38 @@ TEST(ObjectList, ReadingOutsideRaisesIndexOutOfRange) {
     list.insert(fake(0));
     it.next();
     EXPECT_THROW(it.currentObject(), std::out_of_range);
+}
+
+TEST(ObjectList, RangeForVisitsEntriesInOrder) {
+    ObjectList list;
+    std::vector<Object*> seen;
+    for (Object* object : list) {
+        seen.push_back(object);
+    }
+    EXPECT_TRUE(seen.empty());
+    for (std::size_t i = 0; i < 4; ++i) {
+        list.insert(fake(i));
+    }
+    list.remove(fake(1));
+    for (Object* object : list) {
+        seen.push_back(object);
+    }
+    EXPECT_EQ(seen, contents(list));
+    EXPECT_EQ(seen, (std::vector<Object*>{fake(0), fake(2), fake(3)}));
+    EXPECT_EQ(list.end() - list.begin(), list.getCount());
+}
+
+TEST(ValuePrinting, VectorAndBoxPrintTheirFields) {
+    const auto print = [](const auto& value) {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    };
+    EXPECT_EQ(print(Vector(3, -4.5f)), "(3, -4.5)");
+    EXPECT_EQ(print(Vector()), "(0, 0)");
+    EXPECT_EQ(print(Box(Vector(-0.5f, 2), 1, 3)), "Box((-0.5, 2), 1 x 3)");
+    // GoogleTest finds the operator, so a failed expectation shows the values.
+    EXPECT_EQ(::testing::PrintToString(Vector(1, 2)), "(1, 2)");
 }
 
 TEST(ObjectListIterator, VisitsEntriesAppendedDuringTheWalk) {
