@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchScene.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/Sprite.h"
@@ -188,15 +189,6 @@ double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut) {
     return total / frames;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 // Each iteration (an alternation): runs of the scene with tracking on and
 // off, and of the empty frame both ways, so all four see the same machine
 // load. The counters are medians over the alternations.
@@ -227,12 +219,12 @@ void TrackScene(benchmark::State& state, void (*scene)()) {
         state.SetIterationTime((a + b + c + d) / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["tracked_ms"] = median(on);
-    state.counters["whole_ms"] = median(off);
-    state.counters["empty_ms"] = median(emptyOff);
-    state.counters["tracked_per_empty"] = median(trackedPerEmpty);
-    state.counters["whole_per_empty"] = median(wholePerEmpty);
-    state.counters["tracked_per_whole"] = median(trackedPerWhole);
+    state.counters["tracked_ms"] = bench::median(on);
+    state.counters["whole_ms"] = bench::median(off);
+    state.counters["empty_ms"] = bench::median(emptyOff);
+    state.counters["tracked_per_empty"] = bench::median(trackedPerEmpty);
+    state.counters["whole_per_empty"] = bench::median(wholePerEmpty);
+    state.counters["tracked_per_whole"] = bench::median(trackedPerWhole);
     state.counters["redrawn_share"] = share / n;
     DisplayManager::getInstance().setDamageTracking(true);
 }
@@ -282,7 +274,7 @@ void ChangingShare(benchmark::State& state) {
         ratio.push_back(a / b);
         state.SetIterationTime((a + b) / 1000.0);
     }
-    state.counters["tracked_per_whole"] = median(ratio);
+    state.counters["tracked_per_whole"] = bench::median(ratio);
     state.counters["redrawn_share"] = share / static_cast<double>(state.iterations());
     platform::WindowTestAccess::setWholeShare(*backend, wholeShare);
     DisplayManager::getInstance().setDamageTracking(true);
@@ -323,22 +315,10 @@ BENCHMARK(PlaySceneFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    // The engine reads its font from, and writes its log to, the working
-    // directory: use a scratch one holding the build's font.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() / "tesselink-frame-bench";
-    std::error_code ignored;
-    std::filesystem::create_directories(work, ignored);
-    std::filesystem::copy_file(TQ_FONT_FILE, work / "tq-font.ttf",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-    std::filesystem::current_path(work);
-
-    LogManager::getInstance().startUp();
-    WorldManager::getInstance().startUp();
-    const Box grid(Vector(0.0f, 0.0f), 78.0f, 24.0f);
-    WorldManager::getInstance().setBoundary(grid);
-    WorldManager::getInstance().setView(grid);
+    const std::filesystem::path previous =
+        bench::enterScratchFolder("tesselink-frame-bench", TQ_FONT_FILE);
+    const std::filesystem::path work = std::filesystem::current_path();
+    bench::startGridWorld();
     windowReady = DisplayManager::getInstance().startUp() == 0;
     ResourceManager::getInstance().startUp();
     for (const char* label : {"background", "shadow", "castbar", "lure", "gamestart"}) {
@@ -358,6 +338,7 @@ int main(int argc, char** argv) {
     WorldManager::getInstance().shutDown();
     LogManager::getInstance().shutDown();
     std::filesystem::current_path(previous);
+    std::error_code ignored;
     std::filesystem::remove_all(work, ignored);
     return windowReady ? 0 : 1;
 }

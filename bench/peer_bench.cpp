@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/world/WorldManager.h"
@@ -116,29 +117,13 @@ struct Peer {
     }
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 } // namespace
 
 int main() {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() / "tesselink-peer-bench";
-    std::error_code ignored;
-    std::filesystem::create_directories(work, ignored);
-    std::filesystem::copy_file(TQ_FONT_FILE, work / "tq-font.ttf",
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-    std::filesystem::current_path(work);
-
-    LogManager::getInstance().startUp();
-    WorldManager::getInstance().startUp();
-    const Box grid(Vector(0.0f, 0.0f), 78.0f, 24.0f);
-    WorldManager::getInstance().setBoundary(grid);
-    WorldManager::getInstance().setView(grid);
+    const std::filesystem::path previous =
+        bench::enterScratchFolder("tesselink-peer-bench", TQ_FONT_FILE);
+    const std::filesystem::path work = std::filesystem::current_path();
+    bench::startGridWorld();
     int status = 0;
     Peer peer;
     if (DisplayManager::getInstance().startUp() != 0) {
@@ -165,7 +150,7 @@ int main() {
                         ours / theirs, oursEmpty, theirsEmpty, oursEmpty / theirsEmpty);
         }
         std::printf("median ratio engine / libtcod OpenGL 2: %.3f (empty frames %.3f)\n",
-                    median(ratios), median(emptyRatios));
+                    bench::median(ratios), bench::median(emptyRatios));
     }
     if (peer.pid > 0 && peer.stop() != 0) {
         status = 1;
@@ -174,6 +159,7 @@ int main() {
     WorldManager::getInstance().shutDown();
     LogManager::getInstance().shutDown();
     std::filesystem::current_path(previous);
+    std::error_code ignored;
     std::filesystem::remove_all(work, ignored);
     return status;
 }
