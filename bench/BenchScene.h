@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/LogManager.h"
+#include "engine/display/DisplayManager.h"
 #include "engine/world/Box.h"
 #include "engine/world/WorldManager.h"
 
@@ -34,6 +35,21 @@ inline void startGridWorld() {
     const tq::Box grid(tq::Vector(0.0f, 0.0f), 78.0f, 24.0f);
     tq::WorldManager::getInstance().setBoundary(grid);
     tq::WorldManager::getInstance().setView(grid);
+}
+
+// An 80 x 24 screen with every cell's character and colour moved on by one
+// from the last call's.
+inline void changingScreen() {
+    static int frameNumber = 0;
+    tq::DisplayManager& display = tq::DisplayManager::getInstance();
+    ++frameNumber;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const char ch = static_cast<char>('!' + (x + y * 80 + frameNumber) % 94);
+            display.drawCh(tq::Vector(static_cast<float>(x), static_cast<float>(y)), ch,
+                           static_cast<tq::Color>(1 + (x + y + frameNumber) % 7));
+        }
+    }
 }
 
 inline double median(std::vector<double> values) {

@@ -82,19 +82,6 @@ void playScene() {
 
 int frameNumber = 0;
 
-// The full screen with every cell's character and colour moved on by one.
-void changingScreen() {
-    DisplayManager& display = DisplayManager::getInstance();
-    ++frameNumber;
-    for (int y = 0; y < 24; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            const char ch = static_cast<char>('!' + (x + y * 80 + frameNumber) % 94);
-            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
-                           static_cast<Color>(1 + (x + y + frameNumber) % 7));
-        }
-    }
-}
-
 // The play scene as it plays: three fish swim a quarter cell a frame, the
 // reticle follows the pointer and the lure waits in the water.
 void swimmingPlayScene() {
@@ -289,7 +276,7 @@ BENCHMARK(ChangingShare)
 void UnchangingFullScreen(benchmark::State& state) { TrackScene(state, fullScreen); }
 BENCHMARK(UnchangingFullScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void EveryCellChanging(benchmark::State& state) { TrackScene(state, changingScreen); }
+void EveryCellChanging(benchmark::State& state) { TrackScene(state, bench::changingScreen); }
 BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void PlaySceneSwimming(benchmark::State& state) { TrackScene(state, swimmingPlayScene); }

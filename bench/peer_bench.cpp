@@ -30,20 +30,6 @@ using namespace tq;
 constexpr int ALTERNATIONS = 5;
 constexpr int RUN = 30;
 
-int frameNumber = 0;
-
-void changingScreen() {
-    DisplayManager& display = DisplayManager::getInstance();
-    ++frameNumber;
-    for (int y = 0; y < 24; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            const char ch = static_cast<char>('!' + (x + y * 80 + frameNumber) % 94);
-            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
-                           static_cast<Color>(1 + (x + y + frameNumber) % 7));
-        }
-    }
-}
-
 // The mean milliseconds of `frames` engine frames.
 double engineFrames(bool changing, int frames) {
     DisplayManager& display = DisplayManager::getInstance();
@@ -51,7 +37,7 @@ double engineFrames(bool changing, int frames) {
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         if (changing) {
-            changingScreen();
+            bench::changingScreen();
         }
         display.swapBuffers();
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
