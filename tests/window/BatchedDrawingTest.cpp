@@ -177,7 +177,7 @@ void colouredCells(int frame) {
                 tq::Rgb { 0, 128, 255 }, dusk);
         }
     }
-    drawSprite("eel", Vector(20 + 0.25f * t, 4.5f));
+    drawSprite("eel", Vector(40, 12.5f));
     display.drawCh(Vector(40 + 0.3f * t, 15.5f), '@', tq::Rgb{255, 200, 0}, tq::Rgb{90, 0, 40});
     // A foreground one level apart on odd frames.
     display.drawString(Vector(60, 2), "HP 10",
@@ -408,7 +408,11 @@ TEST_P(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {
 // Backgrounds and foregrounds a level apart from one frame to the next are
 // changes like any other.
 TEST_P(FrameSequenceTest, ColouredBackgroundsChangingByALevel) {
-    expectSameFrames(6, colouredCells);
+    const std::vector<double> shares = expectSameFrames(6, colouredCells);
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        expectLittle(shares[i], static_cast<int>(i));
+    }
     expectSameFrames(6, [](int frame) {
         swimmingFish(frame);
         colouredCells(frame / 2);
