@@ -183,7 +183,12 @@ void colouredCells(int frame) {
     display.drawString(Vector(60, 2), "HP 10",
                        tq::Rgb{static_cast<std::uint8_t>(200 + frame % 2), 0, 0},
                        tq::Rgb{0, 40, 0});
+    // A bar of backgrounds alone, no glyph near.
+    for (int x = 2; x <= 6; ++x) {
+        display.drawCh(Vector(static_cast<float>(x), 8), ' ', toRgb(WHITE), tq::Rgb{100, 50, 0});
+    }
     if (frame >= 2) {
+        display.drawCh(Vector(4, 8), ' ', WHITE);
         display.drawCh(Vector(12.5f, 4.25f), ' ', WHITE);
         display.drawCh(Vector(21.5f, 4.75f), 'M', tq::Rgb{1, 1, 1}, tq::Rgb{250, 250, 250});
     }
