@@ -144,11 +144,12 @@ int TerminalBackend::open() {
         }
         // Blank cells are black too, as in the window.
         wbkgdset(stdscr, ' ' | COLOR_PAIR(pairFor(WHITE)));
-        // A description with direct colour numbers its colours by value;
-        // ncurses' cells hold 8 bits of pair.
         const bool direct = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || COLORS > 256;
         depth = TerminalColours::depthFor(std::getenv("COLORTERM"), direct, COLORS);
-        paletteSize = !direct && COLORS >= 256 ? 256 : 8;
+        // A description of direct colour numbers its colours by value: only
+        // the first eight are the palette's there.
+        paletteSize = COLORS == 256 ? 256 : 8;
+        // ncurses' cells hold 8 bits of pair.
         pairLimit = std::min(COLOR_PAIRS, 256);
     }
     pairs.clear();
