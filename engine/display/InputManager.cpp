@@ -49,6 +49,7 @@ void InputManager::shutDown() {
         backend->setKeyRepeat(true);
     }
     releaseAllKeys();
+    keyRepeat = false;
     Manager::shutDown();
 }
 

@@ -35,8 +35,8 @@ public:
 
     // Whether a held key sends its press (and its typed character) again
     // and again, as a text field wants, or once, as a game usually wants.
-    // Off unless set. Taken by the display at start-up, and at once when
-    // set while started. The window and a terminal that speaks the kitty
+    // Off unless set, and off again after shut-down. Taken by the display at
+    // start-up, and at once when set while started. The window and a terminal that speaks the kitty
     // keyboard protocol follow it; any other terminal repeats held keys by
     // itself, whatever this says, and reports no releases (see
     // TerminalBackend).
