@@ -233,7 +233,6 @@ constexpr long CAPS_LOCK = 64;
 constexpr long COMMANDS = 2 | 4 | 8 | 16 | 32;
 // The keyboard protocol's own codes for keys that have no character.
 constexpr long KP_0 = 57399;
-constexpr long KP_BEGIN = 57427;
 
 // The event type of the modifiers field; with none, a press.
 KeyEvent eventOf(const Fields& fields, bool eventsReported) {

@@ -10,13 +10,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Events.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/display/InputManager.h"
 #include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/SyncOutput.h"
 #include "engine/platform/terminal/TerminalBackend.h"
+#include "engine/world/Object.h"
+#include "engine/world/WorldManager.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {
@@ -359,6 +365,58 @@ TEST_F(TerminalBackendTest, KeyboardProtocolMakesHeldKeysBehaveAsInTheWindow) {
         const std::string closing = screen();
         EXPECT_EQ(closing.find(platform::KEYBOARD_POP), 0u) << "popped before the rest";
         backend.reset();
+    }
+}
+
+// Through the managers, as a game sees it: in a terminal that speaks the
+// protocol a held key stays down from its press to its real release, and
+// the input manager's key repeat decides whether it presses again.
+TEST_F(TerminalBackendTest, HeldKeysThroughTheInputManagerMatchTheWindow) {
+    struct Counter : Object {
+        int eventHandler(const Event* event) override {
+            if (event->getType() == KEYBOARD_EVENT) {
+                const auto* key = static_cast<const EventKeyboard*>(event);
+                if (key->getKey() == KeyboardKey::RIGHT) {
+                    (key->getKeyboardAction() == KeyboardAction::PRESSED ? presses : releases)++;
+                }
+            }
+            return 0;
+        }
+        int presses = 0;
+        int releases = 0;
+    };
+    DisplayManager& display = DisplayManager::getInstance();
+    InputManager& input = InputManager::getInstance();
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "key repeat on" : "key repeat off");
+        ASSERT_EQ(display.setBackend(std::make_unique<TerminalBackend>(78, 24, slave, slave)), 0);
+        ASSERT_EQ(display.startUp(), 0);
+        input.setKeyRepeat(repeat);
+        ASSERT_EQ(input.startUp(), 0);
+        screen();
+        type("\x1b[?0u\x1b[?62;22c");
+        input.getInput();
+        auto* counter = new Counter();
+        type("\x1b[1;1:1C");
+        input.getInput();
+        // Held over frames with the terminal repeating it.
+        for (int frame = 0; frame < 3; ++frame) {
+            type("\x1b[1;1:2C");
+            input.getInput();
+            EXPECT_TRUE(input.isKeyDown(KeyboardKey::RIGHT)) << "frame " << frame;
+        }
+        EXPECT_EQ(counter->presses, repeat ? 4 : 1);
+        EXPECT_EQ(counter->releases, 0);
+        type("\x1b[1;1:3C");
+        input.getInput();
+        EXPECT_FALSE(input.isKeyDown(KeyboardKey::RIGHT));
+        EXPECT_EQ(counter->releases, 1);
+        WorldManager::getInstance().markForDelete(counter);
+        WorldManager::getInstance().update();
+        input.shutDown();
+        display.shutDown();
+        display.setBackend(nullptr);
+        screen();
     }
 }
 
