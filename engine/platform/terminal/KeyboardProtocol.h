@@ -13,10 +13,11 @@ namespace tq::platform {
 // found without waiting for a time-out.
 inline constexpr const char* KEYBOARD_QUERY = "\x1b[?u\x1b[c";
 // Pushes the flags: disambiguate (1), event types (2), every key as an
-// escape sequence (8), the text typed (16).
-inline constexpr const char* KEYBOARD_PUSH = "\x1b[>27u";
+// escape sequence (8), the text typed (16); and asks for focus reports,
+// since keys let go while another window has the focus send no release.
+inline constexpr const char* KEYBOARD_PUSH = "\x1b[>27u\x1b[?1004h";
 // Pops them again, leaving the terminal as it was.
-inline constexpr const char* KEYBOARD_POP = "\x1b[<u";
+inline constexpr const char* KEYBOARD_POP = "\x1b[?1004l\x1b[<u";
 
 // What the terminal has said so far to KEYBOARD_QUERY.
 enum class KeyboardReply {

@@ -459,6 +459,7 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
                                 static_cast<float>(in.row - originRow));
         break;
     case TerminalInput::Kind::INTERRUPT: event.kind = InputEvent::Kind::STOP_REQUESTED; break;
+    case TerminalInput::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
     }
     pending.push_back(event);
 }

@@ -428,6 +428,12 @@ Parsed parseCsi(const unsigned char* p, std::size_t n, bool eventsReported,
     if (!plain) {
         return {Parsed::Result::DONE, length}; // private or unknown: nothing
     }
+    if (final == 'O' && parametersEnd == first && eventsReported) {
+        TerminalInput in;
+        in.kind = TerminalInput::Kind::FOCUS_LOST;
+        out.push_back(in);
+        return {Parsed::Result::DONE, length};
+    }
     if (final == 'u') {
         protocolKey(fields, eventsReported, out);
         return {Parsed::Result::DONE, length};

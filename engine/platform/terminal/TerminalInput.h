@@ -11,7 +11,7 @@ namespace tq::platform {
 // further character typed by the same key, a pointer move or button press
 // in cells (0-based, from the top-left cell), or Ctrl-C.
 struct TerminalInput {
-    enum class Kind { KEY, MOUSE_MOVED, MOUSE_PRESSED, INTERRUPT, TEXT };
+    enum class Kind { KEY, MOUSE_MOVED, MOUSE_PRESSED, INTERRUPT, TEXT, FOCUS_LOST };
     // How a key came. A terminal on its own only says a key was TYPED: no
     // release follows, and a held key comes again and again. The kitty
     // keyboard protocol reports each press, repeat and release.
@@ -49,7 +49,9 @@ KeyboardKey keyForCharacter(char c);
 //
 // With `eventsReported` (the terminal speaks the keyboard protocol with
 // event types), a key sequence without an event type is a PRESSED key whose
-// release will follow; otherwise it is TYPED. Plain bytes are always TYPED.
+// release will follow, and a focus-out report is FOCUS_LOST: the releases
+// of keys held then go elsewhere. Otherwise a key sequence is TYPED and
+// focus reports give nothing. Plain bytes are always TYPED.
 //
 // A sequence cut off at the end is left unused for the next call, unless
 // `flushIncomplete`: then its Escape is a key of its own and the bytes after

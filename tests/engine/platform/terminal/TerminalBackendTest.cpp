@@ -411,6 +411,14 @@ TEST_F(TerminalBackendTest, HeldKeysThroughTheInputManagerMatchTheWindow) {
         input.getInput();
         EXPECT_FALSE(input.isKeyDown(KeyboardKey::RIGHT));
         EXPECT_EQ(counter->releases, 1);
+        // Let go while another window has the focus: no release comes, but
+        // the focus report lets go of every key, as in the window.
+        type("\x1b[1;1:1C");
+        input.getInput();
+        EXPECT_TRUE(input.isKeyDown(KeyboardKey::RIGHT));
+        type("\x1b[O");
+        input.getInput();
+        EXPECT_FALSE(input.isKeyDown(KeyboardKey::RIGHT));
         WorldManager::getInstance().markForDelete(counter);
         WorldManager::getInstance().update();
         input.shutDown();

@@ -32,6 +32,12 @@ TerminalInput reported(KeyboardKey k, KeyEvent event, char32_t text = 0) {
     return typed(k, text, event);
 }
 
+TerminalInput focusLost() {
+    TerminalInput in;
+    in.kind = Kind::FOCUS_LOST;
+    return in;
+}
+
 TerminalInput textOnly(char32_t text) {
     TerminalInput in;
     in.kind = Kind::TEXT;
@@ -277,6 +283,7 @@ TEST(TerminalInputTest, KeyboardProtocolReportsDecodeAsTheTableSays) {
         {"F keys with event types",
          "\x1b[1;1:3P\x1b[15;1:2~",
          {reported(KeyboardKey::F1, U), reported(KeyboardKey::F5, R)}},
+        {"focus out, and only out", "\x1b[I\x1b[O", {focusLost()}},
         {"answers to the queries give nothing", "\x1b[?27u\x1b[?0u\x1b[?62;22c", {}},
         {"no key code gives nothing", "\x1b[;1u\x1b[u", {}},
         {"too many fields give nothing", "\x1b[97;1;97;1;1u", {}},
