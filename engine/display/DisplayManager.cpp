@@ -250,7 +250,8 @@ int DisplayManager::setCellSize(int widthPixels, int heightPixels) {
 
 int DisplayManager::setTitle(const std::string& newTitle) {
     title = newTitle;
-    titleChosen = true;
+    // The default title asked for again is as good as none asked for.
+    titleChosen = title != WINDOW_TITLE_DEFAULT;
     if (backend) {
         backend->setTitle(title);
     }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/window/WindowTestAccess.h"
+
 namespace tq::test {
 namespace {
 
@@ -16,7 +18,9 @@ protected:
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {
+        display().setFullscreen(false);
         display().shutDown();
+        display().setResizable(false);
         display().setGridSize(78, 24);
         display().setCellSize(13, 32);
         display().setTitle(WINDOW_TITLE_DEFAULT);
@@ -140,6 +144,42 @@ TEST_F(GridShapeWindowTest, ScaleDoublesTheChosenShape) {
     EXPECT_EQ(display().getWidthInCells(), 40);
     display().shutDown();
     display().setScale(1);
+}
+
+// Fullscreen shows the chosen grid whole, in its own proportions, between
+// black bands; off again, the window is the grid's size.
+TEST_F(GridShapeWindowTest, FullscreenShowsTheChosenGridInItsProportions) {
+    ASSERT_EQ(display().setGridSize(40, 20), 0);
+    ASSERT_EQ(display().setCellSize(16, 16), 0);
+    ASSERT_EQ(display().setResizable(true), 0);
+    ASSERT_EQ(display().startUp(), 0);
+    ASSERT_EQ(display().setFullscreen(true), 0);
+    const sf::Vector2u desktop = platform::desktopSize();
+    ASSERT_EQ(window()->getSize().x, desktop.x);
+    const platform::WindowScale::Placement p =
+        platform::WindowTestAccess::placement(*platform::WindowTestAccess::backend());
+    EXPECT_NEAR(p.width, 2 * p.height, 1);
+    EXPECT_TRUE(p.width == static_cast<int>(desktop.x) || p.height == static_cast<int>(desktop.y));
+    EXPECT_EQ(display().getWidthInCells(), 40);
+    EXPECT_EQ(display().getHeightInCells(), 20);
+
+    fillWindow(sf::Color::White);
+    display().drawCh(Vector(39.0f, 19.0f), '@', GREEN);
+    const Capture c = capture();
+    display().swapBuffers();
+    // The bands are black; the grid's white field fills the placement.
+    EXPECT_EQ(c.at(p.left + p.width / 2, p.top + 2), (Rgb{255, 255, 255}));
+    if (p.left > 2) {
+        EXPECT_EQ(c.at(p.left - 2, p.top + p.height / 2), Rgb{});
+    }
+    if (p.top > 2) {
+        EXPECT_EQ(c.at(p.left + p.width / 2, p.top - 2), Rgb{});
+    }
+
+    ASSERT_EQ(display().setFullscreen(false), 0);
+    EXPECT_EQ(window()->getSize().x, 640u);
+    EXPECT_EQ(window()->getSize().y, 320u);
+    EXPECT_EQ(display().cellWidth(), 16);
 }
 
 TEST_F(GridShapeWindowTest, TheTitleNamesTheWindowAndRenamesItWhileOpen) {
