@@ -138,14 +138,14 @@ public:
     // "Tesselink" unless set.
     std::string getTitle() const;
 
+    // The grid chosen (78 x 24 unless set).
     int getWidthInCells() const;
     int getHeightInCells() const;
     int getWidthInPixels() const;
     int getHeightInPixels() const;
-    // The sizes below are those the grid is drawn at now: the default
+    // The sizes below are those the grid is drawn at now: the chosen
     // window's at scale 1, k times its pixels at scale k.
-    // Whole pixels per cell (13 x 32 for the default window, the chosen
-    // size otherwise).
+    // Whole pixels per cell (13 x 32 for the default window).
     int cellWidth() const;
     int cellHeight() const;
     Vector cellsToPixels(Vector cells) const;
