@@ -60,6 +60,7 @@ protected:
         GameManager::getInstance().shutDown();
         Replay::reset();
         DisplayManager::getInstance().setBackend(nullptr);
+        DisplayManager::getInstance().setGridSize(78, 24);
         EngineTest::TearDown();
     }
 
@@ -224,6 +225,20 @@ TEST_F(ReplayPlaybackTest, AGameThatEndsBeforeTheRecordingDiverges) {
     const std::string line = lastReplayLine();
     EXPECT_EQ(line, "Replay: Diverged at frame 5: the game ended at frame 5, the recording at "
                     "frame 45.");
+}
+
+// A game on a grid of its own records that grid, plays back on it, and
+// is refused on another.
+TEST_F(ReplayPlaybackTest, TheChosenGridIsRecordedAndMustMatch) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.setGridSize(40, 20), 0);
+    record("small.replay");
+    EXPECT_NE(readFile(workDir / "small.replay").find("\ngrid 40 20\n"), std::string::npos);
+    EXPECT_EQ(play("small.replay"), 0);
+    ASSERT_EQ(display.setGridSize(78, 24), 0);
+    EXPECT_EQ(play("small.replay"), Replay::EXIT_REFUSED);
+    EXPECT_EQ(lastReplayLine(), "Replay: Refused 'small.replay': recorded on a grid of 40 x 20, "
+                                "this game's is 78 x 24.");
 }
 
 TEST_F(ReplayPlaybackTest, RefusesFilesThatDoNotFitTheGame) {
