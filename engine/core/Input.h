@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 // The engine's own input codes, so game objects never see the window
 // library's key or button codes. -1 is UNDEFINED throughout.
 namespace tq {
@@ -93,5 +95,13 @@ enum class KeyboardKey : int {
     NUM9,
     NUM0, // the digits run 1 to 9, then 0
 };
+
+// Write the value as code names it ("KeyboardKey::ENTER"), or with its
+// number ("KeyboardKey(99)") when it has no name, so that failed test
+// expectations show it.
+std::ostream& operator<<(std::ostream& out, KeyboardAction action);
+std::ostream& operator<<(std::ostream& out, MouseAction action);
+std::ostream& operator<<(std::ostream& out, MouseButton button);
+std::ostream& operator<<(std::ostream& out, KeyboardKey key);
 
 } // namespace tq
