@@ -28,10 +28,11 @@ namespace tq {
 //   class HeroTest : public tq::GameTest {};
 //   TEST_F(HeroTest, WalksRightWhileTheKeyIsHeld) {
 //       tq::ResourceManager::getInstance().loadSprite("sprites/hero.txt", "hero");
-//       new Hero;                      // at (39, 12)
+//       auto* hero = new Hero; // at (39, 12)
 //       pressKey(tq::KeyboardKey::RIGHT);
 //       runFrames(3);
-//       EXPECT_EQ(charAt(42, 12), 'o');
+//       EXPECT_GT(hero->getPosition().x, 39);
+//       EXPECT_TRUE(screenShows("Arrow keys walk, Q quits"));
 //   }
 //
 // Relative asset paths that the working folder does not hold are looked for
