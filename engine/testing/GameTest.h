@@ -51,8 +51,8 @@ protected:
     // A press and its release, both in the next frame.
     void tapKey(KeyboardKey key);
     // Taps the key of each character: letters (either case), digits, space,
-    // '.', ',', '/', '-', '+', '`', '\n' (Enter), '\t' (Tab) and escape
-    // ('\x1b'). -1 and nothing queued when a character has no key.
+    // '.', ',', '/', '-', '+', '`', newline (Enter), tab (Tab) and the escape
+    // character (Escape). -1 and nothing queued when a character has no key.
     int typeKeys(const std::string& text);
     // Pointer positions are cells from the screen's top-left.
     void moveMouse(Vector cell);
