@@ -9,6 +9,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
+#include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
@@ -73,6 +74,10 @@ void GameTest::SetUp() {
                                                              : std::optional<std::string>(value));
     }
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+
+    // The same numbers in every test, whatever ran before it.
+    Random::engine().setSeed(TEST_SEED);
+    std::srand(static_cast<unsigned>(TEST_SEED));
 
     auto backend = std::make_unique<NullBackend>(columns, rows);
     display = backend.get();

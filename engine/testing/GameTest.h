@@ -21,9 +21,11 @@ namespace tq {
 // takes scripted input, in a fresh temporary working folder (the log,
 // "tesselink.log", and anything the game saves go there; XDG_DATA_HOME
 // points inside it). The world's boundary and view are the whole grid, the
-// sound is silent. A test builds its scene, queues input, runs frames and
-// reads the screen and the log; tear-down stops every manager and deletes the
-// folder, so tests never depend on each other's order.
+// sound is silent, and both Random::engine() and rand() start from
+// GameTest::TEST_SEED, so a test draws the same numbers whatever ran before
+// it (setSeed gives others). A test builds its scene, queues input, runs
+// frames and reads the screen and the log; tear-down stops every manager and
+// deletes the folder, so tests never depend on each other's order.
 //
 //   class HeroTest : public tq::GameTest {};
 //   TEST_F(HeroTest, WalksRightWhileTheKeyIsHeld) {
@@ -38,6 +40,10 @@ namespace tq {
 // Relative asset paths that the working folder does not hold are looked for
 // next to the test program: stage them there with tesselink_stage_assets.
 class GameTest : public ::testing::Test {
+public:
+    // The seed of Random::engine() and rand() at the start of every test.
+    static constexpr unsigned TEST_SEED = 1;
+
 protected:
     // The grid of the null display, in cells; the engine's is 78 x 24.
     explicit GameTest(int columns = 78, int rows = 24);

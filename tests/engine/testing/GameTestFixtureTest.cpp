@@ -8,6 +8,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
+#include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/testing/GameTest.h"
 #include "engine/world/Object.h"
@@ -126,6 +127,14 @@ TEST_F(GameTestFixture, RunsInAFolderOfItsOwnWithTheLogThere) {
     EXPECT_TRUE(logContains("one li"));
     EXPECT_EQ(logLines().size(), logMessages().size());
     EXPECT_EQ(logLines().back(), "[0] one line");
+}
+
+TEST_F(GameTestFixture, EveryTestDrawsTheSameRandomNumbers) {
+    // Another test, or this one, may have drawn or reseeded before.
+    EXPECT_EQ(Random::engine().getSeed(), TEST_SEED);
+    Random fresh(TEST_SEED);
+    EXPECT_EQ(Random::engine().nextBits(), fresh.nextBits());
+    Random::engine().setSeed(99);
 }
 
 // The fixture run by hand, to see what it leaves behind.
