@@ -27,20 +27,6 @@ protected:
         WorldManager::getInstance().setView(Box(corner, 78.0f, 24.0f));
     }
 
-    static bool sameRgb(const Capture& a, const Capture& b) {
-        if (a.width() != b.width() || a.height() != b.height()) {
-            return false;
-        }
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.at(x, y) != b.at(x, y)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
     // Every pixel inside the box has colour `inside`, every other one `outside`.
     static void expectRegion(const Capture& c, PixelBox b, Rgb inside, Rgb outside) {
         EXPECT_EQ(wrongPixels(c, b, inside, outside), 0);

@@ -50,20 +50,6 @@ protected:
         }
         return name;
     }
-
-    static bool sameRgb(const Capture& a, const Capture& b) {
-        if (a.width() != b.width() || a.height() != b.height()) {
-            return false;
-        }
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.at(x, y) != b.at(x, y)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
 };
 
 // The window is the grid's size, and a glyph in the last cell is the font's

@@ -42,6 +42,21 @@ struct Capture {
     bool lit(int x, int y) const { return at(x, y) != Rgb{}; }
 };
 
+// Same size and the same colour at every pixel (alpha aside).
+inline bool sameRgb(const Capture& a, const Capture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        return false;
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.at(x, y) != b.at(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Pixel rectangle, inclusive bounds; empty when right < left.
 struct PixelBox {
     int left = 0;
