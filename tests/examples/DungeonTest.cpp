@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Crawl.h"
+#include "Dungeon.h"
+#include "Goblin.h"
+#include "Hero.h"
+#include "NamePrompt.h"
+#include "Piece.h"
+#include "TypedText.h"
+#include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/display/InputManager.h"
+#include "engine/platform/NullBackend.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/world/WorldManager.h"
+#include "tests/support/EngineTest.h"
+
+namespace tq::test {
+namespace {
+
+using dungeon::Crawl;
+using dungeon::DungeonMap;
+using dungeon::Goblin;
+using dungeon::Spot;
+
+// The Dungeon played frame by frame without a window. Each test clears the
+// level's goblins and things away and places its own, so that what happens
+// does not hang on where a seed put them.
+class DungeonTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::filesystem::create_directory_symlink(TQ_DUNGEON_DIR "/sounds", workDir / "sounds");
+        ResourceManager::getInstance().startUp();
+        ASSERT_EQ(dungeon::loadDungeonAssets(), 0);
+        dungeon::setUpDungeon();
+    }
+
+    Crawl* begin(std::uint32_t seed = 7) {
+        Crawl* crawl = dungeon::startCrawl(seed, "Ada");
+        for (const char* type : {"Goblin", "Gold", "Potion", "Stairs"}) {
+            for (Object* o : WorldManager::getInstance().objectsOfType(type)) {
+                WorldManager::getInstance().markForDelete(o);
+            }
+        }
+        frames(1);
+        return crawl;
+    }
+
+    static std::vector<Object*> all(const std::string& type) {
+        std::vector<Object*> found;
+        for (Object* o : WorldManager::getInstance().objectsOfType(type)) {
+            found.push_back(o);
+        }
+        return found;
+    }
+    static Crawl* crawl() {
+        const std::vector<Object*> c = all("Crawl");
+        return c.size() == 1 ? static_cast<Crawl*>(c[0]) : nullptr;
+    }
+    static Spot heroAt() { return crawl()->getHero()->getSpot(); }
+    static void put(Object* o, Spot s) {
+        o->setPosition(Vector(static_cast<float>(s.x), static_cast<float>(s.y)));
+    }
+    static Object* item(const std::string& type, Spot s) {
+        return new dungeon::Piece(type, '?', dungeon::Ink::GOLD, s, PASSABLE);
+    }
+    static void key(KeyboardKey k, KeyboardAction a = KeyboardAction::PRESSED) {
+        EventKeyboard event;
+        event.setKey(k);
+        event.setKeyboardAction(a);
+        InputManager::deliver(&event);
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            GameManager::getInstance().runFrame();
+        }
+    }
+    // A floor cell with floor to its right and below both, and rock above
+    // both: the top-left corner of a room.
+    static Spot roomCorner(const DungeonMap& map) {
+        for (int y = 1; y < map.getHeight() - 1; ++y) {
+            for (int x = 1; x < map.getWidth() - 1; ++x) {
+                if (map.isFloor({x, y}) && map.isFloor({x + 1, y}) && map.isFloor({x, y + 1}) &&
+                    map.isFloor({x + 1, y + 1}) && !map.isFloor({x, y - 1}) &&
+                    !map.isFloor({x + 1, y - 1})) {
+                    return Spot{x, y};
+                }
+            }
+        }
+        ADD_FAILURE() << "no room corner";
+        return Spot{};
+    }
+    // The first floor cell this many steps from the spot.
+    static Spot stepsAway(const DungeonMap& map, Spot from, int steps) {
+        for (int y = 0; y < map.getHeight(); ++y) {
+            for (int x = 0; x < map.getWidth(); ++x) {
+                if (map.distance(from, {x, y}) == steps) {
+                    return Spot{x, y};
+                }
+            }
+        }
+        ADD_FAILURE() << "nothing " << steps << " steps away";
+        return from;
+    }
+    static int away(Spot a, Spot b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+};
+
+TEST_F(DungeonTest, WallsStopTheHeroWhoSlidesAlongThemAndTakesOnlyWhatItStepsOn) {
+    Crawl* c = begin();
+    const Spot corner = roomCorner(c->getMap());
+    put(c->getHero(), corner);
+    item("Gold", Spot{corner.x + 1, corner.y + 1});
+
+    key(KeyboardKey::UP);
+    EXPECT_EQ(heroAt(), corner) << "rock above";
+    key(KeyboardKey::K);
+    EXPECT_EQ(heroAt(), corner);
+    key(KeyboardKey::RIGHT);
+    frames(1);
+    EXPECT_EQ(heroAt(), (Spot{corner.x + 1, corner.y})) << "along the wall it touches";
+    EXPECT_EQ(all("Gold").size(), 1u) << "gold in the next cell stays there";
+    EXPECT_EQ(c->getGold(), 0);
+
+    key(KeyboardKey::J);
+    frames(1);
+    EXPECT_EQ(heroAt(), (Spot{corner.x + 1, corner.y + 1}));
+    EXPECT_TRUE(all("Gold").empty());
+    EXPECT_GT(c->getGold(), 0);
+    EXPECT_EQ(c->getMessage().rfind("You find", 0), 0u) << c->getMessage();
+    key(KeyboardKey::H);
+    key(KeyboardKey::LEFT);
+    EXPECT_EQ(heroAt(), (Spot{corner.x, corner.y + 1})) << "rock to the left of the room";
+    EXPECT_EQ(countLog("WorldManager: Move cancelled for object Hero"), 0) << "the quiet log";
+}
+
+TEST_F(DungeonTest, GoblinsSleepAfarChaseOnTheirTimerAndBiteOnlyFromBeside) {
+    Crawl* c = begin();
+    const DungeonMap& map = c->getMap();
+    const Spot hero = map.getRooms().front().centre();
+    put(c->getHero(), hero);
+    const int pace = Crawl::goblinPace(1);
+    auto* near = new Goblin(c, stepsAway(map, hero, 3), 5, pace);
+    const Spot farFrom = stepsAway(map, hero, Goblin::SIGHT + 3);
+    auto* far = new Goblin(c, farFrom, 5, pace);
+
+    frames(pace - 1);
+    EXPECT_EQ(map.distance(near->getSpot(), hero), 3) << "not before its timer";
+    frames(1);
+    EXPECT_EQ(map.distance(near->getSpot(), hero), 2);
+    frames(pace);
+    EXPECT_EQ(map.distance(near->getSpot(), hero), 1);
+    EXPECT_EQ(c->getHealth(), Crawl::HEALTH);
+    frames(pace);
+    EXPECT_EQ(map.distance(near->getSpot(), hero), 1) << "the hero's cell is taken";
+    EXPECT_LT(c->getHealth(), Crawl::HEALTH) << "a bite";
+    EXPECT_EQ(c->getMessage(), "The goblin bites you.");
+    EXPECT_EQ(far->getSpot(), farFrom) << "out of sight, asleep";
+
+    // Diagonally beside the hero a goblin cannot bite: it steps beside first.
+    WorldManager::getInstance().markForDelete(near);
+    frames(1);
+    const int health = c->getHealth();
+    auto* diagonal = new Goblin(c, Spot{hero.x + 1, hero.y + 1}, 5, pace);
+    frames(pace);
+    EXPECT_EQ(away(diagonal->getSpot(), hero), 1);
+    EXPECT_EQ(c->getHealth(), health);
+    frames(pace);
+    EXPECT_LT(c->getHealth(), health);
+}
+
+TEST_F(DungeonTest, WalkingIntoAGoblinFightsItUntilItDies) {
+    Crawl* c = begin();
+    const Spot hero = c->getMap().getRooms().front().centre();
+    put(c->getHero(), hero);
+    auto* goblin = new Goblin(c, Spot{hero.x + 1, hero.y}, 4, 100000);
+    int blows = 0;
+    while (!all("Goblin").empty() && blows < 10) {
+        key(KeyboardKey::RIGHT);
+        ++blows;
+        EXPECT_EQ(heroAt(), hero) << "the goblin blocks the way";
+        if (c->getKills() == 0) {
+            EXPECT_EQ(c->getMessage(), "You hit the goblin.");
+            EXPECT_LT(goblin->getHealth(), 4);
+        }
+        frames(1);
+    }
+    EXPECT_GE(blows, 2) << "one or two a blow";
+    EXPECT_LE(blows, 4);
+    EXPECT_EQ(c->getKills(), 1);
+    EXPECT_EQ(c->getMessage(), "You kill the goblin!");
+    key(KeyboardKey::L);
+    EXPECT_EQ(heroAt(), (Spot{hero.x + 1, hero.y})) << "the way is free";
+}
+
+TEST_F(DungeonTest, PotionsHealUpToTheMostAndTheStairsLeadDown) {
+    Crawl* c = begin();
+    const Spot hero = c->getMap().getRooms().front().centre();
+    put(c->getHero(), hero);
+    auto* goblin = new Goblin(c, Spot{hero.x, hero.y - 1}, 5, 1);
+    frames(4);
+    WorldManager::getInstance().markForDelete(goblin);
+    frames(1);
+    const int hurt = c->getHealth();
+    ASSERT_LT(hurt, Crawl::HEALTH - 1);
+    ASSERT_GT(hurt, 0);
+
+    item("Potion", Spot{hero.x + 1, hero.y});
+    key(KeyboardKey::RIGHT);
+    frames(1);
+    EXPECT_EQ(c->getHealth(), std::min(Crawl::HEALTH, hurt + Crawl::POTION_HEALS));
+    EXPECT_TRUE(all("Potion").empty());
+    item("Potion", Spot{hero.x, hero.y});
+    key(KeyboardKey::LEFT);
+    frames(1);
+    EXPECT_LE(c->getHealth(), Crawl::HEALTH) << "never above the most";
+
+    item("Stairs", Spot{hero.x + 1, hero.y});
+    key(KeyboardKey::RIGHT);
+    frames(1);
+    EXPECT_EQ(c->getLevel(), 2);
+    EXPECT_GE(findLog("Crawl: Ada enters level 2 (seed " + std::to_string(c->levelSeed(2)) + ")."),
+              0);
+    EXPECT_EQ(c->getMap().getSeed(), c->levelSeed(2));
+    EXPECT_EQ(heroAt(), c->getMap().getStart());
+    EXPECT_EQ(all("Hero").size(), 1u) << "the old level's hero went with it";
+    EXPECT_EQ(all("Goblin").size(), 3u);
+    EXPECT_EQ(all("Floor").size(), 1u);
+    EXPECT_EQ(all("Wall").size(), c->getMap().getWalls().size());
+    EXPECT_EQ(all("Goblin").size() > 0 ? static_cast<Goblin*>(all("Goblin")[0])->getPace() : 0,
+              Crawl::goblinPace(2));
+}
+
+TEST_F(DungeonTest, DeathShowsTheEpitaphAndRStartsANewCrawl) {
+    Crawl* c = begin();
+    const Spot hero = c->getMap().getRooms().front().centre();
+    put(c->getHero(), hero);
+    new Goblin(c, Spot{hero.x - 1, hero.y}, 5, 1);
+    frames(Crawl::HEALTH + 1);
+    ASSERT_TRUE(c->isOver());
+    EXPECT_EQ(c->getHealth(), 0);
+    EXPECT_EQ(c->getHero(), nullptr);
+    EXPECT_TRUE(all("Hero").empty());
+    EXPECT_EQ(countLog("Crawl: Ada died on level 1 with 0 gold."), 1);
+    frames(5);
+    EXPECT_EQ(countLog("Crawl: Ada died on level 1 with 0 gold."), 1) << "one death";
+    key(KeyboardKey::RIGHT);
+    key(KeyboardKey::SPACE);
+    frames(1);
+    EXPECT_TRUE(c->isOver());
+
+    key(KeyboardKey::R);
+    frames(1);
+    ASSERT_EQ(crawl(), c);
+    EXPECT_FALSE(c->isOver());
+    EXPECT_EQ(c->getSeed(), 8u) << "a new dungeon";
+    EXPECT_EQ(c->getLevel(), 1);
+    EXPECT_EQ(c->getHealth(), Crawl::HEALTH);
+    EXPECT_EQ(c->getGold(), 0);
+    ASSERT_NE(c->getHero(), nullptr);
+    EXPECT_EQ(heroAt(), c->getMap().getStart());
+    EXPECT_EQ(all("Goblin").size(), 2u);
+    EXPECT_EQ(all("Floor").size(), 1u);
+    EXPECT_FALSE(GameManager::getInstance().getGameOver());
+}
+
+TEST_F(DungeonTest, QAndEscapeQuit) {
+    for (KeyboardKey k : {KeyboardKey::Q, KeyboardKey::ESCAPE}) {
+        GameManager::getInstance().setGameOver(false);
+        if (crawl() == nullptr) {
+            begin();
+        }
+        key(k);
+        EXPECT_TRUE(GameManager::getInstance().getGameOver()) << static_cast<int>(k);
+    }
+}
+
+// Typing a name: each case is the keys pressed before Enter, and the name
+// the crawl starts with.
+struct NameCase {
+    std::vector<KeyboardKey> keys;
+    std::string name;
+};
+
+class DungeonPromptTest : public DungeonTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(DungeonPromptTest, TheNameTypedBeforeEnterIsTheAdventurers) {
+    dungeon::startDungeon(3);
+    frames(1);
+    EXPECT_EQ(crawl(), nullptr) << "nothing before the name";
+    for (KeyboardKey k : GetParam().keys) {
+        if (k == KeyboardKey::LEFT_SHIFT) {
+            key(k);
+        } else {
+            key(k);
+            key(KeyboardKey::LEFT_SHIFT, KeyboardAction::RELEASED);
+        }
+    }
+    key(KeyboardKey::ENTER);
+    frames(1);
+    ASSERT_NE(crawl(), nullptr);
+    EXPECT_EQ(crawl()->getName(), GetParam().name);
+    EXPECT_EQ(crawl()->getSeed(), 3u);
+    EXPECT_TRUE(all("NamePrompt").empty());
+    EXPECT_EQ(all("Hero").size(), 1u);
+}
+
+using K = KeyboardKey;
+INSTANTIATE_TEST_SUITE_P(
+    Names, DungeonPromptTest,
+    ::testing::Values(NameCase{{K::LEFT_SHIFT, K::A, K::D, K::A}, "Ada"},
+                      NameCase{{}, dungeon::NamePrompt::NAMELESS},
+                      NameCase{{K::SPACE, K::SPACE}, dungeon::NamePrompt::NAMELESS},
+                      NameCase{{K::B, K::O, K::B, K::SPACE, K::NUM2, K::SPACE}, "bob 2"},
+                      NameCase{{K::X, K::Y, dungeon::ERASE_KEY, K::Z}, "xz"},
+                      NameCase{{dungeon::ERASE_KEY, K::Q}, "q"},
+                      NameCase{std::vector<K>(20, K::M), std::string(16, 'm')}));
+
+TEST_F(DungeonTest, EscapeAtThePromptQuits) {
+    dungeon::startDungeon(3);
+    key(KeyboardKey::ESCAPE);
+    EXPECT_TRUE(GameManager::getInstance().getGameOver());
+}
+
+TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
+    auto owned = std::make_unique<platform::NullBackend>();
+    platform::NullBackend* screen = owned.get();
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+    ASSERT_EQ(DisplayManager::getInstance().startUp(), 0);
+
+    dungeon::startDungeon(5);
+    frames(1);
+    EXPECT_NE(screen->getShownText().find("Who goes down into the dark?"), std::string::npos);
+    key(KeyboardKey::LEFT_SHIFT);
+    key(KeyboardKey::A);
+    key(KeyboardKey::LEFT_SHIFT, KeyboardAction::RELEASED);
+    key(KeyboardKey::L);
+    frames(1);
+    EXPECT_NE(screen->getShownText().find("> Al_"), std::string::npos) << screen->getShownText();
+    key(KeyboardKey::ENTER);
+    frames(1);
+
+    const Crawl* c = crawl();
+    ASSERT_NE(c, nullptr);
+    const DungeonMap& map = c->getMap();
+    EXPECT_EQ(screen->getShownRow(23).rfind(" Al   HP 12/12   Level 1   Gold 0   Kills 0", 0), 0u)
+        << screen->getShownRow(23);
+    const Spot start = map.getStart();
+    EXPECT_EQ(screen->getShownCell(start.x, start.y).ch, '@');
+    EXPECT_EQ(screen->getShownCell(map.getStairs().x, map.getStairs().y).ch, '>');
+    for (int y = 0; y < map.getHeight(); ++y) {
+        const std::string row = screen->getShownRow(y);
+        for (int x = 0; x < map.getWidth(); ++x) {
+            const char shown = row[static_cast<std::size_t>(x)];
+            if (!map.isFloor({x, y})) {
+                EXPECT_TRUE(shown == '#' || shown == ' ') << x << "," << y;
+            } else {
+                EXPECT_NE(shown, '#') << x << "," << y;
+            }
+        }
+    }
+    DisplayManager::getInstance().shutDown();
+    DisplayManager::getInstance().setBackend(nullptr);
+}
+
+} // namespace
+} // namespace tq::test
