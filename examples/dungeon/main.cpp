@@ -1,26 +1,27 @@
 // The Dungeon: a small crawl in whole cells. Arrow keys (or h, j, k, l) move
 // the hero '@' one cell; walk into a goblin 'g' to fight it, over gold '$'
 // and potions '!' to take them, onto the stairs '>' to go deeper. R plays
-// again after death; Q or Escape quits. The first argument, when given, is
-// the seed of the dungeon.
-#include <cstdlib>
+// again after death; Q or Escape quits. --seed N names the dungeon; --record
+// FILE keeps a game, --replay FILE [--fast] plays it back.
 #include <ctime>
 
 #include "Dungeon.h"
 #include "engine/core/GameManager.h"
+#include "engine/replay/Replay.h"
 
 int main(int argc, char* argv[]) {
-    const std::uint32_t seed = argc > 1
-                                   ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10))
-                                   : static_cast<std::uint32_t>(std::time(nullptr));
-    tq::GameManager& game = tq::GameManager::getInstance();
-    if (game.startUp() != 0) {
-        return 1;
+    if (tq::Replay::installFromCommandLine(argc, argv, "dungeon") != 0) {
+        return 2;
     }
+    // A new dungeon each run, unless --seed or a replay names one.
+    const std::uint32_t seed =
+        tq::Replay::chooseSeed(static_cast<std::uint32_t>(std::time(nullptr)));
+    tq::GameManager& game = tq::GameManager::getInstance();
+    game.startUp();
     dungeon::loadDungeonAssets();
     dungeon::setUpDungeon();
     dungeon::startDungeon(seed);
     game.run();
     game.shutDown();
-    return 0;
+    return tq::Replay::finish();
 }

@@ -33,7 +33,8 @@ protected:
 // at the prompt, a step, and Q.
 TEST_F(DungeonE2ETest, ANameTypedInTheWindowStartsTheCrawlAndQQuits) {
     WindowedProgram game("tesselink-dungeon-");
-    ASSERT_TRUE(game.start(TQ_DUNGEON_BIN, {"5"}, {{"ALSOFT_DRIVERS", std::string("null")}}))
+    ASSERT_TRUE(
+        game.start(TQ_DUNGEON_BIN, {"--seed", "5"}, {{"ALSOFT_DRIVERS", std::string("null")}}))
         << game.errors();
     ASSERT_TRUE(game.waitForLog("GameManager started")) << game.log();
     for (const char* key : {"shift+a", "d", "a", "Return"}) {

@@ -44,7 +44,7 @@ def main():
                 return (line.index("@"), row)
         return None
 
-    command = "cd %s && TESSELINK_DISPLAY=terminal ALSOFT_DRIVERS=null %s 5; echo exit=$? > status" % (
+    command = "cd %s && TESSELINK_DISPLAY=terminal ALSOFT_DRIVERS=null %s --seed 5; echo exit=$? > status" % (
         work, binary)
     subprocess.run(tmux + ["new-session", "-d", "-s", "d", "-x", "80", "-y", "24", command],
                    check=True, env=dict(os.environ, TERM="xterm-256color"))
