@@ -201,12 +201,14 @@ int Crawl::draw() {
         const float middle = static_cast<float>(map->getWidth() / 2);
         float row = static_cast<float>(map->getHeight() / 2 - 3);
         paintCentred(tq::Vector(middle, row), std::string(wide + 4, ' '), Ink::TEXT);
+        bool first = true;
         for (const std::string& line : lines) {
             row += 1;
             std::string padded = line;
             padded.resize(wide, ' ');
             paintCentred(tq::Vector(middle, row), "  " + padded + "  ",
-                         &line == &lines[0] ? Ink::ALERT : Ink::TEXT);
+                         first ? Ink::ALERT : Ink::TEXT);
+            first = false;
         }
         paintCentred(tq::Vector(middle, row + 1), std::string(wide + 4, ' '), Ink::TEXT);
     }

@@ -366,6 +366,16 @@ TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
             }
         }
     }
+
+    // Death: the epitaph over the map, the hero gone from it.
+    new Goblin(crawl(), Spot{start.x + 1, start.y}, 5, 1);
+    frames(Crawl::HEALTH + 2);
+    ASSERT_TRUE(crawl()->isOver());
+    const std::string text = screen->getShownText();
+    EXPECT_NE(text.find("R E S T   I N   P E A C E"), std::string::npos) << text;
+    EXPECT_NE(text.find("Al, slain on level 1 with 0 gold"), std::string::npos) << text;
+    EXPECT_EQ(text.find('@'), std::string::npos);
+    EXPECT_NE(screen->getShownRow(23).find("HP 0/12"), std::string::npos);
     DisplayManager::getInstance().shutDown();
     DisplayManager::getInstance().setBackend(nullptr);
 }
