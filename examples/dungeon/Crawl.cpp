@@ -181,13 +181,13 @@ void Crawl::say(std::string text) { message = std::move(text); }
 
 int Crawl::draw() {
     const float bottom = static_cast<float>(map->getHeight());
-    const std::string status = name + "   HP " + std::to_string(health) + "/" +
-                               std::to_string(HEALTH) + "   Level " + std::to_string(level) +
-                               "   Gold " + std::to_string(gold) + "   Kills " +
-                               std::to_string(kills) + "   ";
-    paintText(tq::Vector(1, bottom), status, Ink::STATUS);
-    paintText(tq::Vector(1.0f + static_cast<float>(status.size()), bottom), message,
-              over ? Ink::ALERT : Ink::TEXT);
+    // One bar across the screen: the numbers, then the latest news.
+    std::string status = " " + name + "   HP " + std::to_string(health) + "/" +
+                         std::to_string(HEALTH) + "   Level " + std::to_string(level) + "   Gold " +
+                         std::to_string(gold) + "   Kills " + std::to_string(kills) + "   " +
+                         message;
+    status.resize(static_cast<std::size_t>(map->getWidth()), ' ');
+    paintText(tq::Vector(0, bottom), status, over ? Ink::ALERT : Ink::STATUS);
     if (over) {
         // A box of blank cells around the epitaph hides the map behind it.
         const std::string lines[] = {"R E S T   I N   P E A C E", "",
