@@ -78,10 +78,14 @@ void DisplayManager::shutDown() {
 platform::DisplayBackend* DisplayManager::getBackend() const { return backend.get(); }
 
 int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
+    return drawCh(worldPosition, ch, toRgb(color), toRgb(BLACK));
+}
+
+int DisplayManager::drawCh(Vector worldPosition, char ch, Rgb foreground, Rgb background) const {
     if (!backend || !backend->isOpen()) {
         return -1;
     }
-    backend->drawCell(worldToView(worldPosition), ch, color);
+    backend->drawCell(worldToView(worldPosition), ch, foreground, background);
     return 0;
 }
 
@@ -112,11 +116,16 @@ void DisplayManager::setDamageTracking(bool tracked) {
 bool DisplayManager::isDamageTracking() const { return options.damageTracking; }
 
 int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color) const {
+    return drawString(worldPosition, text, toRgb(color), toRgb(BLACK));
+}
+
+int DisplayManager::drawString(Vector worldPosition, const std::string& text, Rgb foreground,
+                               Rgb background) const {
     const int n = static_cast<int>(text.size());
     const float x0 = worldPosition.x - static_cast<float>(n / 2);
     for (int i = 0; i < n; ++i) {
         drawCh(Vector(x0 + static_cast<float>(i), worldPosition.y),
-               text[static_cast<std::size_t>(i)], color);
+               text[static_cast<std::size_t>(i)], foreground, background);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Manager.h"
 #include "engine/display/Color.h"
 #include "engine/display/DisplayRequest.h"
+#include "engine/display/Rgb.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/world/Vector.h"
 
@@ -70,6 +71,14 @@ public:
     // Draws the text centred on the position (the extra character of an even
     // length falls to the left). Always 0.
     int drawString(Vector worldPosition, const std::string& text, Color color) const;
+    // The same with any 24-bit colours: the glyph in the foreground on a
+    // cell filled with the background. The eight named colours are
+    // toRgb's values, so drawCh(p, c, RED) is drawCh(p, c, toRgb(RED),
+    // toRgb(BLACK)). A terminal without true colour shows the nearest
+    // colour it has.
+    int drawCh(Vector worldPosition, char ch, Rgb foreground, Rgb background) const;
+    int drawString(Vector worldPosition, const std::string& text, Rgb foreground,
+                   Rgb background) const;
     // Presents the frame and starts the next one from black.
     void swapBuffers();
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/display/Color.h"
+#include "engine/display/Rgb.h"
 #include "engine/platform/WindowGeometry.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/world/Vector.h"
@@ -54,9 +55,13 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    // Blackens the cell at a position relative to the view's corner and
-    // draws the character in the colour, bold.
-    virtual void drawCell(Vector viewPosition, char ch, Color color) = 0;
+    // Fills the cell at a position relative to the view's corner with the
+    // background and draws the character over it in the foreground, bold.
+    virtual void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) = 0;
+    // A named colour on black, as drawn before colours had values.
+    void drawCell(Vector viewPosition, char ch, Color color) {
+        drawCell(viewPosition, ch, toRgb(color), toRgb(BLACK));
+    }
     // Shows the frame drawn so far and starts the next one from black.
     virtual void present() = 0;
     // One pending input event; false when none is pending.

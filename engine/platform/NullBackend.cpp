@@ -31,13 +31,13 @@ int NullBackend::cellIndex(Vector viewPosition) const {
     return static_cast<int>(y) * columns + static_cast<int>(x);
 }
 
-void NullBackend::drawCell(Vector viewPosition, char ch, Color color) {
+void NullBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
     if (!opened) {
         return;
     }
     const int index = cellIndex(viewPosition);
     if (index >= 0) {
-        drawn[static_cast<std::size_t>(index)] = Cell{ch, color};
+        drawn[static_cast<std::size_t>(index)] = Cell(ch, foreground, background);
     }
 }
 

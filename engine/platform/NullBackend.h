@@ -20,10 +20,26 @@ namespace tq::platform {
 class NullBackend : public DisplayBackend {
 public:
     // What a cell shows; a cell nothing was drawn in is a black space.
+    // `color` is the named colour of the foreground, or the nearest one.
     struct Cell {
         char ch = ' ';
         Color color = BLACK;
-        bool operator==(const Cell& o) const { return ch == o.ch && color == o.color; }
+        Rgb foreground;
+        Rgb background;
+
+        Cell() = default;
+        // A named colour on black.
+        Cell(char c, Color named)
+            : ch(c), color(named), foreground(toRgb(named)), background(toRgb(BLACK)) {}
+        Cell(char c, Rgb fg, Rgb bg) : ch(c), color(BLACK), foreground(fg), background(bg) {
+            if (!namedColor(fg, color)) {
+                color = nearestColor(fg);
+            }
+        }
+        bool operator==(const Cell& o) const {
+            return ch == o.ch && color == o.color && foreground == o.foreground &&
+                   background == o.background;
+        }
         bool operator!=(const Cell& o) const { return !(*this == o); }
     };
 
@@ -34,7 +50,8 @@ public:
     void close() override;
     bool isOpen() const override;
 
-    void drawCell(Vector viewPosition, char ch, Color color) override;
+    using DisplayBackend::drawCell;
+    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
     // The frame drawn so far becomes the shown frame; the next starts blank.
     void present() override;
     // The next scripted event that is due; false when none is.

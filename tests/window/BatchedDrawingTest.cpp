@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -160,6 +161,42 @@ void cellsAcrossTheWindowEdgesAndSpacesOverThem() {
 
 TEST_F(BatchedDrawingTest, CellsAcrossTheWindowEdgesAndSpacesOverThem) {
     expectSamePixels(cellsAcrossTheWindowEdgesAndSpacesOverThem);
+}
+
+// Backgrounds of any value: a band of them, glyphs overhanging them, black
+// spaces half over them and coloured cells half over glyphs.
+void colouredCells(int frame) {
+    DisplayManager& display = DisplayManager::getInstance();
+    const float t = static_cast<float>(frame);
+    // One level bluer every frame.
+    const tq::Rgb dusk{20, 30, static_cast<std::uint8_t>(60 + frame)};
+    for (int y = 3; y <= 5; ++y) {
+        for (int x = 10; x <= 30; ++x) {
+            display.drawCh(
+                Vector(static_cast<float>(x), static_cast<float>(y)), "~W " [x % 3],
+                tq::Rgb { 0, 128, 255 }, dusk);
+        }
+    }
+    drawSprite("eel", Vector(40, 12.5f));
+    display.drawCh(Vector(40 + 0.3f * t, 15.5f), '@', tq::Rgb{255, 200, 0}, tq::Rgb{90, 0, 40});
+    // A foreground one level apart on odd frames.
+    display.drawString(Vector(60, 2), "HP 10",
+                       tq::Rgb{static_cast<std::uint8_t>(200 + frame % 2), 0, 0},
+                       tq::Rgb{0, 40, 0});
+    // A bar of backgrounds alone, no glyph near.
+    for (int x = 2; x <= 6; ++x) {
+        display.drawCh(Vector(static_cast<float>(x), 8), ' ', toRgb(WHITE), tq::Rgb{100, 50, 0});
+    }
+    if (frame >= 2) {
+        display.drawCh(Vector(4, 8), ' ', WHITE);
+        display.drawCh(Vector(12.5f, 4.25f), ' ', WHITE);
+        display.drawCh(Vector(21.5f, 4.75f), 'M', tq::Rgb{1, 1, 1}, tq::Rgb{250, 250, 250});
+    }
+}
+
+TEST_F(BatchedDrawingTest, ColouredBackgroundsAndGlyphs) {
+    expectSamePixels([] { colouredCells(0); });
+    expectSamePixels([] { colouredCells(3); });
 }
 
 TEST_F(BatchedDrawingTest, EmptyFrame) {
@@ -373,6 +410,20 @@ TEST_P(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {
 
 // A read-back in the middle of a sequence draws that frame straight into
 // the window, and the next one whole.
+// Backgrounds and foregrounds a level apart from one frame to the next are
+// changes like any other.
+TEST_P(FrameSequenceTest, ColouredBackgroundsChangingByALevel) {
+    const std::vector<double> shares = expectSameFrames(6, colouredCells);
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        expectLittle(shares[i], static_cast<int>(i));
+    }
+    expectSameFrames(6, [](int frame) {
+        swimmingFish(frame);
+        colouredCells(frame / 2);
+    });
+}
+
 TEST_P(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
     const std::vector<double> shares = expectSameFrames(5, [](int frame) {
         swimmingFish(frame);

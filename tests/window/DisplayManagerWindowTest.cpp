@@ -77,6 +77,99 @@ TEST_F(DisplayWindowTest, SpaceBlackensExactlyTheShiftedCellRectangle) {
     }
 }
 
+// A background of any value fills the same rectangle a space blackens, on
+// the batched and on the per-character path, over black and over white.
+TEST_F(DisplayWindowTest, BackgroundFillsTheShiftedCellRectangleWithItsExactValue) {
+    const tq::Rgb navy{12, 34, 56};
+    const struct {
+        Vector cell;
+        PixelBox filled;
+    } cases[] = {
+        {Vector(0.0f, 0.0f), PixelBox{0, 6, 11, 37}},
+        {Vector(10.5f, 2.0f), PixelBox{135, 70, 147, 101}},
+        {Vector(77.0f, 23.0f), PixelBox{1000, 742, 1012, 767}},
+    };
+    for (const bool batched : {true, false}) {
+        display().setBatching(batched);
+        for (const bool white : {false, true}) {
+            for (const auto& k : cases) {
+                SCOPED_TRACE(testing::Message() << "batched " << batched << ", white " << white
+                                                << ", cell " << k.cell.x << "," << k.cell.y);
+                const Capture c = drawn([&] {
+                    if (white) {
+                        fillWindow(sf::Color::White);
+                    }
+                    EXPECT_EQ(display().drawCh(k.cell, ' ', toRgb(WHITE), navy), 0);
+                });
+                expectRegion(c, k.filled, Rgb{12, 34, 56},
+                             white ? Rgb{255, 255, 255} : Rgb{0, 0, 0});
+            }
+        }
+    }
+    display().setBatching(true);
+}
+
+// The glyph in its exact value over the background: its edges blend the
+// two, never anything else; the rest of the window stays black.
+TEST_F(DisplayWindowTest, GlyphAndBackgroundDrawTheirExactValues) {
+    const struct {
+        tq::Rgb fg;
+        tq::Rgb bg;
+    } cases[] = {
+        {{200, 100, 50}, {10, 20, 30}},
+        {{1, 2, 3}, {254, 253, 252}},
+        {{0, 0, 0}, {255, 255, 0}}, // black on yellow
+    };
+    const PixelBox cell{25, 70, 37, 101}; // cell (2, 2): 24.7..37.7 x 70.4..102.4
+    for (const bool batched : {true, false}) {
+        display().setBatching(batched);
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "batched " << batched << ", " << k.fg << " on " << k.bg);
+            const Capture c =
+                drawn([&] { EXPECT_EQ(display().drawCh(Vector(2.0f, 2.0f), 'H', k.fg, k.bg), 0); });
+            const Rgb fg{k.fg.r, k.fg.g, k.fg.b};
+            const Rgb bg{k.bg.r, k.bg.g, k.bg.b};
+            EXPECT_FALSE(box(c, fg, true).empty()) << "no pixel of the full foreground";
+            EXPECT_EQ(box(c, bg, true).left, cell.left);
+            const auto between = [](int v, int a, int b) {
+                return v >= std::min(a, b) && v <= std::max(a, b);
+            };
+            int wrong = 0;
+            for (int y = 0; y < c.height(); ++y) {
+                for (int x = 0; x < c.width(); ++x) {
+                    const Rgb p = c.at(x, y);
+                    const bool inside =
+                        x >= cell.left && x <= cell.right && y >= cell.top && y <= cell.bottom;
+                    // Outside, a glyph's overhang on black.
+                    const Rgb under = inside ? bg : Rgb{};
+                    if (!(between(p.r, fg.r, under.r) && between(p.g, fg.g, under.g) &&
+                          between(p.b, fg.b, under.b))) {
+                        ++wrong;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    display().setBatching(true);
+}
+
+// The eight names through the new operation draw the same pixels as before.
+TEST_F(DisplayWindowTest, NamedColoursAsValuesDrawTheSamePixels) {
+    for (int color = BLACK; color <= WHITE; ++color) {
+        SCOPED_TRACE(color);
+        const Capture named = drawn([&] {
+            display().drawString(Vector(20.0f, 5.0f), "Tesselink", static_cast<Color>(color));
+        });
+        const Capture valued = drawn([&] {
+            display().drawString(Vector(20.0f, 5.0f), "Tesselink", toRgb(static_cast<Color>(color)),
+                                 toRgb(BLACK));
+        });
+        EXPECT_TRUE(sameRgb(named, valued));
+    }
+}
+
 TEST_F(DisplayWindowTest, NeighbouringBackgroundsTileWithoutGapsOrOverlap) {
     const Capture c = drawn([&] {
         fillWindow(sf::Color::White);

@@ -57,7 +57,8 @@ TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
     : gridColumns(columns), gridRows(rows), inputFd(in), outputFd(out), screen(nullptr),
       output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
       originColumn(0), originRow(0), opened(false), colours(false), polling(false),
-      inputGone(false), repaintAll(true), syncOutput(false), syncAsked(false) {}
+      inputGone(false), repaintAll(true), depth(TerminalColours::Depth::EIGHT), paletteSize(8),
+      nextPair(9), pairLimit(9), pairsRanOut(false), syncOutput(false), syncAsked(false) {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -134,13 +135,30 @@ int TerminalBackend::open() {
     scrollok(stdscr, FALSE);
     curs_set(0);
     colours = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
+    depth = TerminalColours::Depth::EIGHT;
+    paletteSize = 8;
+    pairLimit = 9;
     if (colours) {
         for (short c = BLACK; c <= WHITE; ++c) {
             init_pair(static_cast<short>(c + 1), c, COLOR_BLACK);
         }
         // Blank cells are black too, as in the window.
         wbkgdset(stdscr, ' ' | COLOR_PAIR(pairFor(WHITE)));
+        const bool direct = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || COLORS > 256;
+        depth = TerminalColours::depthFor(std::getenv("COLORTERM"), direct, COLORS);
+        // A description of direct colour numbers its colours by value: only
+        // the first eight are the palette's there.
+        paletteSize = COLORS == 256 ? 256 : 8;
+        // ncurses' cells hold 8 bits of pair.
+        pairLimit = std::min(COLOR_PAIRS, 256);
     }
+    pairs.clear();
+    nextPair = 9;
+    pairsRanOut = false;
+    const std::size_t cells =
+        static_cast<std::size_t>(gridColumns) * static_cast<std::size_t>(gridRows);
+    exactDrawn.assign(cells, ExactCell());
+    exactShown.assign(cells, ExactCell());
     // What a crash writes: mouse off, plain attributes, cursor back, the
     // shell's screen back.
     CrashGuard::setResetSequence(std::string(MOUSE_OFF) + capability("sgr0") + capability("cnorm") +
@@ -276,7 +294,36 @@ void TerminalBackend::followSize() {
     }
 }
 
-void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
+TerminalColours::Depth TerminalBackend::getColourDepth() const { return depth; }
+
+short TerminalBackend::pairForColours(Rgb foreground, Rgb background, bool& made) {
+    made = false;
+    const auto index = [this](Rgb rgb) {
+        return paletteSize == 256 ? TerminalColours::nearest256(rgb)
+                                  : static_cast<int>(nearestColor(rgb));
+    };
+    const int fg = index(foreground);
+    const int bg = index(background);
+    const int key = fg * 256 + bg;
+    const auto found = pairs.find(key);
+    if (found != pairs.end()) {
+        made = true;
+        return found->second;
+    }
+    if (nextPair >= pairLimit || init_pair(static_cast<short>(nextPair), static_cast<short>(fg),
+                                           static_cast<short>(bg)) != OK) {
+        // Every pair is taken: the nearest named colour on black for now,
+        // and the pairs are made again from the next frame's colours.
+        pairsRanOut = true;
+        return pairFor(nearestColor(foreground));
+    }
+    made = true;
+    const auto pair = static_cast<short>(nextPair++);
+    pairs.emplace(key, pair);
+    return pair;
+}
+
+void TerminalBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
     // Drawn even while the terminal is too small (ncurses keeps what fits),
     // so that a frame drawn before a resize is noticed still shows whole.
     if (!opened) {
@@ -287,11 +334,30 @@ void TerminalBackend::drawCell(Vector viewPosition, char ch, Color color) {
     if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) {
         return;
     }
-    // Black on black is invisible in the window; bold black would be grey here.
-    const char shown = color == BLACK ? ' ' : printableGlyph(ch);
+    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                           static_cast<std::size_t>(column);
+    exactDrawn[at] = ExactCell();
+    Color color = WHITE;
+    if (background == toRgb(BLACK) && namedColor(foreground, color)) {
+        // Black on black is invisible in the window; bold black would be grey here.
+        const char shown = color == BLACK ? ' ' : printableGlyph(ch);
+        chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
+        if (colours) {
+            cell |= COLOR_PAIR(pairFor(color));
+        }
+        mvwaddch(stdscr, row + originRow, column + originColumn, cell);
+        return;
+    }
+    const char shown = printableGlyph(ch);
     chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
     if (colours) {
-        cell |= COLOR_PAIR(pairFor(color));
+        // A pair of its own even where a named one looks the same, so that
+        // ncurses sends the cell again when it turns into a named colour.
+        bool made = false;
+        cell |= COLOR_PAIR(pairForColours(foreground, background, made));
+        if (made && depth == TerminalColours::Depth::TRUE_COLOUR) {
+            exactDrawn[at] = ExactCell{true, shown, foreground, background};
+        }
     }
     mvwaddch(stdscr, row + originRow, column + originColumn, cell);
 }
@@ -310,6 +376,7 @@ void TerminalBackend::present() {
         wattrset(stdscr, A_BOLD | (colours ? COLOR_PAIR(pairFor(WHITE)) : 0));
         mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::min(room, static_cast<int>(notice.size())));
         wattrset(stdscr, A_NORMAL);
+        exactDrawn.assign(exactDrawn.size(), ExactCell());
     }
     countChangedCells();
     // A terminal that synchronizes shows the frame whole; one with nothing
@@ -321,10 +388,52 @@ void TerminalBackend::present() {
     // Compared with what the terminal shows; only the differences are sent.
     wnoutrefresh(stdscr);
     doupdate();
+    sendTrueColours();
     if (wrapped) {
         writeAll(outputFd, SYNC_END);
     }
     werase(stdscr);
+    exactShown.swap(exactDrawn);
+    exactDrawn.assign(exactDrawn.size(), ExactCell());
+    if (pairsRanOut) {
+        pairs.clear();
+        nextPair = 9;
+        pairsRanOut = false;
+    }
+}
+
+void TerminalBackend::sendTrueColours() {
+    std::string out;
+    for (int row = 0; row < gridRows; ++row) {
+        const int y = row + originRow;
+        for (int column = 0; column < gridColumns; ++column) {
+            const std::size_t at =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                static_cast<std::size_t>(column);
+            const ExactCell& cell = exactDrawn[at];
+            const int x = column + originColumn;
+            // ncurses may have sent any cell of a row it changed again, in
+            // the nearest colour.
+            if (!cell.exact || y >= LINES || x >= COLS ||
+                (rowChanged[static_cast<std::size_t>(row)] == 0 && !(cell != exactShown[at]))) {
+                continue;
+            }
+            out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+            out += TerminalColours::trueColourSgr(cell.foreground, cell.background);
+            out += cell.ch;
+        }
+    }
+    if (out.empty()) {
+        return;
+    }
+    // Saved and restored around the cells: ncurses' idea of where the cursor
+    // is and which attributes are on stays true.
+    writeAll(outputFd, ("\x1b"
+                        "7" +
+                        out +
+                        "\x1b"
+                        "8")
+                           .c_str());
 }
 
 void TerminalBackend::countChangedCells() {
@@ -335,6 +444,7 @@ void TerminalBackend::countChangedCells() {
         repaintAll = true;
     }
     std::size_t changed = 0;
+    rowChanged.assign(static_cast<std::size_t>(gridRows), 0);
     for (int row = 0; row < gridRows; ++row) {
         for (int column = 0; column < gridColumns; ++column) {
             const int y = row + originRow;
@@ -344,9 +454,15 @@ void TerminalBackend::countChangedCells() {
             std::uint64_t& shown =
                 shownCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
                            static_cast<std::size_t>(column)];
+            const std::size_t at =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                static_cast<std::size_t>(column);
             if (cell != shown || repaintAll) {
                 ++changed;
                 shown = cell;
+                rowChanged[static_cast<std::size_t>(row)] = 1;
+            } else if (exactDrawn[at] != exactShown[at]) {
+                ++changed;
             }
         }
     }

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/terminal/TerminalColours.h"
 #include "engine/platform/terminal/TerminalInput.h"
 
 struct screen; // ncurses' SCREEN
@@ -16,7 +18,10 @@ namespace tq::platform {
 // The terminal, through ncurses: the grid is drawn centred in the terminal,
 // as the window centres it, one character per cell, bold, in the terminal's
 // eight ANSI colours on black; pointer positions are mapped back through the
-// same placement. Each present sends only the cells that changed since the
+// same placement. Other colours and backgrounds are shown exactly where the
+// terminal has true colour, else in the nearest of its 256 or 8 colours
+// (see TerminalColours); a frame of named colours on black is sent just as
+// before there were others. Each present sends only the cells that changed since the
 // last one. A terminal smaller than the grid shows a one-line notice naming
 // the size it needs instead, and the backend holds the game (isHolding) until
 // the grid fits again; a change of size is followed at the next present or
@@ -49,13 +54,17 @@ public:
 
     // The position is rounded to the nearest cell; cells outside the grid
     // are left out.
-    void drawCell(Vector viewPosition, char ch, Color color) override;
+    using DisplayBackend::drawCell;
+    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
     void present() override;
     bool pollInput(InputEvent& event) override;
     // Terminals repeat held keys themselves; nothing to switch.
     void setKeyRepeat(bool enabled) override;
     // The share of the grid's cells each frame sent again.
     FrameStats getFrameStats() const override;
+
+    // What the open terminal shows colours with.
+    TerminalColours::Depth getColourDepth() const;
 
     // True while the terminal is smaller than the grid.
     bool isTooSmall() const;
@@ -84,6 +93,11 @@ private:
     // Reads what the terminal has sent; true when anything came.
     bool readAvailable();
     void queueDecoded(const TerminalInput& input);
+    // The colour pair for a cell that is not a named colour on black, made
+    // on first use; a named pair when every pair is taken.
+    short pairForColours(Rgb foreground, Rgb background, bool& made);
+    // Draws the cells ncurses cannot hold exactly in their true colours.
+    void sendTrueColours();
     // Ends ncurses, closes the streams and puts back the signal handlers
     // and standard error.
     void release();
@@ -114,6 +128,30 @@ private:
     std::vector<std::uint64_t> shownCells;
     bool repaintAll;
     FrameStats stats;
+    // Colours beyond the eight named ones: the pairs made so far (keyed by
+    // palette indices), the next free pair, and whether this frame ran out.
+    TerminalColours::Depth depth;
+    int paletteSize;
+    std::unordered_map<int, short> pairs;
+    int nextPair;
+    int pairLimit;
+    bool pairsRanOut;
+    // In true colour, the cells ncurses holds in their nearest colour and
+    // this backend draws over them exactly, this frame and as last sent.
+    struct ExactCell {
+        bool exact = false;
+        char ch = ' ';
+        Rgb foreground;
+        Rgb background;
+        bool operator!=(const ExactCell& o) const {
+            return exact != o.exact || ch != o.ch || foreground != o.foreground ||
+                   background != o.background;
+        }
+    };
+    std::vector<ExactCell> exactDrawn;
+    std::vector<ExactCell> exactShown;
+    // Rows whose cells ncurses changed this frame, and may have sent again.
+    std::vector<char> rowChanged;
     // Frames are wrapped in synchronized output; asked, not yet answered.
     bool syncOutput;
     bool syncAsked;

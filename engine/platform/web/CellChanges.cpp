@@ -10,6 +10,10 @@ CellChanges::CellChanges(int columns, int rows)
       shown(drawn.size()) {}
 
 void CellChanges::draw(Vector viewPosition, char ch, Color color) {
+    draw(viewPosition, ch, toRgb(color), toRgb(BLACK));
+}
+
+void CellChanges::draw(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
     // Compared as floats first: NaN and huge positions never reach an int.
     const float x = std::floor(viewPosition.x + 0.5f);
     const float y = std::floor(viewPosition.y + 0.5f);
@@ -19,7 +23,7 @@ void CellChanges::draw(Vector viewPosition, char ch, Color color) {
     }
     const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
                               static_cast<std::size_t>(x);
-    drawn[index] = Cell{ch, color};
+    drawn[index] = Cell{ch, foreground, background};
 }
 
 const std::vector<std::int32_t>& CellChanges::present(bool whole) {
@@ -28,7 +32,8 @@ const std::vector<std::int32_t>& CellChanges::present(bool whole) {
         if (whole || drawn[i] != shown[i]) {
             changes.push_back(static_cast<std::int32_t>(i));
             changes.push_back(static_cast<unsigned char>(drawn[i].ch));
-            changes.push_back(static_cast<std::int32_t>(drawn[i].color));
+            changes.push_back(packed(drawn[i].foreground));
+            changes.push_back(packed(drawn[i].background));
         }
     }
     shown.swap(drawn);
@@ -41,7 +46,7 @@ const std::vector<std::int32_t>& CellChanges::present(bool whole) {
 double CellChanges::lastShare() const {
     return shown.empty()
                ? 0.0
-               : static_cast<double>(changes.size() / 3) / static_cast<double>(shown.size());
+               : static_cast<double>(changes.size() / FIELDS) / static_cast<double>(shown.size());
 }
 
 int CellChanges::getColumns() const { return columns; }

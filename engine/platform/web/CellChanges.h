@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/Color.h"
+#include "engine/display/Rgb.h"
 #include "engine/world/Vector.h"
 
 namespace tq::platform::web {
@@ -14,12 +15,20 @@ namespace tq::platform::web {
 // nearest cell, halves up, and cells outside the grid are left out.
 class CellChanges {
 public:
+    // The numbers in a change for each cell.
+    static constexpr std::size_t FIELDS = 4;
+    // A colour as a change carries it.
+    static std::int32_t packed(Rgb rgb) { return (rgb.r << 16) | (rgb.g << 8) | rgb.b; }
+
     CellChanges(int columns, int rows);
 
+    void draw(Vector viewPosition, char ch, Rgb foreground, Rgb background);
+    // A named colour on black.
     void draw(Vector viewPosition, char ch, Color color);
     // Ends the frame: the cells that differ from those shown (all of them
-    // when `whole`) as triples of index, character and colour, in index
-    // order. The drawn frame becomes the shown one; the next starts blank.
+    // when `whole`) as fours of index, character, foreground and background
+    // (each 0xrrggbb), in index order. The drawn frame becomes the shown one; the next starts
+    // blank.
     const std::vector<std::int32_t>& present(bool whole);
     // The share of the grid the last present listed, 0 to 1.
     double lastShare() const;
@@ -30,8 +39,11 @@ public:
 private:
     struct Cell {
         char ch = ' ';
-        Color color = BLACK;
-        bool operator!=(const Cell& o) const { return ch != o.ch || color != o.color; }
+        Rgb foreground;
+        Rgb background;
+        bool operator!=(const Cell& o) const {
+            return ch != o.ch || foreground != o.foreground || background != o.background;
+        }
     };
 
     int columns;

@@ -65,9 +65,9 @@ void WebBackend::close() {
 
 bool WebBackend::isOpen() const { return opened; }
 
-void WebBackend::drawCell(Vector viewPosition, char ch, Color color) {
+void WebBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
     if (opened) {
-        cells.draw(viewPosition, ch, color);
+        cells.draw(viewPosition, ch, foreground, background);
     }
 }
 
@@ -87,7 +87,7 @@ void WebBackend::present() {
     const bool whole = tq_canvas_take_whole() != 0;
     const std::vector<std::int32_t>& changes = cells.present(whole);
     if (!changes.empty()) {
-        tq_canvas_draw(changes.data(), static_cast<int>(changes.size() / 3));
+        tq_canvas_draw(changes.data(), static_cast<int>(changes.size() / CellChanges::FIELDS));
     }
     ++stats.frames;
     stats.lastShare = cells.lastShare();

@@ -23,7 +23,8 @@ public:
     void close() override;
     bool isOpen() const override;
 
-    void drawCell(Vector viewPosition, char ch, Color color) override;
+    using DisplayBackend::drawCell;
+    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
     void present() override;
     bool pollInput(InputEvent& event) override;
     void setKeyRepeat(bool enabled) override;

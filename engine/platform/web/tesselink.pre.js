@@ -5,8 +5,6 @@
 // game there and its messages in that element.
 Module['tq'] = (function () {
   'use strict';
-  var COLORS = ['#000000', '#ff0000', '#00ff00', '#ffff00', '#0000ff', '#ff00ff', '#00ffff',
-                '#ffffff'];
   var FONT_FAMILY = 'TqFont';
   var RECORDS_DIR = '/home/web_user/.local/share';
   var tq = {
@@ -113,7 +111,12 @@ Module['tq'] = (function () {
     return whole ? 1 : 0;
   };
 
-  // Triples of cell index, character code and colour from the heap. The
+  function css(rgb) {
+    return '#' + ('00000' + (rgb & 0xffffff).toString(16)).slice(-6);
+  }
+
+  // Fours of cell index, character code, foreground and background
+  // (0xrrggbb) from the heap. The
   // glyph sits in its cell as the window places it: at the cell's left edge,
   // its baseline a glyph size below the cell's top.
   tq.draw = function (cells, count) {
@@ -123,10 +126,10 @@ Module['tq'] = (function () {
     ctx.font = font();
     ctx.textBaseline = 'alphabetic';
     for (var i = 0; i < count; ++i) {
-      var index = HEAP32[base + 3 * i], code = HEAP32[base + 3 * i + 1];
-      var color = HEAP32[base + 3 * i + 2];
+      var index = HEAP32[base + 4 * i], code = HEAP32[base + 4 * i + 1];
+      var color = HEAP32[base + 4 * i + 2], background = HEAP32[base + 4 * i + 3];
       var x = (index % tq.columns) * cw, y = Math.floor(index / tq.columns) * chh;
-      ctx.fillStyle = '#000000';
+      ctx.fillStyle = css(background);
       ctx.fillRect(x, y, cw, chh);
       if (code > 32 && code < 127) {
         // Bold glyphs may reach past their cell; clipped, they leave nothing
@@ -135,7 +138,7 @@ Module['tq'] = (function () {
         ctx.beginPath();
         ctx.rect(x, y, cw, chh);
         ctx.clip();
-        ctx.fillStyle = COLORS[color & 7];
+        ctx.fillStyle = css(color);
         ctx.fillText(String.fromCharCode(code), x + dx, y + dy);
         ctx.restore();
       }

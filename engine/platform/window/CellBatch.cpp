@@ -33,6 +33,8 @@ sf::Color toSfColor(Color color) {
     return sf::Color(255, 255, 255, 255);
 }
 
+sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
+
 CellBatch::CellBatch()
     : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0) {
     vertices.reserve(RESERVED_VERTICES);
@@ -86,7 +88,11 @@ void CellBatch::addRectangle(float x, float y, float width, float height, sf::Co
     float top = y;
     float right = x + width;
     float bottom = y + height;
-    if (!everythingTouched) {
+    const bool black = color.r == 0 && color.g == 0 && color.b == 0 && color.a == 255;
+    if (!black) {
+        // Lit pixels: later black rectangles must cover them.
+        touch(left, top, right, bottom);
+    } else if (!everythingTouched) {
         // The touched tiles under the rectangle, as a tile box.
         const int x0 = std::max(floorTile(left - 0.5f), 0);
         const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
@@ -174,10 +180,10 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
 }
 
 void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
-                        char ch, sf::Color color) {
+                        char ch, sf::Color color, sf::Color background) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
-    addRectangle(x - cw / 10.0f, y + chh / 5.0f, cw, chh, sf::Color(0, 0, 0, 255));
+    addRectangle(x - cw / 10.0f, y + chh / 5.0f, cw, chh, background);
     addGlyph(font, geometry.characterSize(), ch, x, y, color);
 }
 

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/Color.h"
+#include "engine/display/Rgb.h"
 #include "engine/platform/WindowGeometry.h"
 
 namespace tq::platform {
 
 // The window's colour for an engine colour.
 sf::Color toSfColor(Color color);
+sf::Color toSfColor(Rgb rgb);
 
 // Collects a frame's cells as textured triangles and submits them in one draw
 // call. Every quad is placed exactly where the per-character path would put
@@ -37,18 +38,20 @@ public:
     // next clear every rectangle is drawn whole.
     void assumeTouched();
 
-    // A black rectangle of the given size whose top-left corner is (x, y).
+    // A rectangle of the given size whose top-left corner is (x, y). Only a
+    // black one is clipped to the touched tiles; any other is drawn whole
+    // and touches the tiles under it.
     void addRectangle(float x, float y, float width, float height, sf::Color color);
     // The glyph of one character with its text origin at (x, y), as a
     // bold sf::Text of that size would draw it.
     void addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
                   sf::Color color);
 
-    // One cell of the geometry as the per-character path draws it: a black
+    // One cell of the geometry as the per-character path draws it: a
     // background of the cell's size, 1/10 cell left of and 1/5 cell below
     // the glyph origin (x, y), then the glyph.
     void addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y, char ch,
-                 sf::Color color);
+                 sf::Color color, sf::Color background = sf::Color(0, 0, 0, 255));
 
     // The quad addGlyph draws for the character with its text origin at
     // (0, 0); false when the character draws nothing.

@@ -14,8 +14,8 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // equals itself so a frame repeated exactly stays unchanged.
 bool sameDraw(const FrameDamage::Draw& a, const FrameDamage::Draw& b) {
     return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0 &&
-           a.ch == b.ch && a.color == b.color && a.left == b.left && a.top == b.top &&
-           a.right == b.right && a.bottom == b.bottom;
+           a.ch == b.ch && a.foreground == b.foreground && a.background == b.background &&
+           a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 } // namespace

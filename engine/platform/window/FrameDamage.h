@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/Color.h"
+#include "engine/display/Rgb.h"
 
 namespace tq::platform {
 
@@ -32,7 +32,8 @@ public:
         float x = 0.0f;
         float y = 0.0f;
         char ch = ' ';
-        Color color = WHITE;
+        Rgb foreground = toRgb(WHITE);
+        Rgb background = toRgb(BLACK);
         // Inclusive pixel box; a little wide is harmless, narrow is a bug.
         int left = 0;
         int top = 0;

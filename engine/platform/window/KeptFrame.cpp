@@ -59,7 +59,7 @@ constexpr int PROBE_AGAIN_AFTER = 600;
 
 void addCell(const KeptFrame::Canvas& canvas, const KeptFrame::CellDraw& draw) {
     canvas.batch.addCell(canvas.font, canvas.geometry, draw.x, draw.y, draw.ch,
-                         toSfColor(draw.color));
+                         toSfColor(draw.foreground), toSfColor(draw.background));
 }
 
 } // namespace
@@ -270,15 +270,18 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
         d.x = draw.x;
         d.y = draw.y;
         d.ch = draw.ch;
-        d.color = draw.color;
+        d.foreground = draw.foreground;
+        d.background = draw.background;
         d.left = columns.first;
         d.top = rows.first;
         d.right = columns.last;
         d.bottom = rows.last;
         damage.add(d);
         // The probe reads back the last glyph drawn wholly inside the window.
-        if (probe == Probe::WANTED && lit && draw.color != BLACK && d.left >= 0 && d.top >= 0 &&
-            d.right < windowWidth && d.bottom < windowHeight) {
+        const bool shows =
+            (lit && draw.foreground != toRgb(BLACK)) || draw.background != toRgb(BLACK);
+        if (probe == Probe::WANTED && shows && d.left >= 0 && d.top >= 0 && d.right < windowWidth &&
+            d.bottom < windowHeight) {
             probeBox = FrameDamage::Run{d.left, d.top, d.right - d.left + 1, d.bottom - d.top + 1};
             probeFound = true;
         }

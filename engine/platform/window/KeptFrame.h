@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/display/Color.h"
+#include "engine/display/Rgb.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/WindowGeometry.h"
 #include "engine/platform/window/FrameDamage.h"
@@ -43,7 +43,8 @@ public:
         float x;
         float y;
         char ch;
-        Color color;
+        Rgb foreground;
+        Rgb background;
     };
 
     // The window backend's drawing state, lent for one call: the open

@@ -163,7 +163,7 @@ void WindowBackend::close() {
 
 bool WindowBackend::isOpen() const { return window && window->isOpen(); }
 
-void WindowBackend::drawCell(Vector view, char ch, Color color) {
+void WindowBackend::drawCell(Vector view, char ch, Rgb foreground, Rgb background) {
     if (!isOpen()) {
         return;
     }
@@ -174,9 +174,10 @@ void WindowBackend::drawCell(Vector view, char ch, Color color) {
 
     if (batching) {
         if (recording()) {
-            keptFrame.record(KeptFrame::CellDraw{px, py, ch, color});
+            keptFrame.record(KeptFrame::CellDraw{px, py, ch, foreground, background});
         } else {
-            batch->addCell(*font, geometry, px, py, ch, toSfColor(color));
+            batch->addCell(*font, geometry, px, py, ch, toSfColor(foreground),
+                           toSfColor(background));
         }
         return;
     }
@@ -191,14 +192,14 @@ void WindowBackend::drawCell(Vector view, char ch, Color color) {
     }
     // The background sits 1/10 cell left of and 1/5 cell below the glyph origin.
     cellBackground->setSize(sf::Vector2f(cw, chh));
-    cellBackground->setFillColor(sf::Color(0, 0, 0, 255));
+    cellBackground->setFillColor(toSfColor(background));
     cellBackground->setPosition(sf::Vector2f(px - cw / 10.0f, py + chh / 5.0f));
     window->draw(*cellBackground, sf::RenderStates::Default);
 
     glyph->setString(sf::String(ch));
     glyph->setStyle(sf::Text::Bold);
     glyph->setCharacterSize(geometry.characterSize());
-    glyph->setFillColor(toSfColor(color));
+    glyph->setFillColor(toSfColor(foreground));
     glyph->setPosition(sf::Vector2f(px, py));
     window->draw(*glyph, sf::RenderStates::Default);
 }

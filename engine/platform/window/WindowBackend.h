@@ -21,7 +21,7 @@ namespace tq::platform {
 
 class CellBatch;
 
-// The SFML window: each cell's black background and bold glyph drawn in
+// The SFML window: each cell's background and bold glyph drawn in
 // pixels by the geometry it is given, times a whole scale. A window of
 // another shape (resized, fullscreen) shows the grid centred between black
 // bands, and pointer positions are mapped back through the same placement.
@@ -40,7 +40,8 @@ public:
     void close() override;
     bool isOpen() const override;
 
-    void drawCell(Vector viewPosition, char ch, Color color) override;
+    using DisplayBackend::drawCell;
+    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
     // Presents the frame and clears the window to black.
     void present() override;
     bool pollInput(InputEvent& event) override;

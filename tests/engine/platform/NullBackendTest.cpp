@@ -35,6 +35,36 @@ TEST(NullBackendTest, OpensAlwaysAndDrawsNothingWhileClosed) {
     EXPECT_EQ(backend.open(), 0);
 }
 
+TEST(NullBackendTest, CellsCarryTheirColoursAndTheNearestName) {
+    NullBackend backend(4, 1);
+    ASSERT_EQ(backend.open(), 0);
+    const Rgb orange{255, 128, 0};
+    const Rgb navy{0, 0, 64};
+    backend.drawCell(Vector(0.0f, 0.0f), 'a', orange, navy);
+    backend.drawCell(Vector(1.0f, 0.0f), 'b', RED);
+    backend.drawCell(Vector(2.0f, 0.0f), 'c', toRgb(WHITE), toRgb(BLUE));
+    backend.present();
+    const Cell a = backend.getShownCell(0, 0);
+    EXPECT_EQ(a.foreground, orange);
+    EXPECT_EQ(a.background, navy);
+    EXPECT_EQ(a.color, YELLOW); // the nearest name
+    EXPECT_EQ(a, (Cell('a', orange, navy)));
+    // A named colour on black is the cell it always was.
+    EXPECT_EQ(backend.getShownCell(1, 0), (Cell{'b', RED}));
+    EXPECT_EQ(backend.getShownCell(1, 0).foreground, toRgb(RED));
+    EXPECT_EQ(backend.getShownCell(2, 0).color, WHITE);
+    EXPECT_EQ(backend.getShownCell(2, 0).background, toRgb(BLUE));
+    EXPECT_NE(backend.getShownCell(2, 0), (Cell{'c', WHITE}));
+    EXPECT_EQ(backend.getShownCell(3, 0), Cell());
+
+    // A background one level apart is a change.
+    backend.drawCell(Vector(0.0f, 0.0f), 'a', orange, Rgb{0, 0, 65});
+    backend.drawCell(Vector(1.0f, 0.0f), 'b', RED);
+    backend.drawCell(Vector(2.0f, 0.0f), 'c', toRgb(WHITE), toRgb(BLUE));
+    backend.present();
+    EXPECT_DOUBLE_EQ(backend.getFrameStats().lastShare, 0.25);
+}
+
 TEST(NullBackendTest, PresentShowsTheFrameDrawnAndStartsTheNextBlank) {
     NullBackend backend(5, 3);
     ASSERT_EQ(backend.open(), 0);

@@ -23,6 +23,7 @@ namespace {
 
 using platform::InputEvent;
 using platform::TerminalBackend;
+using platform::TerminalColours;
 
 // A pseudo-terminal of 80 x 24 whose far end the test reads and writes.
 class TerminalBackendTest : public EngineTest {
@@ -235,6 +236,138 @@ TEST_F(TerminalBackendTest, FrameStatsCountTheChangedCells) {
     EXPECT_DOUBLE_EQ(word("Help!"), 2 * cell);
     EXPECT_DOUBLE_EQ(word(""), 5 * cell);
     EXPECT_EQ(terminal.getFrameStats().frames, 4);
+}
+
+// Sets COLORTERM for a scope, or unsets it with nullptr.
+class ColorTermAs {
+public:
+    explicit ColorTermAs(const char* value) {
+        if (const char* old = std::getenv("COLORTERM")) {
+            saved = old;
+        }
+        if (value != nullptr) {
+            setenv("COLORTERM", value, 1);
+        } else {
+            unsetenv("COLORTERM");
+        }
+    }
+    ~ColorTermAs() {
+        if (saved) {
+            setenv("COLORTERM", saved->c_str(), 1);
+        } else {
+            unsetenv("COLORTERM");
+        }
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+
+TEST_F(TerminalBackendTest, NamedColoursOnBlackSendTheSameBytesAtEveryDepth) {
+    const auto frames = [&] {
+        TerminalBackend& terminal = open();
+        std::string sent;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i < 8; ++i) {
+                terminal.drawCell(Vector(static_cast<float>(10 + i + frame), 3.0f), 'A' + i,
+                                  static_cast<Color>(i));
+            }
+            terminal.drawCell(Vector(1.0f, 1.0f), '#', toRgb(GREEN), toRgb(BLACK));
+            terminal.present();
+            sent += screen() + "|";
+        }
+        backend.reset();
+        screen();
+        return sent;
+    };
+    std::string plain;
+    {
+        ColorTermAs unset(nullptr);
+        plain = frames();
+    }
+    ColorTermAs truecolor("truecolor");
+    EXPECT_EQ(frames(), plain);
+    for (char ch = 'B'; ch <= 'H'; ++ch) {
+        EXPECT_TRUE(contains(plain, std::string(1, ch))) << ch;
+    }
+}
+
+TEST_F(TerminalBackendTest, OtherColoursAreSentAtTheTerminalsDepth) {
+    const struct {
+        const char* term;
+        const char* colorTerm;
+        TerminalColours::Depth depth;
+        const char* first;  // in the first frame
+        const char* second; // in the second, whose background is a level bluer
+    } cases[] = {
+        {"xterm-256color", "truecolor", TerminalColours::Depth::TRUE_COLOUR,
+         "\x1b"
+         "7\x1b[4;12H\x1b[0;1;38;2;255;128;0;48;2;0;0;64mA\x1b"
+         "8",
+         "\x1b"
+         "7\x1b[4;12H\x1b[0;1;38;2;255;128;0;48;2;0;0;65mA\x1b"
+         "8"},
+        {"xterm-256color", nullptr, TerminalColours::Depth::PALETTE_256, "38;5;208", nullptr},
+        {"xterm", nullptr, TerminalColours::Depth::EIGHT, "\x1b[33m", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.term << " " << (c.colorTerm ? c.colorTerm : "-"));
+        setenv("TERM", c.term, 1);
+        ColorTermAs colorTerm(c.colorTerm);
+        TerminalBackend& terminal = open();
+        EXPECT_EQ(terminal.getColourDepth(), c.depth);
+        const auto frame = [&](std::uint8_t blue) {
+            terminal.drawCell(Vector(10.0f, 3.0f), 'A', Rgb{255, 128, 0}, Rgb{0, 0, blue});
+            terminal.present();
+            return screen();
+        };
+        const std::string first = frame(64);
+        EXPECT_TRUE(contains(first, c.first)) << testing::PrintToString(first);
+        EXPECT_TRUE(contains(first, "A"));
+        // The same frame again sends nothing; one level apart, only what the
+        // terminal can tell apart.
+        EXPECT_EQ(frame(64), "");
+        const std::string second = frame(65);
+        if (c.second != nullptr) {
+            EXPECT_EQ(second, c.second);
+        } else {
+            EXPECT_EQ(second, "");
+        }
+        backend.reset();
+        screen();
+    }
+}
+
+// An 8-colour xterm has 64 pairs: more combinations than it has pairs left
+// fall back to the nearest named colour, and later frames make their own.
+TEST_F(TerminalBackendTest, ColoursBeyondThePairsLeftFallBackAndRecover) {
+    setenv("TERM", "xterm", 1);
+    ColorTermAs unset(nullptr);
+    TerminalBackend& terminal = open();
+    const auto everyCombination = [&] {
+        for (int fg = 0; fg < 8; ++fg) {
+            for (int bg = 1; bg < 8; ++bg) {
+                terminal.drawCell(Vector(static_cast<float>(fg * 8 + bg), 5.0f),
+                                  static_cast<char>('0' + fg * 8 + bg),
+                                  toRgb(static_cast<Color>(fg)), toRgb(static_cast<Color>(bg)));
+            }
+        }
+        terminal.present();
+        return screen();
+    };
+    const std::string first = everyCombination();
+    for (int fg = 0; fg < 8; ++fg) {
+        for (int bg = 1; bg < 8; ++bg) {
+            EXPECT_TRUE(contains(first, std::string(1, static_cast<char>('0' + fg * 8 + bg))))
+                << fg << " on " << bg;
+        }
+    }
+    // The same pairs again: nothing changed.
+    EXPECT_EQ(everyCombination(), "");
+    terminal.drawCell(Vector(1.0f, 1.0f), 'Q', toRgb(WHITE), toRgb(BLUE));
+    terminal.present();
+    const std::string last = screen();
+    EXPECT_TRUE(contains(last, "\x1b[44mQ")) << testing::PrintToString(last);
 }
 
 TEST_F(TerminalBackendTest, CellsRoundToTheNearestAndStayInsideTheGrid) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -11,11 +12,24 @@ namespace {
 
 using Changes = std::vector<std::int32_t>;
 
+// A cell's change in a named colour on black.
+Changes named(int index, char ch, Color color) {
+    return {index, static_cast<unsigned char>(ch), CellChanges::packed(toRgb(color)), 0};
+}
+
+Changes joined(std::initializer_list<Changes> parts) {
+    Changes all;
+    for (const Changes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
 TEST(CellChangesTest, OnlyCellsThatDifferFromTheShownFrameAreListed) {
     CellChanges grid(4, 3);
     grid.draw(Vector(1, 0), 'a', RED);
     grid.draw(Vector(2, 2), 'b', WHITE);
-    EXPECT_EQ(grid.present(false), (Changes{1, 'a', RED, 10, 'b', WHITE}));
+    EXPECT_EQ(grid.present(false), joined({named(1, 'a', RED), named(10, 'b', WHITE)}));
     EXPECT_DOUBLE_EQ(grid.lastShare(), 2.0 / 12.0);
 
     // The same frame again changes nothing.
@@ -27,7 +41,8 @@ TEST(CellChangesTest, OnlyCellsThatDifferFromTheShownFrameAreListed) {
     // A new colour, a moved cell, and the one left behind blanked.
     grid.draw(Vector(1, 0), 'a', GREEN);
     grid.draw(Vector(3, 2), 'b', WHITE);
-    EXPECT_EQ(grid.present(false), (Changes{1, 'a', GREEN, 10, ' ', BLACK, 11, 'b', WHITE}));
+    EXPECT_EQ(grid.present(false),
+              joined({named(1, 'a', GREEN), named(10, ' ', BLACK), named(11, 'b', WHITE)}));
 }
 
 TEST(CellChangesTest, AWholeFrameListsEveryCell) {
@@ -35,9 +50,28 @@ TEST(CellChangesTest, AWholeFrameListsEveryCell) {
     grid.draw(Vector(0, 1), 'x', BLUE);
     grid.present(false);
     grid.draw(Vector(0, 1), 'x', BLUE);
-    EXPECT_EQ(grid.present(true),
-              (Changes{0, ' ', BLACK, 1, ' ', BLACK, 2, 'x', BLUE, 3, ' ', BLACK}));
+    EXPECT_EQ(grid.present(true), joined({named(0, ' ', BLACK), named(1, ' ', BLACK),
+                                          named(2, 'x', BLUE), named(3, ' ', BLACK)}));
     EXPECT_DOUBLE_EQ(grid.lastShare(), 1.0);
+}
+
+TEST(CellChangesTest, ColoursAndBackgroundsAreCarriedAndCompared) {
+    CellChanges grid(3, 1);
+    const Rgb orange{255, 128, 0};
+    const Rgb navy{0, 0, 64};
+    grid.draw(Vector(0, 0), '@', orange, navy);
+    grid.draw(Vector(1, 0), '@', RED);
+    EXPECT_EQ(grid.present(false), (Changes{0, '@', 0xff8000, 0x000040, 1, '@', 0xff0000, 0}));
+
+    // Only the background of the first cell and the foreground of the
+    // second change; each is listed again.
+    grid.draw(Vector(0, 0), '@', orange, Rgb{0, 0, 65});
+    grid.draw(Vector(1, 0), '@', Rgb{255, 0, 1}, Rgb{});
+    EXPECT_EQ(grid.present(false), (Changes{0, '@', 0xff8000, 0x000041, 1, '@', 0xff0001, 0}));
+
+    grid.draw(Vector(0, 0), '@', orange, Rgb{0, 0, 65});
+    grid.draw(Vector(1, 0), '@', Rgb{255, 0, 1}, Rgb{});
+    EXPECT_TRUE(grid.present(false).empty());
 }
 
 TEST(CellChangesTest, PositionsRoundToTheNearestCellAndOutsideIsLeftOut) {
@@ -58,7 +92,7 @@ TEST(CellChangesTest, PositionsRoundToTheNearestCellAndOutsideIsLeftOut) {
     for (const auto& c : cases) {
         CellChanges grid(3, 2);
         grid.draw(c.position, '#', YELLOW);
-        const Changes expected = c.index < 0 ? Changes{} : Changes{c.index, '#', YELLOW};
+        const Changes expected = c.index < 0 ? Changes{} : named(c.index, '#', YELLOW);
         EXPECT_EQ(grid.present(false), expected) << c.position.x << "," << c.position.y;
     }
 }
