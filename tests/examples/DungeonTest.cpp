@@ -17,6 +17,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/display/Rgb.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
@@ -355,6 +356,15 @@ TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
     const Spot start = map.getStart();
     EXPECT_EQ(screen->getShownCell(start.x, start.y).ch, '@');
     EXPECT_EQ(screen->getShownCell(map.getStairs().x, map.getStairs().y).ch, '>');
+    // Lit floor has a background of its own, and the hero stands on it.
+    const Spot floor = map.stepToward(start, map.getStairs());
+    const Rgb lit = screen->getShownCell(floor.x, floor.y).background;
+    EXPECT_EQ(screen->getShownCell(floor.x, floor.y).ch, '.');
+    EXPECT_NE(lit, (Rgb{0, 0, 0}));
+    EXPECT_EQ(screen->getShownCell(start.x, start.y).background, lit);
+    const Spot wall = map.getWalls().front();
+    EXPECT_NE(screen->getShownCell(wall.x, wall.y).background, lit);
+    EXPECT_NE(screen->getShownCell(wall.x, wall.y).background, (Rgb{0, 0, 0}));
     for (int y = 0; y < map.getHeight(); ++y) {
         const std::string row = screen->getShownRow(y);
         for (int x = 0; x < map.getWidth(); ++x) {
