@@ -52,7 +52,8 @@ std::string written(const tq::ReplayFile& file) {
 
 bool sameEvent(const tq::ReplayFile::Event& a, const tq::ReplayFile::Event& b) {
     return a.frame == b.frame && a.input.kind == b.input.kind && a.input.key == b.input.key &&
-           a.input.button == b.input.button && a.input.position == b.input.position;
+           a.input.button == b.input.button && a.input.position == b.input.position &&
+           a.input.character == b.input.character;
 }
 
 void readBack(const tq::ReplayFile& first) {

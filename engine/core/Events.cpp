@@ -16,6 +16,33 @@ EventTimer::EventTimer(int id, int count) : timerId(id), stepCount(count) { setT
 int EventTimer::getTimerId() const { return timerId; }
 int EventTimer::getStepCount() const { return stepCount; }
 
+EventText::EventText(char32_t c) : character(c) { setType(TEXT_EVENT); }
+void EventText::setCharacter(char32_t newCharacter) { character = newCharacter; }
+char32_t EventText::getCharacter() const { return character; }
+std::string EventText::getUtf8() const {
+    const char32_t c = character;
+    std::string out;
+    if (!isTypedCharacter(c)) {
+        return out;
+    }
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+    return out;
+}
+
 EventKeyboard::EventKeyboard() : key(KeyboardKey::UNDEFINED), action(KeyboardAction::UNDEFINED) {
     setType(KEYBOARD_EVENT);
 }

@@ -18,6 +18,7 @@ inline const std::string COLLISION_EVENT = "tq::collision";
 inline const std::string OUT_EVENT = "tq::out";
 inline const std::string VIEW_EVENT = "tq::view";
 inline const std::string TIMER_EVENT = "tq::timer";
+inline const std::string TEXT_EVENT = "tq::text";
 
 // A message handed to objects for one dispatch; built on the sender's stack.
 class Event {
@@ -127,6 +128,22 @@ public:
 private:
     int timerId;
     int stepCount;
+};
+
+// A character typed, with Shift and the keyboard layout applied; follows the
+// key press that typed it. Only printable characters come this way: Enter,
+// Tab, Backspace and Escape are keys only.
+class EventText : public Event {
+public:
+    explicit EventText(char32_t character = 0);
+    void setCharacter(char32_t newCharacter);
+    // The Unicode code point.
+    char32_t getCharacter() const;
+    // The character in UTF-8; "" for a code point that is not a character.
+    std::string getUtf8() const;
+
+private:
+    char32_t character;
 };
 
 } // namespace tq

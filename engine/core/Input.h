@@ -92,6 +92,38 @@ enum class KeyboardKey : int {
     NUM8,
     NUM9,
     NUM0, // the digits run 1 to 9, then 0
+    // Added later, so that the keys above keep their numbers.
+    BACKSPACE,
+    DELETE,
+    INSERT,
+    HOME,
+    END,
+    PAGE_UP,
+    PAGE_DOWN,
+    // Only where the keypad's Enter can be told apart: the window gives ENTER.
+    KEYPAD_ENTER,
+    KEYPAD_0,
+    KEYPAD_1,
+    KEYPAD_2,
+    KEYPAD_3,
+    KEYPAD_4,
+    KEYPAD_5,
+    KEYPAD_6,
+    KEYPAD_7,
+    KEYPAD_8,
+    KEYPAD_9,
+    KEYPAD_MULTIPLY,
+    KEYPAD_DIVIDE, // the keypad's + and - are ADD and SUBTRACT
 };
+
+// The last key; every key lies from SPACE to here.
+inline constexpr KeyboardKey LAST_KEYBOARD_KEY = KeyboardKey::KEYPAD_DIVIDE;
+
+// Whether a code point is a character typed as text: not a control
+// character (C0, DEL, C1), not a surrogate, within Unicode.
+inline bool isTypedCharacter(char32_t c) {
+    return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && !(c >= 0xd800 && c < 0xe000) &&
+           c <= 0x10ffff;
+}
 
 } // namespace tq

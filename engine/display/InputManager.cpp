@@ -13,7 +13,7 @@
 
 namespace tq {
 
-InputManager::InputManager() : keysDown{} { setType("InputManager"); }
+InputManager::InputManager() : keysDown{}, keyRepeat(false) { setType("InputManager"); }
 
 InputManager& InputManager::getInstance() {
     static InputManager instance;
@@ -26,9 +26,22 @@ int InputManager::startUp() {
         return -1;
     }
     releaseAllKeys();
-    display.getBackend()->setKeyRepeat(false);
+    display.getBackend()->setKeyRepeat(keyRepeat);
     return Manager::startUp();
 }
+
+void InputManager::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
+    if (!isStarted()) {
+        return;
+    }
+    platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
+    if (backend != nullptr) {
+        backend->setKeyRepeat(enabled);
+    }
+}
+
+bool InputManager::isKeyRepeat() const { return keyRepeat; }
 
 void InputManager::shutDown() {
     platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
@@ -36,6 +49,7 @@ void InputManager::shutDown() {
         backend->setKeyRepeat(true);
     }
     releaseAllKeys();
+    keyRepeat = false;
     Manager::shutDown();
 }
 
@@ -106,6 +120,12 @@ void InputManager::getInput() {
                 LogManager::getInstance().writeLog(
                     "InputManager: Stop requested, ending the game.");
                 GameManager::getInstance().setGameOver();
+            }
+            break;
+        case Kind::TEXT_ENTERED:
+            if (isTypedCharacter(polled.character)) {
+                EventText text(polled.character);
+                deliver(&text);
             }
             break;
         case Kind::FOCUS_LOST:

@@ -8,7 +8,8 @@ namespace tq {
 class Event;
 
 // Turns the display's pending keyboard and mouse events into engine events
-// once per frame and hands each to every object in the world. A stop asked
+// once per frame and hands each to every object in the world: keyboard,
+// mouse, and the characters typed (TEXT_EVENT). A stop asked
 // for at the display (Ctrl-C in a terminal, SIGTERM) ends the game.
 class InputManager : public Manager {
 public:
@@ -32,12 +33,23 @@ public:
     // Forgets every held key.
     void releaseAllKeys();
 
+    // Whether a held key sends its press (and its typed character) again
+    // and again, as a text field wants, or once, as a game usually wants.
+    // Off unless set, and off again after shut-down. Taken by the display at
+    // start-up, and at once when set while started. The window and a terminal that speaks the kitty
+    // keyboard protocol follow it; any other terminal repeats held keys by
+    // itself, whatever this says, and reports no releases (see
+    // TerminalBackend).
+    void setKeyRepeat(bool enabled);
+    bool isKeyRepeat() const;
+
 private:
     InputManager();
 
-    // One entry per KeyboardKey, from SPACE (0) to NUM0.
-    static constexpr int KEY_COUNT = static_cast<int>(KeyboardKey::NUM0) + 1;
+    // One entry per KeyboardKey, from SPACE (0) to the last.
+    static constexpr int KEY_COUNT = static_cast<int>(LAST_KEYBOARD_KEY) + 1;
     bool keysDown[KEY_COUNT];
+    bool keyRepeat;
 };
 
 } // namespace tq

@@ -24,6 +24,8 @@ struct InputEvent {
         STOP_REQUESTED,
         // Another window took the keyboard: held keys will not be released here.
         FOCUS_LOST,
+        // A printable character typed (after its key's press), in `character`.
+        TEXT_ENTERED,
         OTHER,
     };
     Kind kind = Kind::OTHER;
@@ -31,6 +33,8 @@ struct InputEvent {
     MouseButton button = MouseButton::UNDEFINED;
     // Pointer position in cells from the top-left cell of the screen.
     Vector position;
+    // The Unicode code point of TEXT_ENTERED.
+    char32_t character = 0;
 };
 
 // How much of the grid the frames redrew, for benchmarks.

@@ -154,4 +154,11 @@ InputEvent NullBackend::mousePressed(Vector position, MouseButton button) {
     return event;
 }
 
+InputEvent NullBackend::textEntered(char32_t character) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::TEXT_ENTERED;
+    event.character = character;
+    return event;
+}
+
 } // namespace tq::platform

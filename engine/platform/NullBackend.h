@@ -90,6 +90,8 @@ public:
     static InputEvent keyReleased(KeyboardKey key);
     static InputEvent mouseMoved(Vector position);
     static InputEvent mousePressed(Vector position, MouseButton button = MouseButton::LEFT);
+    // A character typed; a script sends it after the key press that typed it.
+    static InputEvent textEntered(char32_t character);
 
 private:
     // The index of the cell a view position falls in; -1 outside the grid.

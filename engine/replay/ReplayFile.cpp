@@ -15,7 +15,7 @@ namespace {
 using Kind = platform::InputEvent::Kind;
 
 constexpr std::size_t MAX_LINE = 1u << 17;
-constexpr int KEY_LAST = static_cast<int>(KeyboardKey::NUM0);
+constexpr int KEY_LAST = static_cast<int>(LAST_KEYBOARD_KEY);
 constexpr int BUTTON_LAST = static_cast<int>(MouseButton::MIDDLE);
 // Further than any pointer can be from the grid.
 constexpr float MAX_POSITION = 1000000.0f;
@@ -262,6 +262,13 @@ private:
             event.button = static_cast<MouseButton>(code);
             return true;
         }
+        long long character = 0;
+        if (kind == "tx" && t.size() == 4 && parseWhole(t[3], 0x10ffff, character) &&
+            isTypedCharacter(static_cast<char32_t>(character))) {
+            event.kind = Kind::TEXT_ENTERED;
+            event.character = static_cast<char32_t>(character);
+            return true;
+        }
         if (kind == "stop" && t.size() == 3) {
             event.kind = Kind::STOP_REQUESTED;
             return true;
@@ -391,6 +398,8 @@ std::string ReplayFile::eventText(long long frame, const platform::InputEvent& e
                " " + std::to_string(static_cast<int>(event.button)) + "\n";
     case Kind::STOP_REQUESTED: return head + "stop\n";
     case Kind::FOCUS_LOST: return head + "focus-lost\n";
+    case Kind::TEXT_ENTERED:
+        return head + "tx " + std::to_string(static_cast<unsigned long>(event.character)) + "\n";
     case Kind::OTHER: break;
     }
     return std::string();

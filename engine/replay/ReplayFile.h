@@ -22,6 +22,7 @@ namespace tq {
 //   e FRAME mm X Y                  mouse moved to cell X, Y
 //   e FRAME mp X Y BUTTON           mouse pressed
 //   e FRAME stop | focus-lost       stop request / keyboard focus lost
+//   e FRAME tx CODE                 character typed (Unicode code point)
 //   c FRAME HASH DIGESTS            world check after the frame: 16 hex
 //                                   digits, then 4 per object ("-" for none)
 //   end FRAME HASH SUM              the last frame, the world after it, and

@@ -5,7 +5,8 @@ through pyte, a terminal emulator library.
     terminal_e2e.py RUN_DIR CASE
 
 CASE is one of: play (80 x 24), small (60 x 20), large (100 x 30),
-interrupt (Ctrl-C), sigterm. The game runs in a private copy of RUN_DIR; the exit status is 0
+interrupt (Ctrl-C), sigterm, kitty (a terminal that speaks the kitty keyboard
+protocol). The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
 """
 
@@ -313,12 +314,38 @@ def case_sigterm(run_dir):
         game.close()
 
 
+def case_kitty(run_dir):
+    game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+    try:
+        game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
+        # Answered as kitty does: the flags in force, then the attributes.
+        game.type(b"\x1b[?0u\x1b[?62;22c")
+        game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
+        game.wait_for("the title", lambda: TITLE in game.text())
+        check(game.logged("TerminalBackend: The terminal reports key presses and releases."),
+              "the protocol was not logged")
+        # P pressed, held (repeats, which the game does not ask for), released.
+        game.type(b"\x1b[112u\x1b[112;1:2u\x1b[112;1:2u")
+        game.wait_for("play to start", lambda: TITLE not in game.text())
+        game.type(b"\x1b[112;1:3u")
+        before = len(game.sent)
+        game.type(b"\x1b[113u\x1b[113;1:3u")
+        game.check_clean_end(before)
+        tail = bytes(game.sent[before:])
+        check(b"\x1b[<u" in tail, "the flags were not popped at the end")
+        check(tail.find(b"\x1b[<u") < tail.find(b"\x1b[?1003l"),
+              "the flags were popped after the mouse was switched off")
+    finally:
+        game.close()
+
+
 CASES = {
     "play": case_play,
     "small": case_small,
     "large": case_large,
     "interrupt": case_interrupt,
     "sigterm": case_sigterm,
+    "kitty": case_kitty,
 }
 
 

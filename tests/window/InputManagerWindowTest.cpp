@@ -25,12 +25,17 @@ struct Received {
     Vector position;
 };
 
-// Keeps every keyboard and mouse event it is handed.
+// Keeps every keyboard and mouse event it is handed, and apart from them
+// the characters typed.
 class Recorder : public Object {
 public:
     int eventHandler(const Event* event) override {
         Received r;
         r.type = event->getType();
+        if (r.type == TEXT_EVENT) {
+            typed += static_cast<const EventText*>(event)->getUtf8();
+            return 0;
+        }
         if (r.type == KEYBOARD_EVENT) {
             const auto* k = static_cast<const EventKeyboard*>(event);
             r.key = k->getKey();
@@ -47,6 +52,7 @@ public:
         return 0;
     }
     std::vector<Received> received;
+    std::string typed;
 };
 
 // Input reaches the window through the X server, so every wait polls, for up
@@ -64,6 +70,7 @@ protected:
         xdo("mousemove --window " + id + " 500 300");
         settle();
         recorder->received.clear();
+        recorder->typed.clear();
     }
 
     static bool xdo(const std::string& args) {
@@ -140,9 +147,18 @@ TEST_F(InputWindowTest, KeyPressAndReleaseDeliverTheMappedKey) {
                           {"q", KeyboardKey::Q},
                           {"space", KeyboardKey::SPACE},
                           {"0", KeyboardKey::NUM0},
-                          {"BackSpace", KeyboardKey::UNDEFINED},
+                          {"BackSpace", KeyboardKey::BACKSPACE},
+                          {"Delete", KeyboardKey::DELETE},
+                          {"Insert", KeyboardKey::INSERT},
+                          {"Home", KeyboardKey::HOME},
+                          {"End", KeyboardKey::END},
+                          {"Prior", KeyboardKey::PAGE_UP},
+                          {"Next", KeyboardKey::PAGE_DOWN},
+                          // The window cannot tell the keypad's Enter from Enter.
+                          {"KP_Enter", KeyboardKey::ENTER},
                           {"KP_Add", KeyboardKey::ADD},
-                          {"KP_Divide", KeyboardKey::UNDEFINED}};
+                          {"KP_Multiply", KeyboardKey::KEYPAD_MULTIPLY},
+                          {"KP_Divide", KeyboardKey::KEYPAD_DIVIDE}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.keysym);
         recorder->received.clear();
@@ -160,6 +176,54 @@ TEST_F(InputWindowTest, KeyPressAndReleaseDeliverTheMappedKey) {
     EXPECT_EQ(static_cast<int>(KeyboardKey::Q), 47);
 }
 
+// Characters come as typed, Shift and layout applied, after their keys'
+// presses; keys that type control characters give no text.
+TEST_F(InputWindowTest, TypedCharactersComeAsTextEvents) {
+    ASSERT_TRUE(xdo("type --delay 20 'aA>. ~'"));
+    ASSERT_TRUE(xdo("key Return BackSpace Tab Escape Delete"));
+    settle();
+    EXPECT_EQ(recorder->typed, "aA>. ~z");
+    EXPECT_TRUE(has(KeyboardKey::PERIOD, KeyboardAction::PRESSED));
+    EXPECT_TRUE(has(KeyboardKey::BACKSPACE, KeyboardAction::PRESSED));
+}
+
+TEST_F(InputWindowTest, KeypadDigitsGiveTheirKeysAndDigits) {
+    // With Num Lock on, as a player typing digits on the keypad has it.
+    ASSERT_TRUE(xdo("key Num_Lock"));
+    settle();
+    recorder->received.clear();
+    recorder->typed.clear();
+    ASSERT_TRUE(xdo("key KP_0 KP_5 KP_9"));
+    settle();
+    EXPECT_TRUE(has(KeyboardKey::KEYPAD_0, KeyboardAction::PRESSED));
+    EXPECT_TRUE(has(KeyboardKey::KEYPAD_5, KeyboardAction::RELEASED));
+    EXPECT_TRUE(has(KeyboardKey::KEYPAD_9, KeyboardAction::PRESSED));
+    EXPECT_EQ(recorder->typed, "059z");
+    ASSERT_TRUE(xdo("key Num_Lock"));
+    settle();
+}
+
+// Key repeat is the input manager's to switch, at once while started: a
+// held key then presses and types again and again.
+TEST_F(InputWindowTest, KeyRepeatSetOnTheInputManagerRepeatsHeldKeys) {
+    InputManager::getInstance().setKeyRepeat(true);
+    const auto presses = [&] {
+        int n = 0;
+        for (const Received& r : recorder->received) {
+            n += r.key == KeyboardKey::B && r.keyAction == KeyboardAction::PRESSED ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(xdo("keydown b"));
+    EXPECT_TRUE(pumpUntil([&] { return presses() > 2; }));
+    ASSERT_TRUE(xdo("keyup b"));
+    ASSERT_TRUE(pumpUntil([&] { return has(KeyboardKey::B, KeyboardAction::RELEASED); }));
+    EXPECT_GT(presses(), 2);
+    // One character per press.
+    EXPECT_EQ(recorder->typed, std::string(static_cast<std::size_t>(presses()), 'b'));
+    InputManager::getInstance().setKeyRepeat(false);
+}
+
 TEST_F(InputWindowTest, HeldKeyGivesOnePress) {
     ASSERT_TRUE(xdo("keydown a"));
     ASSERT_TRUE(pumpUntil([&] { return has(KeyboardKey::A, KeyboardAction::PRESSED); }));
@@ -171,6 +235,8 @@ TEST_F(InputWindowTest, HeldKeyGivesOnePress) {
     ASSERT_EQ(recorder->received.size(), 2u);
     EXPECT_EQ(recorder->received[0].keyAction, KeyboardAction::PRESSED);
     EXPECT_EQ(recorder->received[1].keyAction, KeyboardAction::RELEASED);
+    // Typed once, as it was pressed once (the sentinel's z after it).
+    EXPECT_EQ(recorder->typed, "az");
 }
 
 TEST_F(InputWindowTest, PointerMoveGivesCellsFromWholePixelCells) {

@@ -22,8 +22,22 @@ inline KeyboardKey toKeyboardKey(sf::Keyboard::Key key) {
         return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::NUM1) +
                                         (static_cast<int>(key) - static_cast<int>(K::Num1)));
     }
+    if (key >= K::Numpad0 && key <= K::Numpad9) {
+        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::KEYPAD_0) +
+                                        (static_cast<int>(key) - static_cast<int>(K::Numpad0)));
+    }
+    // SFML gives the keypad's Enter as Enter: KEYPAD_ENTER never comes here.
     switch (key) {
     case K::Num0: return KeyboardKey::NUM0;
+    case K::Backspace: return KeyboardKey::BACKSPACE;
+    case K::Delete: return KeyboardKey::DELETE;
+    case K::Insert: return KeyboardKey::INSERT;
+    case K::Home: return KeyboardKey::HOME;
+    case K::End: return KeyboardKey::END;
+    case K::PageUp: return KeyboardKey::PAGE_UP;
+    case K::PageDown: return KeyboardKey::PAGE_DOWN;
+    case K::Multiply: return KeyboardKey::KEYPAD_MULTIPLY;
+    case K::Divide: return KeyboardKey::KEYPAD_DIVIDE;
     case K::Space: return KeyboardKey::SPACE;
     case K::Enter: return KeyboardKey::ENTER;
     case K::Escape: return KeyboardKey::ESCAPE;

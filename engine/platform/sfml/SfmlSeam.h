@@ -150,6 +150,9 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
     } else if (const auto* released = event->getIf<sf::Event::KeyReleased>()) {
         out.kind = WindowEvent::Kind::KEY_RELEASED;
         out.key = released->code;
+    } else if (const auto* text = event->getIf<sf::Event::TextEntered>()) {
+        out.kind = WindowEvent::Kind::TEXT_ENTERED;
+        out.unicode = text->unicode;
     } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>()) {
         out.kind = WindowEvent::Kind::MOUSE_MOVED;
         out.x = moved->position.x;
@@ -182,6 +185,10 @@ inline bool pollEvent(sf::Window& window, WindowEvent& out) {
     case sf::Event::KeyReleased:
         out.kind = WindowEvent::Kind::KEY_RELEASED;
         out.key = event.key.code;
+        break;
+    case sf::Event::TextEntered:
+        out.kind = WindowEvent::Kind::TEXT_ENTERED;
+        out.unicode = static_cast<char32_t>(event.text.unicode);
         break;
     case sf::Event::MouseMoved:
         out.kind = WindowEvent::Kind::MOUSE_MOVED;

@@ -15,6 +15,7 @@ struct WindowEvent {
         FOCUS_LOST,
         FOCUS_GAINED,
         RESIZED,
+        TEXT_ENTERED,
         OTHER
     };
     Kind kind = Kind::OTHER;
@@ -22,6 +23,7 @@ struct WindowEvent {
     sf::Mouse::Button button = sf::Mouse::Button::Left;
     int x = 0; // pointer position in pixels, or the new size when resized
     int y = 0;
+    char32_t unicode = 0; // the character typed
 };
 
 } // namespace tq::platform

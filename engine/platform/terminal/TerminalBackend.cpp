@@ -20,6 +20,7 @@
 #include "engine/platform/system/DurableFile.h"
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/terminal/CrashGuard.h"
+#include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/ResizeSignal.h"
 #include "engine/platform/terminal/SyncOutput.h"
 
@@ -58,7 +59,8 @@ TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
       output(nullptr), input(nullptr), savedStandardError(-1), terminalColumns(0), terminalRows(0),
       originColumn(0), originRow(0), opened(false), colours(false), polling(false),
       inputGone(false), repaintAll(true), depth(TerminalColours::Depth::EIGHT), paletteSize(8),
-      nextPair(9), pairLimit(9), pairsRanOut(false), syncOutput(false), syncAsked(false) {}
+      nextPair(9), pairLimit(9), pairsRanOut(false), syncOutput(false), syncAsked(false),
+      keyboardAsked(false), keyboardOn(false), keyRepeat(false) {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -161,8 +163,9 @@ int TerminalBackend::open() {
     exactShown.assign(cells, ExactCell());
     // What a crash writes: mouse off, plain attributes, cursor back, the
     // shell's screen back.
-    CrashGuard::setResetSequence(std::string(MOUSE_OFF) + capability("sgr0") + capability("cnorm") +
-                                 capability("rmcup"));
+    resetSequence =
+        std::string(MOUSE_OFF) + capability("sgr0") + capability("cnorm") + capability("rmcup");
+    CrashGuard::setResetSequence(resetSequence);
     opened = true;
     // The terminal's old contents are unknown: the first frame is all new.
     repaintAll = true;
@@ -179,6 +182,10 @@ int TerminalBackend::open() {
         writeAll(outputFd, SYNC_QUERY);
         clearok(curscr, TRUE);
     }
+    // Answered with the input too; a terminal that does not know the first
+    // question ignores it and answers the second.
+    writeAll(outputFd, KEYBOARD_QUERY);
+    keyboardAsked = true;
     log.writeLog("TerminalBackend: Terminal '%s' of %d x %d.", type, terminalColumns, terminalRows);
     return 0;
 }
@@ -190,6 +197,9 @@ void TerminalBackend::close() {
     opened = false;
     // Whatever ncurses still holds goes out before the mouse is switched off.
     fflush(output);
+    if (keyboardOn) {
+        writeAll(outputFd, KEYBOARD_POP);
+    }
     writeAll(outputFd, MOUSE_OFF);
     release();
     unread.clear();
@@ -199,6 +209,8 @@ void TerminalBackend::close() {
     inputGone = false;
     syncOutput = false;
     syncAsked = false;
+    keyboardAsked = false;
+    keyboardOn = false;
 }
 
 void TerminalBackend::release() {
@@ -475,7 +487,9 @@ void TerminalBackend::countChangedCells() {
 
 FrameStats TerminalBackend::getFrameStats() const { return stats; }
 
-void TerminalBackend::setKeyRepeat(bool) {}
+void TerminalBackend::setKeyRepeat(bool enabled) { keyRepeat = enabled; }
+
+bool TerminalBackend::hasKeyboardProtocol() const { return keyboardOn; }
 
 bool TerminalBackend::readAvailable() {
     bool any = false;
@@ -513,14 +527,42 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
     InputEvent event;
     switch (in.kind) {
     case TerminalInput::Kind::KEY:
-        if (std::find(held.begin(), held.end(), in.key) != held.end()) {
+        switch (in.event) {
+        case TerminalInput::KeyEvent::TYPED:
+            // No release will come: one is made at the next poll.
+            if (std::find(held.begin(), held.end(), in.key) != held.end()) {
+                event.kind = InputEvent::Kind::KEY_RELEASED;
+                event.key = in.key;
+                pending.push_back(event);
+            }
+            held.push_back(in.key);
+            break;
+        case TerminalInput::KeyEvent::PRESSED: break;
+        case TerminalInput::KeyEvent::REPEATED:
+            // As the window: a held key comes again only with key repeat on.
+            if (!keyRepeat) {
+                return;
+            }
+            break;
+        case TerminalInput::KeyEvent::RELEASED:
             event.kind = InputEvent::Kind::KEY_RELEASED;
             event.key = in.key;
             pending.push_back(event);
+            return;
         }
         event.kind = InputEvent::Kind::KEY_PRESSED;
         event.key = in.key;
-        held.push_back(in.key);
+        pending.push_back(event);
+        if (in.text != 0) {
+            InputEvent text;
+            text.kind = InputEvent::Kind::TEXT_ENTERED;
+            text.character = in.text;
+            pending.push_back(text);
+        }
+        return;
+    case TerminalInput::Kind::TEXT:
+        event.kind = InputEvent::Kind::TEXT_ENTERED;
+        event.character = in.text;
         break;
     case TerminalInput::Kind::MOUSE_MOVED:
     case TerminalInput::Kind::MOUSE_PRESSED:
@@ -533,6 +575,7 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
                                 static_cast<float>(in.row - originRow));
         break;
     case TerminalInput::Kind::INTERRUPT: event.kind = InputEvent::Kind::STOP_REQUESTED; break;
+    case TerminalInput::Kind::FOCUS_LOST: event.kind = InputEvent::Kind::FOCUS_LOST; break;
     }
     pending.push_back(event);
 }
@@ -565,11 +608,26 @@ void TerminalBackend::gatherInput() {
             syncOutput = syncSupported(mode);
         }
     }
+    if (keyboardAsked) {
+        // The answers decode to nothing too.
+        const KeyboardReply reply = keyboardReply(unread);
+        if (reply != KeyboardReply::NONE) {
+            keyboardAsked = false;
+        }
+        if (reply == KeyboardReply::SUPPORTED) {
+            writeAll(outputFd, KEYBOARD_PUSH);
+            keyboardOn = true;
+            // A crash pops the flags too, before the rest is given back.
+            CrashGuard::setResetSequence(std::string(KEYBOARD_POP) + resetSequence);
+            LogManager::getInstance().writeLog(
+                "TerminalBackend: The terminal reports key presses and releases.");
+        }
+    }
     if (!unread.empty()) {
         // A sequence still cut off a frame later is not going to be finished.
         decoded.clear();
-        const std::size_t used =
-            decodeTerminalInput(unread.data(), unread.size(), !fresh || inputGone, decoded);
+        const std::size_t used = decodeTerminalInput(unread.data(), unread.size(),
+                                                     !fresh || inputGone, decoded, keyboardOn);
         unread.erase(0, used);
         for (const TerminalInput& in : decoded) {
             queueDecoded(in);

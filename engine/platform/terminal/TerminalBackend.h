@@ -28,11 +28,16 @@ namespace tq::platform {
 // poll.
 //
 // Input is read from the terminal directly and decoded by
-// decodeTerminalInput: keys, and the mouse through xterm's SGR 1006 reports
-// with motion. Terminals report no key releases, so every key's press is
-// delivered when it arrives and its release at the next poll, a frame later;
-// a key that comes twice in one frame is released in between. Ctrl-C, and
-// SIGTERM or SIGINT when nothing else handles them, give STOP_REQUESTED.
+// decodeTerminalInput: keys with the characters they type, and the mouse
+// through xterm's SGR 1006 reports with motion. Most terminals report no key
+// releases and repeat a held key by themselves, whatever the key-repeat
+// setting, so every key's press is delivered when it arrives and its release
+// at the next poll, a frame later; a key that comes twice in one frame is
+// released in between. A terminal that answers the kitty keyboard protocol's
+// query (KeyboardProtocol.h) is asked for its press, repeat and release
+// reports instead: then held keys behave as in the window, one press, a real
+// release, and repeats only with key repeat on. Ctrl-C, and SIGTERM or SIGINT
+// when nothing else handles them, give STOP_REQUESTED.
 //
 // While the backend is open nothing else may write to the terminal: standard
 // error, when it is the terminal too, goes to /dev/null until close. The
@@ -58,8 +63,12 @@ public:
     void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
     void present() override;
     bool pollInput(InputEvent& event) override;
-    // Terminals repeat held keys themselves; nothing to switch.
+    // Followed where the terminal speaks the keyboard protocol; others
+    // repeat held keys themselves.
     void setKeyRepeat(bool enabled) override;
+    // True once the terminal has said it speaks the keyboard protocol and
+    // its reports are turned on.
+    bool hasKeyboardProtocol() const;
     // The share of the grid's cells each frame sent again.
     FrameStats getFrameStats() const override;
 
@@ -155,6 +164,12 @@ private:
     // Frames are wrapped in synchronized output; asked, not yet answered.
     bool syncOutput;
     bool syncAsked;
+    // The keyboard protocol: asked, not yet answered; turned on.
+    bool keyboardAsked;
+    bool keyboardOn;
+    bool keyRepeat;
+    // What a crash writes to give the terminal back.
+    std::string resetSequence;
 };
 
 } // namespace tq::platform

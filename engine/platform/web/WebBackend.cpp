@@ -30,7 +30,14 @@ namespace tq::platform::web {
 namespace {
 
 // What the page's poll returns.
-enum PageEvent { KEY_DOWN = 0, KEY_UP = 1, POINTER_MOVED = 2, BUTTON_DOWN = 3, BLURRED = 4 };
+enum PageEvent {
+    KEY_DOWN = 0,
+    KEY_UP = 1,
+    POINTER_MOVED = 2,
+    BUTTON_DOWN = 3,
+    BLURRED = 4,
+    TEXT = 5
+};
 
 } // namespace
 
@@ -122,6 +129,12 @@ bool WebBackend::pollInput(InputEvent& event) {
         }
         break;
     case BLURRED: event.kind = InputEvent::Kind::FOCUS_LOST; break;
+    case TEXT:
+        event.character = characterFromKey(code);
+        if (event.character != 0) {
+            event.kind = InputEvent::Kind::TEXT_ENTERED;
+        }
+        break;
     default: break;
     }
     return true;

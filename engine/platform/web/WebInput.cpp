@@ -16,7 +16,16 @@ struct NamedKey {
 constexpr NamedKey NAMED_KEYS[] = {
     {"Space", KeyboardKey::SPACE},
     {"Enter", KeyboardKey::ENTER},
-    {"NumpadEnter", KeyboardKey::ENTER},
+    {"NumpadEnter", KeyboardKey::KEYPAD_ENTER},
+    {"Backspace", KeyboardKey::BACKSPACE},
+    {"Delete", KeyboardKey::DELETE},
+    {"Insert", KeyboardKey::INSERT},
+    {"Home", KeyboardKey::HOME},
+    {"End", KeyboardKey::END},
+    {"PageUp", KeyboardKey::PAGE_UP},
+    {"PageDown", KeyboardKey::PAGE_DOWN},
+    {"NumpadMultiply", KeyboardKey::KEYPAD_MULTIPLY},
+    {"NumpadDivide", KeyboardKey::KEYPAD_DIVIDE},
     {"Escape", KeyboardKey::ESCAPE},
     {"Tab", KeyboardKey::TAB},
     {"ArrowLeft", KeyboardKey::LEFT},
@@ -57,6 +66,9 @@ KeyboardKey keyFromCode(const std::string& code) {
         // The engine's digits run 1 to 9, then 0.
         return code[5] == '0' ? KeyboardKey::NUM0 : offset(KeyboardKey::NUM1, code[5] - '1');
     }
+    if (code.size() == 7 && code.compare(0, 6, "Numpad") == 0 && code[6] >= '0' && code[6] <= '9') {
+        return offset(KeyboardKey::KEYPAD_0, code[6] - '0');
+    }
     if ((code.size() == 2 || code.size() == 3) && code[0] == 'F') {
         const std::string number = code.substr(1);
         if (number.find_first_not_of("0123456789") == std::string::npos && number[0] != '0') {
@@ -67,6 +79,31 @@ KeyboardKey keyFromCode(const std::string& code) {
         }
     }
     return KeyboardKey::UNDEFINED;
+}
+
+char32_t characterFromKey(const std::string& key) {
+    if (key.empty()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(key[0]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xc2 && lead <= 0xdf ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+    if (length == 0 || key.size() != length) {
+        return 0;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(key[i]);
+        if ((next & 0xc0) != 0x80) {
+            return 0;
+        }
+        c = (c << 6) | (next & 0x3f);
+    }
+    const char32_t least = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    return c >= least && isTypedCharacter(c) ? c : 0;
 }
 
 MouseButton buttonFromIndex(int button) {

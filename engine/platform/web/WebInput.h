@@ -13,6 +13,10 @@ namespace tq::platform::web {
 // keyboard layout types. UNDEFINED for any other key.
 KeyboardKey keyFromCode(const std::string& code);
 
+// The character of a KeyboardEvent.key that is one character (UTF-8); 0
+// for a longer key name ("Enter") or a control character.
+char32_t characterFromKey(const std::string& key);
+
 // The engine's button for a MouseEvent.button (0 left, 1 middle, 2 right).
 MouseButton buttonFromIndex(int button);
 

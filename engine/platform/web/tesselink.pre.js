@@ -176,6 +176,11 @@ Module['tq'] = (function () {
       }
       if (!e.repeat || tq.repeat) {
         push(0, e.code, null);
+        // The character typed, layout and Shift applied: a key value of one
+        // character ("Enter", "Backspace" and the like are longer).
+        if (!e.ctrlKey && !e.metaKey && !e.altKey && Array.from(e.key).length === 1) {
+          push(5, e.key, null);
+        }
       }
     });
     window.addEventListener('keyup', function (e) { push(1, e.code, null); });

@@ -339,6 +339,13 @@ bool WindowBackend::pollInput(InputEvent& event) {
         event.kind = InputEvent::Kind::KEY_RELEASED;
         event.key = toKeyboardKey(polled.key);
         break;
+    case WindowEvent::Kind::TEXT_ENTERED:
+        // Enter, Tab, Backspace and Escape come as characters too: keys only.
+        if (isTypedCharacter(polled.unicode)) {
+            event.kind = InputEvent::Kind::TEXT_ENTERED;
+            event.character = polled.unicode;
+        }
+        break;
     case WindowEvent::Kind::MOUSE_MOVED:
         event.kind = InputEvent::Kind::MOUSE_MOVED;
         event.position = position;

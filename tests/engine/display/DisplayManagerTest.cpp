@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Events.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
 #include "engine/platform/BackendFactory.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/world/Object.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {
@@ -171,6 +173,96 @@ TEST_F(HandedBackendTest, StartUpOpensItAndFramesLandInIt) {
     EXPECT_FALSE(null->getKeyRepeat());
     InputManager::getInstance().getInput();
     EXPECT_TRUE(InputManager::getInstance().isKeyDown(KeyboardKey::LEFT));
+}
+
+// Key repeat is the input manager's setting: the display takes it at
+// start-up and at once while started; a shut-down leaves it off again.
+TEST_F(HandedBackendTest, KeyRepeatIsAnInputManagerSetting) {
+    InputManager& input = InputManager::getInstance();
+    ASSERT_EQ(DisplayManager::getInstance().startUp(), 0);
+    EXPECT_FALSE(input.isKeyRepeat());
+    null->setKeyRepeat(false);
+    input.setKeyRepeat(true);
+    EXPECT_TRUE(input.isKeyRepeat());
+    EXPECT_FALSE(null->getKeyRepeat()) << "not started: nothing to tell yet";
+    ASSERT_EQ(input.startUp(), 0);
+    EXPECT_TRUE(null->getKeyRepeat());
+    input.setKeyRepeat(false);
+    EXPECT_FALSE(null->getKeyRepeat());
+    input.setKeyRepeat(true);
+    EXPECT_TRUE(null->getKeyRepeat());
+    input.shutDown();
+    EXPECT_FALSE(input.isKeyRepeat());
+    ASSERT_EQ(input.startUp(), 0);
+    EXPECT_FALSE(null->getKeyRepeat());
+    input.shutDown();
+}
+
+// Characters typed reach every object as text events after their key's
+// press; control characters never come as text.
+TEST_F(HandedBackendTest, TypedCharactersReachObjectsAsTextEvents) {
+    struct Typist : Object {
+        int eventHandler(const Event* event) override {
+            if (event->getType() == TEXT_EVENT) {
+                const auto* text = static_cast<const EventText*>(event);
+                seen += "[" + text->getUtf8() + "]";
+                characters.push_back(text->getCharacter());
+            } else if (event->getType() == KEYBOARD_EVENT) {
+                seen += "key ";
+            }
+            return 0;
+        }
+        std::string seen;
+        std::vector<char32_t> characters;
+    };
+    ASSERT_EQ(DisplayManager::getInstance().startUp(), 0);
+    ASSERT_EQ(InputManager::getInstance().startUp(), 0);
+    auto* typist = new Typist();
+    using platform::NullBackend;
+    null->queueInput(NullBackend::keyPressed(KeyboardKey::PERIOD));
+    null->queueInput(NullBackend::textEntered(U'>'));
+    null->queueInput(NullBackend::textEntered(U'\r'));
+    null->queueInput(NullBackend::textEntered(0x7f));
+    null->queueInput(NullBackend::textEntered(0x85));
+    null->queueInput(NullBackend::textEntered(0xd800));
+    null->queueInput(NullBackend::textEntered(0x110000));
+    null->queueInput(NullBackend::textEntered(0xe9));
+    null->queueInput(NullBackend::textEntered(0x20ac));
+    null->queueInput(NullBackend::textEntered(0x1f642));
+    InputManager::getInstance().getInput();
+    EXPECT_EQ(typist->seen, "key [>][\xc3\xa9][\xe2\x82\xac][\xf0\x9f\x99\x82]");
+    EXPECT_EQ(typist->characters, (std::vector<char32_t>{U'>', 0xe9, 0x20ac, 0x1f642}));
+    InputManager::getInstance().shutDown();
+}
+
+TEST(EventTextTest, CarriesItsCharacterAsCodePointAndUtf8) {
+    EventText text(U'A');
+    EXPECT_EQ(text.getType(), TEXT_EVENT);
+    EXPECT_EQ(text.getCharacter(), U'A');
+    EXPECT_EQ(text.getUtf8(), "A");
+    const struct {
+        char32_t c;
+        std::string utf8;
+    } cases[] = {
+        {U' ', " "},
+        {0x7e, "~"},
+        {0xa0, "\xc2\xa0"},
+        {0x7ff, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0xffff, "\xef\xbf\xbf"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x10ffff, "\xf4\x8f\xbf\xbf"},
+        {0, ""},
+        {U'\t', ""},
+        {0x7f, ""},
+        {0x9f, ""},
+        {0xdfff, ""},
+        {0x110000, ""},
+    };
+    for (const auto& c : cases) {
+        text.setCharacter(c.c);
+        EXPECT_EQ(text.getUtf8(), c.utf8) << static_cast<unsigned long>(c.c);
+    }
 }
 
 TEST_F(HandedBackendTest, WindowSettingsAreKeptButNeedTheWindow) {

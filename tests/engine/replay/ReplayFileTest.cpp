@@ -23,7 +23,7 @@ std::string sealed(const std::string& text, long long frame = 60,
 }
 
 TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
-    std::vector<platform::InputEvent> input(6);
+    std::vector<platform::InputEvent> input(9);
     input[0].kind = Kind::KEY_PRESSED;
     input[0].key = KeyboardKey::P;
     input[1].kind = Kind::KEY_RELEASED;
@@ -35,6 +35,13 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     input[3].button = MouseButton::RIGHT;
     input[4].kind = Kind::FOCUS_LOST;
     input[5].kind = Kind::STOP_REQUESTED;
+    // The keys added last, and characters typed.
+    input[6].kind = Kind::KEY_PRESSED;
+    input[6].key = LAST_KEYBOARD_KEY;
+    input[7].kind = Kind::TEXT_ENTERED;
+    input[7].character = U'>';
+    input[8].kind = Kind::TEXT_ENTERED;
+    input[8].character = 0x1f642;
     std::string text = ReplayFile::headerText("1.0.0", "demo", 78, 24, 4294967295u, 30);
     long long frame = 1;
     for (const platform::InputEvent& event : input) {
@@ -65,6 +72,7 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(file.events[i].input.kind, input[i].kind);
         EXPECT_EQ(file.events[i].input.key, input[i].key);
         EXPECT_EQ(file.events[i].input.position, input[i].position);
+        EXPECT_EQ(file.events[i].input.character, input[i].character);
         if (input[i].kind == Kind::MOUSE_PRESSED) {
             EXPECT_EQ(file.events[i].input.button, input[i].button);
         }
@@ -129,6 +137,9 @@ TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
         {"not a number", sealed(HEADER + "e 1 mm nan 3\n"), "unreadable event"},
         {"far outside", sealed(HEADER + "e 1 mm 1e30 3\n"), "unreadable event"},
         {"button out of range", sealed(HEADER + "e 1 mp 3 4 3\n"), "unreadable event"},
+        {"control character typed", sealed(HEADER + "e 1 tx 13\n"), "unreadable event"},
+        {"no character typed", sealed(HEADER + "e 1 tx\n"), "unreadable event"},
+        {"beyond Unicode", sealed(HEADER + "e 1 tx 1114112\n"), "unreadable event"},
         {"short hash", sealed(HEADER + "c 30 00000001 -\n"), "unreadable check"},
         {"upper-case hash", sealed(HEADER + "c 30 000000000000000A -\n"), "unreadable check"},
         {"ragged digests", sealed(HEADER + "c 30 0000000000000001 abc\n"), "unreadable check"},

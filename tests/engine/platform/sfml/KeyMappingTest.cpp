@@ -51,13 +51,28 @@ const std::map<int, KeyboardKey>& mappedKeys() {
             put(digits[i], static_cast<KeyboardKey>(57 + i));
         }
         put(K::Num0, KeyboardKey::NUM0);
+        // Added later, after NUM0.
+        put(K::Backspace, KeyboardKey::BACKSPACE);
+        put(K::Delete, KeyboardKey::DELETE);
+        put(K::Insert, KeyboardKey::INSERT);
+        put(K::Home, KeyboardKey::HOME);
+        put(K::End, KeyboardKey::END);
+        put(K::PageUp, KeyboardKey::PAGE_UP);
+        put(K::PageDown, KeyboardKey::PAGE_DOWN);
+        const K keypad[] = {K::Numpad0, K::Numpad1, K::Numpad2, K::Numpad3, K::Numpad4,
+                            K::Numpad5, K::Numpad6, K::Numpad7, K::Numpad8, K::Numpad9};
+        for (int i = 0; i < 10; ++i) {
+            put(keypad[i], static_cast<KeyboardKey>(75 + i));
+        }
+        put(K::Multiply, KeyboardKey::KEYPAD_MULTIPLY);
+        put(K::Divide, KeyboardKey::KEYPAD_DIVIDE);
         return t;
     }();
     return table;
 }
 
 TEST(KeyMappingTest, EveryWindowKeyMapsAsTheTableSays) {
-    EXPECT_EQ(mappedKeys().size(), 67u);
+    EXPECT_EQ(mappedKeys().size(), 86u);
     for (int code = static_cast<int>(K::Unknown); code < static_cast<int>(sf::Keyboard::KeyCount);
          ++code) {
         const auto found = mappedKeys().find(code);
@@ -75,9 +90,10 @@ TEST(KeyMappingTest, NamedValuesAndLookAlikesThatStayUnmapped) {
     const Case cases[] = {
         {K::P, 46},         {K::Q, 47},       {K::A, 31},     {K::Z, 56},        {K::Num1, 57},
         {K::Num9, 65},      {K::Num0, 66},    {K::F1, 19},    {K::F12, 30},      {K::Space, 0},
-        {K::RShift, 18},    {K::Hyphen, -1},  {K::Equal, -1}, {K::Numpad0, -1},  {K::Numpad9, -1},
-        {K::Backspace, -1}, {K::F13, -1},     {K::F15, -1},   {K::Multiply, -1}, {K::Divide, -1},
-        {K::LAlt, -1},      {K::RSystem, -1}, {K::Menu, -1},  {K::Delete, -1},   {K::Unknown, -1},
+        {K::RShift, 18},    {K::Hyphen, -1},  {K::Equal, -1}, {K::Numpad0, 75},  {K::Numpad9, 84},
+        {K::Backspace, 67}, {K::F13, -1},     {K::F15, -1},   {K::Multiply, 85}, {K::Divide, 86},
+        {K::LAlt, -1},      {K::RSystem, -1}, {K::Menu, -1},  {K::Delete, 68},   {K::Unknown, -1},
+        {K::PageDown, 73},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(static_cast<int>(platform::toKeyboardKey(k.key)), k.value)

@@ -10,12 +10,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Events.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/display/InputManager.h"
+#include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/SyncOutput.h"
 #include "engine/platform/terminal/TerminalBackend.h"
+#include "engine/world/Object.h"
+#include "engine/world/WorldManager.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {
@@ -393,9 +400,12 @@ TEST_F(TerminalBackendTest, KeysArePressedNowAndReleasedAtTheNextPoll) {
     open();
     type("q");
     std::vector<InputEvent> events = pollAll();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_PRESSED);
     EXPECT_EQ(events[0].key, KeyboardKey::Q);
+    // The character it typed follows the press.
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::TEXT_ENTERED);
+    EXPECT_EQ(events[1].character, U'q');
     events = pollAll();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_RELEASED);
@@ -405,11 +415,204 @@ TEST_F(TerminalBackendTest, KeysArePressedNowAndReleasedAtTheNextPoll) {
     // Twice in one frame: released in between.
     type("pp");
     events = pollAll();
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_PRESSED);
-    EXPECT_EQ(events[1].kind, InputEvent::Kind::KEY_RELEASED);
-    EXPECT_EQ(events[2].kind, InputEvent::Kind::KEY_PRESSED);
-    EXPECT_EQ(events[2].key, KeyboardKey::P);
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::TEXT_ENTERED);
+    EXPECT_EQ(events[2].kind, InputEvent::Kind::KEY_RELEASED);
+    EXPECT_EQ(events[3].kind, InputEvent::Kind::KEY_PRESSED);
+    EXPECT_EQ(events[3].key, KeyboardKey::P);
+    EXPECT_EQ(events[4].kind, InputEvent::Kind::TEXT_ENTERED);
+    EXPECT_EQ(events[4].character, U'p');
+}
+
+// What a poll gave, in short: "+A" pressed, "-A" released, "'a'" typed.
+std::string describe(const std::vector<InputEvent>& events) {
+    std::string text;
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+        case InputEvent::Kind::KEY_PRESSED:
+            text += "+" + std::to_string(static_cast<int>(e.key)) + " ";
+            break;
+        case InputEvent::Kind::KEY_RELEASED:
+            text += "-" + std::to_string(static_cast<int>(e.key)) + " ";
+            break;
+        case InputEvent::Kind::TEXT_ENTERED:
+            text += "'" + std::string(1, static_cast<char>(e.character)) + "' ";
+            break;
+        default: text += "? "; break;
+        }
+    }
+    return text;
+}
+
+std::string pressed(KeyboardKey key) { return "+" + std::to_string(static_cast<int>(key)) + " "; }
+std::string released(KeyboardKey key) { return "-" + std::to_string(static_cast<int>(key)) + " "; }
+
+// A terminal that answers the keyboard protocol's query has its reports
+// turned on, and a held key then behaves as in the window: one press, a
+// real release, repeats only with key repeat on. Closing pops the flags.
+TEST_F(TerminalBackendTest, KeyboardProtocolMakesHeldKeysBehaveAsInTheWindow) {
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "key repeat on" : "key repeat off");
+        backend.emplace(78, 24, slave, slave);
+        backend->setKeyRepeat(repeat);
+        ASSERT_EQ(backend->open(), 0);
+        EXPECT_TRUE(contains(screen(), platform::KEYBOARD_QUERY));
+        EXPECT_FALSE(backend->hasKeyboardProtocol());
+        type("\x1b[?0u\x1b[?62;22c");
+        EXPECT_TRUE(pollAll().empty());
+        EXPECT_TRUE(backend->hasKeyboardProtocol());
+        EXPECT_EQ(screen(), platform::KEYBOARD_PUSH);
+        EXPECT_EQ(countLog("TerminalBackend: The terminal reports key presses and releases."),
+                  repeat ? 2 : 1);
+
+        // Right held for three frames of repeats, then let go.
+        type("\x1b[1;1:1C");
+        EXPECT_EQ(describe(pollAll()), pressed(KeyboardKey::RIGHT));
+        type("\x1b[1;1:2C\x1b[1;1:2C");
+        const std::string repeats =
+            repeat ? pressed(KeyboardKey::RIGHT) + pressed(KeyboardKey::RIGHT) : std::string();
+        EXPECT_EQ(describe(pollAll()), repeats);
+        EXPECT_TRUE(pollAll().empty()) << "no release is made up while the key is held";
+        type("\x1b[1;1:3C");
+        EXPECT_EQ(describe(pollAll()), released(KeyboardKey::RIGHT));
+
+        // A letter with Shift: one press and its character, repeats typing
+        // only with key repeat on, then the release.
+        type("\x1b[97;2;65u\x1b[97;2:2;65u");
+        std::string expected = pressed(KeyboardKey::A) + "'A' ";
+        if (repeat) {
+            expected += pressed(KeyboardKey::A) + "'A' ";
+        }
+        EXPECT_EQ(describe(pollAll()), expected);
+        type("\x1b[97;2:3u");
+        EXPECT_EQ(describe(pollAll()), released(KeyboardKey::A));
+
+        // Ctrl-C still stops.
+        type("\x1b[99;5u");
+        const std::vector<InputEvent> stop = pollAll();
+        ASSERT_EQ(stop.size(), 1u);
+        EXPECT_EQ(stop[0].kind, InputEvent::Kind::STOP_REQUESTED);
+
+        backend->close();
+        const std::string closing = screen();
+        EXPECT_EQ(closing.find(platform::KEYBOARD_POP), 0u) << "popped before the rest";
+        backend.reset();
+    }
+}
+
+// Through the managers, as a game sees it: in a terminal that speaks the
+// protocol a held key stays down from its press to its real release, and
+// the input manager's key repeat decides whether it presses again.
+TEST_F(TerminalBackendTest, HeldKeysThroughTheInputManagerMatchTheWindow) {
+    struct Counter : Object {
+        int eventHandler(const Event* event) override {
+            if (event->getType() == KEYBOARD_EVENT) {
+                const auto* key = static_cast<const EventKeyboard*>(event);
+                if (key->getKey() == KeyboardKey::RIGHT) {
+                    (key->getKeyboardAction() == KeyboardAction::PRESSED ? presses : releases)++;
+                }
+            }
+            return 0;
+        }
+        int presses = 0;
+        int releases = 0;
+    };
+    DisplayManager& display = DisplayManager::getInstance();
+    InputManager& input = InputManager::getInstance();
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "key repeat on" : "key repeat off");
+        ASSERT_EQ(display.setBackend(std::make_unique<TerminalBackend>(78, 24, slave, slave)), 0);
+        ASSERT_EQ(display.startUp(), 0);
+        input.setKeyRepeat(repeat);
+        ASSERT_EQ(input.startUp(), 0);
+        screen();
+        type("\x1b[?0u\x1b[?62;22c");
+        input.getInput();
+        auto* counter = new Counter();
+        type("\x1b[1;1:1C");
+        input.getInput();
+        // Held over frames with the terminal repeating it.
+        for (int frame = 0; frame < 3; ++frame) {
+            type("\x1b[1;1:2C");
+            input.getInput();
+            EXPECT_TRUE(input.isKeyDown(KeyboardKey::RIGHT)) << "frame " << frame;
+        }
+        EXPECT_EQ(counter->presses, repeat ? 4 : 1);
+        EXPECT_EQ(counter->releases, 0);
+        type("\x1b[1;1:3C");
+        input.getInput();
+        EXPECT_FALSE(input.isKeyDown(KeyboardKey::RIGHT));
+        EXPECT_EQ(counter->releases, 1);
+        // Let go while another window has the focus: no release comes, but
+        // the focus report lets go of every key, as in the window.
+        type("\x1b[1;1:1C");
+        input.getInput();
+        EXPECT_TRUE(input.isKeyDown(KeyboardKey::RIGHT));
+        type("\x1b[O");
+        input.getInput();
+        EXPECT_FALSE(input.isKeyDown(KeyboardKey::RIGHT));
+        WorldManager::getInstance().markForDelete(counter);
+        WorldManager::getInstance().update();
+        input.shutDown();
+        display.shutDown();
+        display.setBackend(nullptr);
+        screen();
+    }
+}
+
+// Key repeat set while open applies to the next repeats.
+TEST_F(TerminalBackendTest, KeyRepeatSetWhileOpenAppliesAtOnce) {
+    open();
+    type("\x1b[?1u\x1b[?62c");
+    pollAll();
+    ASSERT_TRUE(backend->hasKeyboardProtocol());
+    type("\x1b[98u\x1b[98;1:2u");
+    EXPECT_EQ(describe(pollAll()), pressed(KeyboardKey::B) + "'b' ");
+    backend->setKeyRepeat(true);
+    type("\x1b[98;1:2u");
+    EXPECT_EQ(describe(pollAll()), pressed(KeyboardKey::B) + "'b' ");
+}
+
+// A terminal that only answers the device attributes is driven as before:
+// keys typed and released a frame later, nothing pushed, the same frames.
+TEST_F(TerminalBackendTest, WithoutTheKeyboardProtocolKeysAreTypedAsBefore) {
+    open();
+    type("\x1b[?62;22c");
+    EXPECT_TRUE(pollAll().empty());
+    EXPECT_FALSE(backend->hasKeyboardProtocol());
+    EXPECT_EQ(screen(), "");
+    type("\x1b[C");
+    EXPECT_EQ(describe(pollAll()), pressed(KeyboardKey::RIGHT));
+    EXPECT_EQ(describe(pollAll()), released(KeyboardKey::RIGHT));
+    // An answer that comes too late changes nothing.
+    type("\x1b[?0u");
+    pollAll();
+    EXPECT_FALSE(backend->hasKeyboardProtocol());
+    backend->close();
+    EXPECT_FALSE(contains(screen(), platform::KEYBOARD_POP));
+}
+
+TEST(KeyboardReplyTest, FindsTheAnswersInWhatTheTerminalSent) {
+    using platform::KeyboardReply;
+    const struct {
+        std::string bytes;
+        KeyboardReply reply;
+    } cases[] = {
+        {"", KeyboardReply::NONE},
+        {"\x1b[?0u", KeyboardReply::SUPPORTED},
+        {"q\x1b[?31u\x1b[?62;22c", KeyboardReply::SUPPORTED},
+        {"\x1b[?62;22c", KeyboardReply::UNSUPPORTED},
+        {"\x1b[?1;2c", KeyboardReply::UNSUPPORTED},
+        {"\x1b[?2026;2$y\x1b[?6c", KeyboardReply::UNSUPPORTED},
+        {"\x1b[?62;22", KeyboardReply::NONE},
+        {"\x1b[?1", KeyboardReply::NONE},
+        {"\x1b[?2026;2$y", KeyboardReply::NONE},
+        {"\x1b[?;u", KeyboardReply::NONE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::keyboardReply(c.bytes), c.reply) << c.bytes.substr(1);
+    }
 }
 
 TEST_F(TerminalBackendTest, LoneEscapeArrivesOneFrameLater) {
@@ -611,6 +814,43 @@ TEST_F(TerminalBackendTest, DyingRestoresTheTerminalAndStillDies) {
         ASSERT_EQ(tcgetattr(slave, &modes), 0);
         EXPECT_TRUE(sameModes(before, modes));
     }
+}
+
+// A crash after the keyboard protocol was turned on pops its flags too, so
+// that the shell gets its keys back as it knows them.
+TEST_F(TerminalBackendTest, DyingPopsTheKeyboardProtocol) {
+    // Answered before the backend asks: read at its first poll.
+    const std::string answer = "\x1b[?0u\x1b[?62;22c";
+    ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        TerminalBackend terminal(78, 24, slave, slave);
+        if (terminal.open() != 0) {
+            _exit(3);
+        }
+        InputEvent event;
+        while (terminal.pollInput(event)) {
+        }
+        if (!terminal.hasKeyboardProtocol()) {
+            _exit(5);
+        }
+        terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
+        terminal.present();
+        abort();
+    }
+    const std::string sent = screen(500);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    const std::size_t drawn = sent.find('@');
+    ASSERT_NE(drawn, std::string::npos);
+    const std::string after = sent.substr(drawn);
+    const std::size_t popped = after.find(platform::KEYBOARD_POP);
+    ASSERT_NE(popped, std::string::npos);
+    EXPECT_LT(popped, after.find("\x1b[?1003l"));
 }
 
 } // namespace

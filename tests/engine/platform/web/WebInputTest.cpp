@@ -24,7 +24,21 @@ TEST(WebInputTest, BrowserKeyCodesMapToTheEnginesKeys) {
         {"F12", KeyboardKey::F12},
         {"Space", KeyboardKey::SPACE},
         {"Enter", KeyboardKey::ENTER},
-        {"NumpadEnter", KeyboardKey::ENTER},
+        {"NumpadEnter", KeyboardKey::KEYPAD_ENTER},
+        {"Backspace", KeyboardKey::BACKSPACE},
+        {"Delete", KeyboardKey::DELETE},
+        {"Insert", KeyboardKey::INSERT},
+        {"Home", KeyboardKey::HOME},
+        {"End", KeyboardKey::END},
+        {"PageUp", KeyboardKey::PAGE_UP},
+        {"PageDown", KeyboardKey::PAGE_DOWN},
+        {"Numpad0", KeyboardKey::KEYPAD_0},
+        {"Numpad7", KeyboardKey::KEYPAD_7},
+        {"Numpad9", KeyboardKey::KEYPAD_9},
+        {"NumpadMultiply", KeyboardKey::KEYPAD_MULTIPLY},
+        {"NumpadDivide", KeyboardKey::KEYPAD_DIVIDE},
+        {"NumpadSubtract", KeyboardKey::SUBTRACT},
+        {"NumpadAdd", KeyboardKey::ADD},
         {"Escape", KeyboardKey::ESCAPE},
         {"ArrowLeft", KeyboardKey::LEFT},
         {"ArrowDown", KeyboardKey::DOWN},
@@ -46,9 +60,40 @@ TEST(WebInputTest, BrowserKeyCodesMapToTheEnginesKeys) {
         {"F", KeyboardKey::UNDEFINED},
         {"CapsLock", KeyboardKey::UNDEFINED},
         {"a", KeyboardKey::UNDEFINED},
+        {"NumpadX", KeyboardKey::UNDEFINED},
+        {"Numpad10", KeyboardKey::UNDEFINED},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keyFromCode(c.code), c.key) << "code '" << c.code << "'";
+    }
+}
+
+// KeyboardEvent.key is the character typed, or a name for a key that types none.
+TEST(WebInputTest, OneCharacterKeyValuesAreTyped) {
+    const struct {
+        std::string key;
+        char32_t character;
+    } cases[] = {
+        {"a", 'a'},
+        {"A", 'A'},
+        {">", '>'},
+        {" ", ' '},
+        {"\xc3\xa9", 0xe9},
+        {"\xe2\x82\xac", 0x20ac},
+        {"\xf0\x9f\x99\x82", 0x1f642},
+        {"", 0},
+        {"Enter", 0},
+        {"Backspace", 0},
+        {"ab", 0},
+        {"\t", 0},
+        {"\x7f", 0},
+        {"\xc2\x85", 0}, // a C1 control
+        {"\xc3", 0},
+        {"\xc3\x28", 0},
+        {"\xe0\x80\x80", 0}, // overlong
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(characterFromKey(c.key), c.character) << "key '" << c.key << "'";
     }
 }
 
