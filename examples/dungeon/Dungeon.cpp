@@ -4,7 +4,7 @@
 #include "NamePrompt.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/platform/DisplayBackend.h"
+#include "engine/display/InputManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 
@@ -31,9 +31,7 @@ void setUpDungeon() {
     world.setBoundary(screen);
     world.setView(screen);
     // A held arrow key walks, in the window as in a terminal.
-    if (tq::platform::DisplayBackend* backend = display.getBackend()) {
-        backend->setKeyRepeat(true);
-    }
+    tq::InputManager::getInstance().setKeyRepeat(true);
 }
 
 void startDungeon(std::uint32_t seed) { new NamePrompt(seed); }

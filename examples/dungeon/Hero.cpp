@@ -12,12 +12,16 @@ namespace {
 tq::Vector stepFor(tq::KeyboardKey key) {
     switch (key) {
     case tq::KeyboardKey::LEFT:
+    case tq::KeyboardKey::KEYPAD_4:
     case tq::KeyboardKey::H: return tq::Vector(-1, 0);
     case tq::KeyboardKey::RIGHT:
+    case tq::KeyboardKey::KEYPAD_6:
     case tq::KeyboardKey::L: return tq::Vector(1, 0);
     case tq::KeyboardKey::UP:
+    case tq::KeyboardKey::KEYPAD_8:
     case tq::KeyboardKey::K: return tq::Vector(0, -1);
     case tq::KeyboardKey::DOWN:
+    case tq::KeyboardKey::KEYPAD_2:
     case tq::KeyboardKey::J: return tq::Vector(0, 1);
     default: return tq::Vector();
     }

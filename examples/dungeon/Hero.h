@@ -6,9 +6,10 @@ namespace dungeon {
 
 class Crawl;
 
-// The player, '@'. Each press of an arrow key (or of h, j, k, l) moves it
-// one cell; walls refuse the move, a goblin in the way is attacked, and
-// whatever lies in the new cell is picked up.
+// The player, '@'. Each press of an arrow key (or h, j, k, l, or the
+// keypad's 4, 6, 8, 2) moves it one cell; walls refuse the move, a goblin in
+// the way is attacked, and whatever lies in the new cell is picked up. Held,
+// a key repeats, so the hero walks on.
 class Hero : public Piece {
 public:
     Hero(Crawl* crawl, Spot at);

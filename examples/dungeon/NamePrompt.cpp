@@ -2,7 +2,6 @@
 
 #include "Crawl.h"
 #include "Palette.h"
-#include "TypedText.h"
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
@@ -16,9 +15,13 @@ NamePrompt::NamePrompt(std::uint32_t seed) : seed(seed) {
 }
 
 int NamePrompt::eventHandler(const tq::Event* event) {
-    char typed = 0;
-    if (typedCharacter(event, typed)) {
-        type(typed);
+    if (event->getType() == tq::TEXT_EVENT) {
+        // The character as typed, Shift and the keyboard's layout applied.
+        const char32_t typed = static_cast<const tq::EventText*>(event)->getCharacter();
+        // A cell holds one byte: plain ASCII only.
+        if (typed >= U' ' && typed <= U'~') {
+            type(static_cast<char>(typed));
+        }
         return 1;
     }
     if (event->getType() != tq::KEYBOARD_EVENT) {
@@ -28,13 +31,13 @@ int NamePrompt::eventHandler(const tq::Event* event) {
     if (key->getKeyboardAction() != tq::KeyboardAction::PRESSED) {
         return 0;
     }
-    if (isErase(key->getKey())) {
+    if (key->getKey() == tq::KeyboardKey::BACKSPACE) {
         if (!name.empty()) {
             name.pop_back();
         }
         return 1;
     }
-    if (key->getKey() == tq::KeyboardKey::ENTER) {
+    if (key->getKey() == tq::KeyboardKey::ENTER || key->getKey() == tq::KeyboardKey::KEYPAD_ENTER) {
         finish();
         return 1;
     }
@@ -46,8 +49,8 @@ int NamePrompt::eventHandler(const tq::Event* event) {
 }
 
 void NamePrompt::type(char ch) {
-    // Printable characters only, and no leading space.
-    if (ch < ' ' || ch > '~' || name.size() >= LONGEST || (ch == ' ' && name.empty())) {
+    // No leading space.
+    if (name.size() >= LONGEST || (ch == ' ' && name.empty())) {
         return;
     }
     name += ch;

@@ -43,10 +43,10 @@ protected:
         if (scripted) {
             auto owned = std::make_unique<NullBackend>();
             long long frame = 2;
-            for (KeyboardKey k :
-                 {KeyboardKey::A, KeyboardKey::D, KeyboardKey::A, KeyboardKey::ENTER}) {
-                owned->queueInputAt(frame++, NullBackend::keyPressed(k));
+            for (const char c : std::string("ada")) {
+                owned->queueInputAt(frame++, NullBackend::textEntered(static_cast<char32_t>(c)));
             }
+            owned->queueInputAt(frame++, NullBackend::keyPressed(KeyboardKey::ENTER));
             const KeyboardKey walk[] = {KeyboardKey::RIGHT, KeyboardKey::DOWN, KeyboardKey::LEFT,
                                         KeyboardKey::UP};
             for (int i = 0; frame < 290; ++i, frame += 3) {

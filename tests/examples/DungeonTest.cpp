@@ -12,7 +12,6 @@
 #include "Hero.h"
 #include "NamePrompt.h"
 #include "Piece.h"
-#include "TypedText.h"
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
@@ -79,6 +78,17 @@ protected:
         event.setKeyboardAction(a);
         InputManager::deliver(&event);
     }
+    // Characters as the display sends them once typed; '\b' presses Backspace.
+    static void type(const std::string& text) {
+        for (const char c : text) {
+            if (c == '\b') {
+                key(KeyboardKey::BACKSPACE);
+            } else {
+                const EventText typed(static_cast<char32_t>(c));
+                InputManager::deliver(&typed);
+            }
+        }
+    }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) {
             GameManager::getInstance().runFrame();
@@ -136,8 +146,9 @@ TEST_F(DungeonTest, WallsStopTheHeroWhoSlidesAlongThemAndTakesOnlyWhatItStepsOn)
     EXPECT_TRUE(all("Gold").empty());
     EXPECT_GT(c->getGold(), 0);
     EXPECT_EQ(c->getMessage().rfind("You find", 0), 0u) << c->getMessage();
+    key(KeyboardKey::KEYPAD_4);
+    EXPECT_EQ(heroAt(), (Spot{corner.x, corner.y + 1})) << "the keypad walks too";
     key(KeyboardKey::H);
-    key(KeyboardKey::LEFT);
     EXPECT_EQ(heroAt(), (Spot{corner.x, corner.y + 1})) << "rock to the left of the room";
     EXPECT_EQ(countLog("WorldManager: Move cancelled for object Hero"), 0) << "the quiet log";
 }
@@ -283,10 +294,10 @@ TEST_F(DungeonTest, QAndEscapeQuit) {
     }
 }
 
-// Typing a name: each case is the keys pressed before Enter, and the name
-// the crawl starts with.
+// Typing a name: each case is the text typed before Enter ('\b' for
+// Backspace), and the name the crawl starts with.
 struct NameCase {
-    std::vector<KeyboardKey> keys;
+    std::string typed;
     std::string name;
 };
 
@@ -296,14 +307,7 @@ TEST_P(DungeonPromptTest, TheNameTypedBeforeEnterIsTheAdventurers) {
     dungeon::startDungeon(3);
     frames(1);
     EXPECT_EQ(crawl(), nullptr) << "nothing before the name";
-    for (KeyboardKey k : GetParam().keys) {
-        if (k == KeyboardKey::LEFT_SHIFT) {
-            key(k);
-        } else {
-            key(k);
-            key(KeyboardKey::LEFT_SHIFT, KeyboardAction::RELEASED);
-        }
-    }
+    type(GetParam().typed);
     key(KeyboardKey::ENTER);
     frames(1);
     ASSERT_NE(crawl(), nullptr);
@@ -313,16 +317,32 @@ TEST_P(DungeonPromptTest, TheNameTypedBeforeEnterIsTheAdventurers) {
     EXPECT_EQ(all("Hero").size(), 1u);
 }
 
-using K = KeyboardKey;
-INSTANTIATE_TEST_SUITE_P(
-    Names, DungeonPromptTest,
-    ::testing::Values(NameCase{{K::LEFT_SHIFT, K::A, K::D, K::A}, "Ada"},
-                      NameCase{{}, dungeon::NamePrompt::NAMELESS},
-                      NameCase{{K::SPACE, K::SPACE}, dungeon::NamePrompt::NAMELESS},
-                      NameCase{{K::B, K::O, K::B, K::SPACE, K::NUM2, K::SPACE}, "bob 2"},
-                      NameCase{{K::X, K::Y, dungeon::ERASE_KEY, K::Z}, "xz"},
-                      NameCase{{dungeon::ERASE_KEY, K::Q}, "q"},
-                      NameCase{std::vector<K>(20, K::M), std::string(16, 'm')}));
+INSTANTIATE_TEST_SUITE_P(Names, DungeonPromptTest,
+                         ::testing::Values(NameCase{"Ada", "Ada"},
+                                           NameCase{"", dungeon::NamePrompt::NAMELESS},
+                                           NameCase{"  ", dungeon::NamePrompt::NAMELESS},
+                                           NameCase{"  Bob 2 ", "Bob 2"}, NameCase{"xy\bz", "xz"},
+                                           NameCase{"\b\bq", "q"},
+                                           NameCase{"a\b", dungeon::NamePrompt::NAMELESS},
+                                           NameCase{"O'Neil-7!", "O'Neil-7!"},
+                                           NameCase{std::string(20, 'm'), std::string(16, 'm')}));
+
+TEST_F(DungeonTest, ThePromptTakesTypedTextOnlyAndKeypadEnter) {
+    dungeon::startDungeon(3);
+    // Keys alone type nothing (the display sends the text after them), and
+    // a character a cell cannot hold is left out.
+    key(KeyboardKey::A);
+    key(KeyboardKey::NUM1);
+    const EventText accented(U'\u00e9');
+    InputManager::deliver(&accented);
+    const EventText tab(U'\t');
+    InputManager::deliver(&tab);
+    type("Zo");
+    key(KeyboardKey::KEYPAD_ENTER);
+    frames(1);
+    ASSERT_NE(crawl(), nullptr);
+    EXPECT_EQ(crawl()->getName(), "Zo");
+}
 
 TEST_F(DungeonTest, EscapeAtThePromptQuits) {
     dungeon::startDungeon(3);
@@ -339,10 +359,7 @@ TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
     dungeon::startDungeon(5);
     frames(1);
     EXPECT_NE(screen->getShownText().find("Who goes down into the dark?"), std::string::npos);
-    key(KeyboardKey::LEFT_SHIFT);
-    key(KeyboardKey::A);
-    key(KeyboardKey::LEFT_SHIFT, KeyboardAction::RELEASED);
-    key(KeyboardKey::L);
+    type("Al");
     frames(1);
     EXPECT_NE(screen->getShownText().find("> Al_"), std::string::npos) << screen->getShownText();
     key(KeyboardKey::ENTER);
