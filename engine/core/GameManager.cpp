@@ -23,6 +23,33 @@
 
 namespace tq {
 
+namespace {
+
+// A game that chose a grid of other columns or rows and set no boundary or
+// view of its own gets them the grid's size, as the default grid's games set
+// them to 78 x 24.
+void fitWorldToGrid() {
+    const DisplayManager& display = DisplayManager::getInstance();
+    const int columns = display.getWidthInCells();
+    const int rows = display.getHeightInCells();
+    if (columns == WINDOW_HORIZONTAL_CHARS_DEFAULT && rows == WINDOW_VERTICAL_CHARS_DEFAULT) {
+        return;
+    }
+    WorldManager& world = WorldManager::getInstance();
+    const Box grid(Vector(0.0f, 0.0f), static_cast<float>(columns), static_cast<float>(rows));
+    const auto unset = [](const Box& box) {
+        return box.horizontal == 0.0f && box.vertical == 0.0f;
+    };
+    if (unset(world.getBoundary())) {
+        world.setBoundary(grid);
+    }
+    if (unset(world.getView())) {
+        world.setView(grid);
+    }
+}
+
+} // namespace
+
 GameManager::GameManager()
     : gameOver(false), paused(false), frameTime(FRAME_TIME_DEFAULT), stepCount(0), overrunCount(0),
       frameTap(nullptr), paced(true) {
@@ -41,6 +68,7 @@ int GameManager::startUp() {
     platform::sendPlatformMessagesToLog();
     WorldManager::getInstance().startUp();
     DisplayManager::getInstance().startUp();
+    fitWorldToGrid();
     // Counted: a terminal display catches them too, and takes them as input.
     platform::catchStopSignals();
     InputManager::getInstance().startUp();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 // The engine's own input codes, so game objects never see the window
 // library's key or button codes. -1 is UNDEFINED throughout.
 namespace tq {
@@ -125,5 +127,13 @@ inline bool isTypedCharacter(char32_t c) {
     return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && !(c >= 0xd800 && c < 0xe000) &&
            c <= 0x10ffff;
 }
+
+// Write the value as code names it ("KeyboardKey::ENTER"), or with its
+// number ("KeyboardKey(99)") when it has no name, so that failed test
+// expectations show it.
+std::ostream& operator<<(std::ostream& out, KeyboardAction action);
+std::ostream& operator<<(std::ostream& out, MouseAction action);
+std::ostream& operator<<(std::ostream& out, MouseButton button);
+std::ostream& operator<<(std::ostream& out, KeyboardKey key);
 
 } // namespace tq

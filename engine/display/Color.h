@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 namespace tq {
 
 // The eight engine colours; the numbers are stored in sprite files' tables
@@ -16,5 +18,9 @@ enum Color : int {
 };
 
 inline constexpr Color COLOR_DEFAULT = WHITE;
+
+// Writes the colour's name ("GREEN"), or "Color(n)" for another number, so
+// that failed test expectations show it.
+std::ostream& operator<<(std::ostream& out, Color color);
 
 } // namespace tq

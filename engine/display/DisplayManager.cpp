@@ -15,17 +15,21 @@ constexpr platform::WindowGeometry DEFAULT_GEOMETRY{
     WINDOW_HORIZONTAL_PIXELS_DEFAULT, WINDOW_VERTICAL_PIXELS_DEFAULT,
     WINDOW_HORIZONTAL_CHARS_DEFAULT, WINDOW_VERTICAL_CHARS_DEFAULT};
 
-// The geometry drawn at now: the backend's, else the default one.
-const platform::WindowGeometry& drawnGeometry(const platform::DisplayBackend* backend) {
+// The geometry drawn at now: the backend's, else the chosen one.
+platform::WindowGeometry drawnGeometry(const platform::DisplayBackend* backend,
+                                       const platform::WindowGeometry& chosen) {
     const platform::WindowGeometry* drawn =
         backend != nullptr ? backend->getDrawnGeometry() : nullptr;
-    return drawn != nullptr ? *drawn : DEFAULT_GEOMETRY;
+    return drawn != nullptr ? *drawn : chosen;
 }
 
 } // namespace
 
 DisplayManager::DisplayManager()
-    : request(DisplayRequest::AUTOMATIC), factory(std::make_unique<platform::BackendFactory>()) {
+    : request(DisplayRequest::AUTOMATIC), factory(std::make_unique<platform::BackendFactory>()),
+      gridColumns(DEFAULT_GEOMETRY.widthInCells), gridRows(DEFAULT_GEOMETRY.heightInCells),
+      cellPixelsWide(DEFAULT_GEOMETRY.cellWidth()), cellPixelsHigh(DEFAULT_GEOMETRY.cellHeight()),
+      title(WINDOW_TITLE_DEFAULT), titleChosen(false) {
     setType("DisplayManager");
 }
 
@@ -60,8 +64,8 @@ int DisplayManager::startUp() {
     if (backend && backend->isOpen()) {
         return 0;
     }
-    const platform::BackendFactory::Settings settings{DEFAULT_GEOMETRY, WINDOW_TITLE_DEFAULT,
-                                                      FONT_FILE_DEFAULT, options};
+    const platform::BackendFactory::Settings settings{chosenGeometry(), title, FONT_FILE_DEFAULT,
+                                                      options, titleChosen};
     if (factory->open(backend, request, settings) != 0) {
         return -1;
     }
@@ -191,19 +195,99 @@ int DisplayManager::setFullscreen(bool on) {
 
 bool DisplayManager::isFullscreen() const { return options.fullscreen; }
 
-int DisplayManager::getWidthInCells() const { return DEFAULT_GEOMETRY.widthInCells; }
-int DisplayManager::getHeightInCells() const { return DEFAULT_GEOMETRY.heightInCells; }
-int DisplayManager::getWidthInPixels() const { return drawnGeometry(backend.get()).widthInPixels; }
-int DisplayManager::getHeightInPixels() const {
-    return drawnGeometry(backend.get()).heightInPixels;
+platform::WindowGeometry DisplayManager::chosenGeometry() const {
+    const platform::WindowGeometry chosen{gridColumns * cellPixelsWide, gridRows * cellPixelsHigh,
+                                          gridColumns, gridRows};
+    // 78 x 13 is 1014: the default window keeps its 10 pixels beyond the grid.
+    if (chosen.widthInCells == DEFAULT_GEOMETRY.widthInCells &&
+        chosen.heightInCells == DEFAULT_GEOMETRY.heightInCells &&
+        cellPixelsWide == DEFAULT_GEOMETRY.cellWidth() &&
+        cellPixelsHigh == DEFAULT_GEOMETRY.cellHeight()) {
+        return DEFAULT_GEOMETRY;
+    }
+    return chosen;
 }
-int DisplayManager::cellWidth() const { return drawnGeometry(backend.get()).cellWidth(); }
-int DisplayManager::cellHeight() const { return drawnGeometry(backend.get()).cellHeight(); }
+
+int DisplayManager::checkShape(int columns, int rows, int width, int height) const {
+    LogManager& log = LogManager::getInstance();
+    if (isStarted()) {
+        log.writeLog("DisplayManager: The grid is chosen before start-up; keeping %d x %d cells "
+                     "of %d x %d pixels.",
+                     gridColumns, gridRows, cellPixelsWide, cellPixelsHigh);
+        return -1;
+    }
+    if (columns < GRID_CELLS_MIN || columns > GRID_CELLS_MAX || rows < GRID_CELLS_MIN ||
+        rows > GRID_CELLS_MAX) {
+        log.writeLog("DisplayManager: A grid of %d x %d cells is not %d to %d each way.", columns,
+                     rows, GRID_CELLS_MIN, GRID_CELLS_MAX);
+        return -1;
+    }
+    if (width < CELL_PIXELS_MIN || width > CELL_PIXELS_MAX || height < CELL_PIXELS_MIN ||
+        height > CELL_PIXELS_MAX) {
+        log.writeLog("DisplayManager: Cells of %d x %d pixels are not %d to %d each way.", width,
+                     height, CELL_PIXELS_MIN, CELL_PIXELS_MAX);
+        return -1;
+    }
+    // Both at most 1000 x 256: no overflow.
+    if (columns * width > WINDOW_PIXELS_MAX || rows * height > WINDOW_PIXELS_MAX) {
+        log.writeLog("DisplayManager: %d x %d cells of %d x %d pixels need a %d x %d window, "
+                     "larger than %d each way.",
+                     columns, rows, width, height, columns * width, rows * height,
+                     WINDOW_PIXELS_MAX);
+        return -1;
+    }
+    return 0;
+}
+
+int DisplayManager::setGridSize(int columns, int rows) {
+    if (checkShape(columns, rows, cellPixelsWide, cellPixelsHigh) != 0) {
+        return -1;
+    }
+    gridColumns = columns;
+    gridRows = rows;
+    return 0;
+}
+
+int DisplayManager::setCellSize(int widthPixels, int heightPixels) {
+    if (checkShape(gridColumns, gridRows, widthPixels, heightPixels) != 0) {
+        return -1;
+    }
+    cellPixelsWide = widthPixels;
+    cellPixelsHigh = heightPixels;
+    return 0;
+}
+
+int DisplayManager::setTitle(const std::string& newTitle) {
+    title = newTitle;
+    // The default title asked for again is as good as none asked for.
+    titleChosen = title != WINDOW_TITLE_DEFAULT;
+    if (backend) {
+        backend->setTitle(title);
+    }
+    return 0;
+}
+
+std::string DisplayManager::getTitle() const { return title; }
+
+int DisplayManager::getWidthInCells() const { return gridColumns; }
+int DisplayManager::getHeightInCells() const { return gridRows; }
+int DisplayManager::getWidthInPixels() const {
+    return drawnGeometry(backend.get(), chosenGeometry()).widthInPixels;
+}
+int DisplayManager::getHeightInPixels() const {
+    return drawnGeometry(backend.get(), chosenGeometry()).heightInPixels;
+}
+int DisplayManager::cellWidth() const {
+    return drawnGeometry(backend.get(), chosenGeometry()).cellWidth();
+}
+int DisplayManager::cellHeight() const {
+    return drawnGeometry(backend.get(), chosenGeometry()).cellHeight();
+}
 Vector DisplayManager::cellsToPixels(Vector cells) const {
-    return drawnGeometry(backend.get()).cellsToPixels(cells);
+    return drawnGeometry(backend.get(), chosenGeometry()).cellsToPixels(cells);
 }
 Vector DisplayManager::pixelsToCells(Vector pixels) const {
-    return drawnGeometry(backend.get()).pixelsToCells(pixels);
+    return drawnGeometry(backend.get(), chosenGeometry()).pixelsToCells(pixels);
 }
 
 } // namespace tq

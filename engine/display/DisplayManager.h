@@ -7,6 +7,7 @@
 #include "engine/display/Color.h"
 #include "engine/display/DisplayRequest.h"
 #include "engine/display/Rgb.h"
+#include "engine/platform/WindowGeometry.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/world/Vector.h"
 
@@ -27,6 +28,14 @@ inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 78;
 inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 24;
 inline constexpr const char* WINDOW_TITLE_DEFAULT = "Tesselink";
 inline constexpr const char* FONT_FILE_DEFAULT = "tq-font.ttf";
+// What setGridSize and setCellSize take: columns and rows each, cell sides
+// in pixels each, and the window's sides in pixels at scale 1 (no larger
+// than the textures every graphics driver makes).
+inline constexpr int GRID_CELLS_MIN = 1;
+inline constexpr int GRID_CELLS_MAX = 1000;
+inline constexpr int CELL_PIXELS_MIN = 4;
+inline constexpr int CELL_PIXELS_MAX = 256;
+inline constexpr int WINDOW_PIXELS_MAX = 8192;
 // setScale takes 1 to SCALE_MAX, or SCALE_FIT (both from WindowOptions.h).
 
 // Draws everything, one character cell at a time, through a display
@@ -119,11 +128,31 @@ public:
     int setFullscreen(bool fullscreen);
     bool isFullscreen() const;
 
+    // Before start-up: the grid's columns and rows (GRID_CELLS_MIN to
+    // GRID_CELLS_MAX each; 78 x 24 unless set). The window follows: columns
+    // times the cell's width by rows times its height. -1 (logged) once
+    // started, for a size out of range, or for a window that would be
+    // larger than WINDOW_PIXELS_MAX either way.
+    int setGridSize(int columns, int rows);
+    // Before start-up: each cell's size in pixels at scale 1 (CELL_PIXELS_MIN
+    // to CELL_PIXELS_MAX each; 13 x 32 unless set). Glyphs are drawn at
+    // twice the cell's width, no taller than the cell. -1 (logged) like
+    // setGridSize. The default shape, 78 x 24 cells of 13 x 32, keeps its
+    // 1024 x 768 window.
+    int setCellSize(int widthPixels, int heightPixels);
+    // The window's title: names the window that opens, and renames an open
+    // one at once (shown by the next frame); in a browser the page's title.
+    // A terminal keeps its own: game text is never sent to it. Always 0.
+    int setTitle(const std::string& title);
+    // "Tesselink" unless set.
+    std::string getTitle() const;
+
+    // The grid chosen (78 x 24 unless set).
     int getWidthInCells() const;
     int getHeightInCells() const;
     int getWidthInPixels() const;
     int getHeightInPixels() const;
-    // The sizes below are those the grid is drawn at now: the default
+    // The sizes below are those the grid is drawn at now: the chosen
     // window's at scale 1, k times its pixels at scale k.
     // Whole pixels per cell (13 x 32 for the default window).
     int cellWidth() const;
@@ -136,6 +165,10 @@ private:
     bool windowIsOpen() const;
     // Hands the window's settings to the backend, when there is one.
     void applyOptions();
+    // The grid and window chosen, at scale 1.
+    platform::WindowGeometry chosenGeometry() const;
+    // -1 (logged) when the shape cannot be chosen now or is out of range.
+    int checkShape(int columns, int rows, int width, int height) const;
 
     DisplayRequest request;
     std::unique_ptr<platform::BackendFactory> factory;
@@ -143,6 +176,12 @@ private:
     // a shut-down stays reachable and the next start-up opens it again.
     std::unique_ptr<platform::DisplayBackend> backend;
     platform::WindowOptions options;
+    int gridColumns;
+    int gridRows;
+    int cellPixelsWide;
+    int cellPixelsHigh;
+    std::string title;
+    bool titleChosen;
 };
 
 } // namespace tq

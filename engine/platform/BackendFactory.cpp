@@ -17,7 +17,7 @@
 
 namespace tq::platform {
 
-BackendFactory::BackendFactory() : keepCurrent(false) {}
+BackendFactory::BackendFactory() : keepCurrent(false), madeFor{0, 0, 0, 0} {}
 
 BackendFactory::~BackendFactory() = default;
 
@@ -106,6 +106,10 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
     }
     if (keepCurrent && current) {
         current->setWindowOptions(settings.options);
+        current->followGrid(settings.geometry.widthInCells, settings.geometry.heightInCells);
+        if (settings.titleChosen) {
+            current->setTitle(settings.title);
+        }
         return current->open();
     }
     const DisplayRequest wantedDisplay = wanted(request);
@@ -116,6 +120,9 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
     }
 #ifdef __EMSCRIPTEN__
     current = make(DisplayKind::WINDOW, settings);
+    if (settings.titleChosen) {
+        current->setTitle(settings.title);
+    }
     return current->open();
 #else
     if (wantedDisplay == DisplayRequest::TERMINAL) {
@@ -134,10 +141,12 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
             "DisplayManager: No display available, running without a window.");
         return -1;
     }
-    if (current && current->hasWindow()) {
+    if (current && current->hasWindow() && madeFor == settings.geometry) {
         current->setWindowOptions(settings.options);
+        current->setTitle(settings.title);
     } else {
         current = make(DisplayKind::WINDOW, settings);
+        madeFor = settings.geometry;
     }
     return current->open();
 #endif

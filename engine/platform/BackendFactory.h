@@ -26,6 +26,8 @@ public:
         std::string title;
         std::string fontFile;
         WindowOptions options;
+        // The title was chosen by the game: a handed-in backend takes it too.
+        bool titleChosen = false;
     };
 
     BackendFactory();
@@ -66,6 +68,9 @@ private:
     std::unique_ptr<DisplayBackend> handed;
     // The current backend was handed in: later start-ups open it again.
     bool keepCurrent;
+    // The grid the window this factory made was made for: a window for
+    // another is made anew.
+    WindowGeometry madeFor;
 };
 
 } // namespace tq::platform

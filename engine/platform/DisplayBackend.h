@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Input.h"
 #include "engine/display/Color.h"
 #include "engine/display/Rgb.h"
@@ -77,6 +79,17 @@ public:
     // True while the backend cannot show the grid (a terminal too small for
     // it): the game holds until it can.
     virtual bool isHolding() const { return false; }
+
+    // Before open: the grid the display manager was asked for. A backend made
+    // without a size of its own (a NullBackend made with none) takes it;
+    // the others keep the shape they were made with.
+    virtual void followGrid(int columns, int rows) {
+        static_cast<void>(columns);
+        static_cast<void>(rows);
+    }
+    // Names the window (the page, in a browser): from the next open, and at
+    // once while open. A terminal keeps its own title.
+    virtual void setTitle(const std::string& title) { static_cast<void>(title); }
 
     // What only a window does; the defaults are those of a backend without one.
 

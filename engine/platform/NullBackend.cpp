@@ -4,10 +4,22 @@
 
 namespace tq::platform {
 
+NullBackend::NullBackend() : NullBackend(78, 24) { following = true; }
+
 NullBackend::NullBackend(int gridColumns, int gridRows)
-    : columns(gridColumns > 0 ? gridColumns : 0), rows(gridRows > 0 ? gridRows : 0), opened(false),
-      keyRepeat(true), presents(0),
+    : columns(gridColumns > 0 ? gridColumns : 0), rows(gridRows > 0 ? gridRows : 0),
+      following(false), opened(false), keyRepeat(true), presents(0),
       drawn(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)), shown(drawn) {}
+
+void NullBackend::followGrid(int gridColumns, int gridRows) {
+    if (!following || (gridColumns == columns && gridRows == rows)) {
+        return;
+    }
+    columns = gridColumns > 0 ? gridColumns : 0;
+    rows = gridRows > 0 ? gridRows : 0;
+    drawn.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell());
+    shown = drawn;
+}
 
 int NullBackend::open() {
     opened = true;

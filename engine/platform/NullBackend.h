@@ -43,7 +43,11 @@ public:
         bool operator!=(const Cell& o) const { return !(*this == o); }
     };
 
-    explicit NullBackend(int columns = 78, int rows = 24);
+    // A grid of the display manager's columns and rows, taken at each
+    // start-up (78 x 24 until the first).
+    NullBackend();
+    // A grid of its own size, whatever the display manager was asked for.
+    explicit NullBackend(int columns, int rows = 24);
 
     // Always 0. Starts from a blank frame; the script and the counts stay.
     int open() override;
@@ -57,6 +61,8 @@ public:
     // The next scripted event that is due; false when none is.
     bool pollInput(InputEvent& event) override;
     void setKeyRepeat(bool enabled) override;
+    // Resizes a grid made without a size; blanks its cells.
+    void followGrid(int columns, int rows) override;
     bool getKeyRepeat() const;
     // The share of the grid's cells each frame changed.
     FrameStats getFrameStats() const override;
@@ -101,6 +107,8 @@ private:
 
     int columns;
     int rows;
+    // Made without a size: follows the grid asked for.
+    bool following;
     bool opened;
     bool keyRepeat;
     long long presents;

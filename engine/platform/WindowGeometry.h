@@ -16,10 +16,12 @@ struct WindowGeometry {
     // Whole pixels per cell (13 x 32 for the default window).
     int cellWidth() const { return widthInPixels / widthInCells; }
     int cellHeight() const { return heightInPixels / heightInCells; }
-    // Glyphs are drawn at twice the smaller cell side.
+    // Glyphs are drawn at twice the cell's width (a bold glyph is about half
+    // an em wide), but no taller than the cell: 26 in the default 13 x 32
+    // cell, 16 in a 16 x 16 one.
     unsigned characterSize() const {
-        return static_cast<unsigned>(cellHeight() > cellWidth() ? 2 * cellWidth()
-                                                                : 2 * cellHeight());
+        return static_cast<unsigned>(2 * cellWidth() < cellHeight() ? 2 * cellWidth()
+                                                                    : cellHeight());
     }
     Vector cellsToPixels(Vector cells) const {
         return Vector(cells.x * static_cast<float>(cellWidth()),
@@ -30,6 +32,11 @@ struct WindowGeometry {
         return Vector(pixels.x / static_cast<float>(cellWidth()),
                       pixels.y / static_cast<float>(cellHeight()));
     }
+    bool operator==(const WindowGeometry& o) const {
+        return widthInPixels == o.widthInPixels && heightInPixels == o.heightInPixels &&
+               widthInCells == o.widthInCells && heightInCells == o.heightInCells;
+    }
+    bool operator!=(const WindowGeometry& o) const { return !(*this == o); }
 };
 
 } // namespace tq::platform

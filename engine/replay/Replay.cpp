@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/GameManager.h"
+#include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
@@ -60,6 +61,7 @@ int Replay::install(const ReplayOptions& options, const std::string& game) {
     }
     if (state.player || state.recorder || options.seedGiven) {
         std::srand(state.seed);
+        Random::engine().setSeed(state.seed);
     }
     return 0;
 }
@@ -86,6 +88,7 @@ std::uint32_t Replay::chooseSeed(std::uint32_t fallback) {
             state.recorder->setSeed(fallback);
         }
         std::srand(fallback);
+        Random::engine().setSeed(fallback);
     }
     return state.seed;
 }

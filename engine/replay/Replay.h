@@ -17,9 +17,11 @@ namespace tq {
 //   GameManager::startUp(); ...; run(); shutDown();
 //   return tq::Replay::finish();
 //
-// Nothing is recorded or changed unless a flag asks for it. The engine seeds
-// rand() at start-up with the seed in force: --seed N, the recording's seed
-// on playback, else 1 (the C library's own default).
+// Nothing is recorded or changed unless a flag asks for it. When one does,
+// install() seeds both rand() and the engine's source, Random::engine(), with
+// the seed in force: --seed N, the recording's seed on playback, else 1 (the
+// C library's own default). A game that draws from either, and does not
+// reseed it, replays exactly.
 class Replay {
 public:
     // Sets up what the options ask for: a recorder or a player handed to the
@@ -34,7 +36,8 @@ public:
     static int installFromCommandLine(int argc, const char* const* argv, const std::string& game);
     // For a game with its own generator: the seed to use, the recording's
     // when playing back, --seed when given, else `fallback`; a recording
-    // then keeps it. Call after install() and before GameManager::startUp().
+    // then keeps it. rand() and Random::engine() are seeded with it when it
+    // is new. Call after install() and before GameManager::startUp().
     static std::uint32_t chooseSeed(std::uint32_t fallback);
     // The seed in force.
     static std::uint32_t getSeed();

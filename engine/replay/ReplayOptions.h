@@ -7,8 +7,9 @@ namespace tq {
 
 // The command-line flags a game on the engine offers for recording and
 // playback: --record FILE, --replay FILE, --fast (with --replay: no display,
-// no sound, no waiting between frames) and --seed N (the seed of rand(), or
-// of the game's own generator through Replay::chooseSeed).
+// no sound, no waiting between frames) and --seed N (the seed of rand() and
+// of Random::engine(), or of the game's own generator through
+// Replay::chooseSeed).
 struct ReplayOptions {
     std::string recordPath;
     std::string replayPath;

@@ -1,5 +1,7 @@
 #include "engine/world/WorldManager.h"
 
+#include <cmath>
+
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
@@ -69,6 +71,29 @@ ObjectList WorldManager::objectsOfType(std::string type) const {
     for (it.first(); !it.isDone(); it.next()) {
         if (it.currentObject()->getType() == type) {
             result.insert(it.currentObject());
+        }
+    }
+    return result;
+}
+
+ObjectList WorldManager::objectsAt(Vector cell) const {
+    const float column = std::floor(cell.x + 0.5f);
+    const float row = std::floor(cell.y + 0.5f);
+    // Whether [start, start + size] covers the cell centred on `centre`:
+    // shared length for a box with extent, else the point's own cell.
+    const auto covers = [](float start, float size, float centre) {
+        if (size <= 0.0f) {
+            return std::floor(start + 0.5f) == centre;
+        }
+        return start < centre + 0.5f && centre - 0.5f < start + size;
+    };
+    ObjectList result;
+    for (int i = 0; i < objects.getCount(); ++i) {
+        Object* object = objects.at(i);
+        const Box box = getWorldBox(object);
+        if (covers(box.corner.x, box.horizontal, column) &&
+            covers(box.corner.y, box.vertical, row)) {
+            result.insert(object);
         }
     }
     return result;

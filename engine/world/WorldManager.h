@@ -35,6 +35,16 @@ public:
     // Objects whose type equals the string exactly, in list order.
     ObjectList objectsOfType(std::string type) const;
 
+    // Objects whose box covers the cell, in list order. A cell is the unit
+    // square centred on a whole position (the cell a position is drawn in,
+    // halves rounding up); `cell` is rounded so. A box covers the cells it
+    // shares area with: a 1 x 1 box set by setSprite is at its own cell only,
+    // not at the ones its edges touch, whether or not grid collisions are on.
+    // A box without width or height covers the cells its edge or point is
+    // drawn in. Every object counts, whatever its solidness, and cells
+    // outside the boundary too.
+    ObjectList objectsAt(Vector cell) const;
+
     // Schedules deletion in the next deletion pass; 0 also when already marked.
     int markForDelete(Object* object);
     // Marks every object in the world, for a restart or a change of scene.

@@ -10,6 +10,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
+#include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Sound.h"
@@ -27,8 +28,7 @@ void playSound(const char* label) {
 
 } // namespace
 
-Crawl::Crawl(std::string name, std::uint32_t seed)
-    : name(std::move(name)), seed(seed), fate(seed ^ 0x9e3779b9u) {
+Crawl::Crawl(std::string name, std::uint32_t seed) : name(std::move(name)), seed(seed) {
     setType("Crawl");
     setSolidness(tq::INTANGIBLE);
     setAltitude(tq::MAX_ALTITUDE);
@@ -104,7 +104,6 @@ int Crawl::eventHandler(const tq::Event* event) {
         clearLevel();
         // A new dungeon for the same adventurer.
         seed += 1;
-        fate.setSeed(seed ^ 0x9e3779b9u);
         level = 1;
         health = HEALTH;
         gold = 0;
@@ -124,7 +123,7 @@ void Crawl::heroMeets(tq::Object* other) {
     tq::WorldManager& world = tq::WorldManager::getInstance();
     const std::string& type = other->getType();
     if (type == "Gold") {
-        const int found = fate.nextInt(3, 12) + 2 * level;
+        const int found = tq::Random::engine().nextInt(3, 12) + 2 * level;
         gold += found;
         world.markForDelete(other);
         say("You find " + std::to_string(found) + " gold.");
@@ -143,7 +142,7 @@ void Crawl::heroMeets(tq::Object* other) {
             return; // already slain this frame
         }
         playSound("hit");
-        if (goblin->wound(fate.nextInt(1, 2))) {
+        if (goblin->wound(tq::Random::engine().nextInt(1, 2))) {
             ++kills;
             world.markForDelete(goblin);
             say("You kill the goblin!");
@@ -157,7 +156,7 @@ void Crawl::goblinBites(Goblin* goblin) {
     if (over || goblin->getHealth() <= 0) {
         return;
     }
-    health = std::max(0, health - fate.nextInt(1, 2));
+    health = std::max(0, health - tq::Random::engine().nextInt(1, 2));
     playSound("hit");
     if (health == 0) {
         heroDies();

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "Dice.h"
 #include "DungeonMap.h"
 #include "engine/world/Object.h"
 
@@ -65,7 +64,6 @@ private:
 
     std::string name;
     std::uint32_t seed;
-    Dice fate; // gold found and blows struck
     std::unique_ptr<DungeonMap> map;
     Hero* hero = nullptr;
     int level = 1;

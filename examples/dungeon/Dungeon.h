@@ -7,6 +7,13 @@ namespace dungeon {
 
 class Crawl;
 
+// The screen the program asks for before start-up: square cells suit walls
+// and corridors, and 64 x 24 of them fit an 80 x 24 terminal.
+inline constexpr int COLUMNS = 64;
+inline constexpr int ROWS = 24;
+inline constexpr int CELL_PIXELS = 20;
+inline constexpr const char* TITLE = "The Dungeon";
+
 // Registers the game's sounds; -1 when any is missing (logged, and the game
 // runs on without it).
 int loadDungeonAssets();

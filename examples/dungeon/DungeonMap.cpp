@@ -5,7 +5,7 @@
 #include <deque>
 #include <utility>
 
-#include "Dice.h"
+#include "engine/core/Random.h"
 
 namespace dungeon {
 
@@ -22,7 +22,9 @@ bool overlaps(const Room& a, const Room& b) {
 DungeonMap::DungeonMap(int width, int height, std::uint32_t seed, int level)
     : width(std::max(width, MIN_WIDTH)), height(std::max(height, MIN_HEIGHT)), seed(seed),
       rows(static_cast<std::size_t>(this->height), std::string(this->width, ROCK)) {
-    Dice dice(seed);
+    // A source of its own: the level follows from its seed alone, whatever
+    // else drew from the engine's source before.
+    tq::Random dice(seed);
     const int wanted = dice.nextInt(5, 8);
     for (int attempt = 0; attempt < 60 && static_cast<int>(rooms.size()) < wanted; ++attempt) {
         Room room;

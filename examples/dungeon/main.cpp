@@ -3,19 +3,24 @@
 // and potions '!' to take them, onto the stairs '>' to go deeper. R plays
 // again after death; Q or Escape quits. --seed N names the dungeon; --record
 // FILE keeps a game, --replay FILE [--fast] plays it back.
-#include <ctime>
-
 #include "Dungeon.h"
 #include "engine/core/GameManager.h"
+#include "engine/core/Random.h"
+#include "engine/display/DisplayManager.h"
 #include "engine/replay/Replay.h"
 
 int main(int argc, char* argv[]) {
     if (tq::Replay::installFromCommandLine(argc, argv, "dungeon") != 0) {
         return 2;
     }
-    // A new dungeon each run, unless --seed or a replay names one.
+    // A new dungeon each run, unless --seed or a replay names one; the
+    // engine's random source (gold found, blows struck) starts from it too.
     const std::uint32_t seed =
-        tq::Replay::chooseSeed(static_cast<std::uint32_t>(std::time(nullptr)));
+        tq::Replay::chooseSeed(static_cast<std::uint32_t>(tq::Random::clockSeed()));
+    tq::DisplayManager& display = tq::DisplayManager::getInstance();
+    display.setGridSize(dungeon::COLUMNS, dungeon::ROWS);
+    display.setCellSize(dungeon::CELL_PIXELS, dungeon::CELL_PIXELS);
+    display.setTitle(dungeon::TITLE);
     tq::GameManager& game = tq::GameManager::getInstance();
     game.startUp();
     dungeon::loadDungeonAssets();

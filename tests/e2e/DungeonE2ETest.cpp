@@ -33,10 +33,14 @@ protected:
 // at the prompt, a step, and Q.
 TEST_F(DungeonE2ETest, ANameTypedInTheWindowStartsTheCrawlAndQQuits) {
     WindowedProgram game("tesselink-dungeon-");
+    game.title = "The Dungeon";
     ASSERT_TRUE(
         game.start(TQ_DUNGEON_BIN, {"--seed", "5"}, {{"ALSOFT_DRIVERS", std::string("null")}}))
         << game.errors();
     ASSERT_TRUE(game.waitForLog("GameManager started")) << game.log();
+    // Its own grid of square cells: 64 x 24 cells of 20 x 20 pixels.
+    EXPECT_NE(shell("xdotool getwindowgeometry " + game.window).find("Geometry: 1280x480"),
+              std::string::npos);
     for (const char* key : {"shift+a", "d", "a", "Return"}) {
         game.key(key);
     }

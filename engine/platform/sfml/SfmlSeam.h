@@ -34,6 +34,12 @@ inline sf::Vector2u desktopSize() {
 #endif
 }
 
+// A window title from UTF-8 text; bytes that are not UTF-8 become
+// replacement characters.
+inline sf::String titleText(const std::string& title) {
+    return sf::String::fromUtf8(title.begin(), title.end());
+}
+
 // Creates the window anew in place, so that pointers to it stay valid:
 // at the size with a title bar (and a resize frame when asked), or
 // fullscreen at the desktop's size.
@@ -43,20 +49,19 @@ inline void recreateWindow(sf::RenderWindow& window, unsigned width, unsigned he
         resizable ? (sf::Style::Titlebar | sf::Style::Resize) : sf::Style::Titlebar;
 #if SFML_VERSION_MAJOR >= 3
     if (fullscreen) {
-        window.create(sf::VideoMode::getDesktopMode(), sf::String(title), frame,
+        window.create(sf::VideoMode::getDesktopMode(), titleText(title), frame,
                       sf::State::Fullscreen, sf::ContextSettings());
         return;
     }
-    window.create(sf::VideoMode({width, height}, 32), sf::String(title), frame, sf::State::Windowed,
+    window.create(sf::VideoMode({width, height}, 32), titleText(title), frame, sf::State::Windowed,
                   sf::ContextSettings());
 #else
     if (fullscreen) {
-        window.create(sf::VideoMode::getDesktopMode(), sf::String(title), sf::Style::Fullscreen,
+        window.create(sf::VideoMode::getDesktopMode(), titleText(title), sf::Style::Fullscreen,
                       sf::ContextSettings());
         return;
     }
-    window.create(sf::VideoMode(width, height, 32), sf::String(title), frame,
-                  sf::ContextSettings());
+    window.create(sf::VideoMode(width, height, 32), titleText(title), frame, sf::ContextSettings());
 #endif
 }
 

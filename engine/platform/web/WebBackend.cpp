@@ -43,7 +43,7 @@ enum PageEvent {
 
 WebBackend::WebBackend(const WindowGeometry& geometry)
     : geometry(geometry), cells(geometry.widthInCells, geometry.heightInCells), opened(false),
-      keyRepeat(false), scale(0) {}
+      keyRepeat(false), scale(0), titled(false) {}
 
 WebBackend::~WebBackend() { close(); }
 
@@ -60,7 +60,18 @@ int WebBackend::open() {
     opened = true;
     scale = 0;
     tq_input_repeat(keyRepeat ? 1 : 0);
+    if (titled) {
+        emscripten_set_window_title(title.c_str());
+    }
     return 0;
+}
+
+void WebBackend::setTitle(const std::string& newTitle) {
+    title = newTitle;
+    titled = true;
+    if (opened) {
+        emscripten_set_window_title(title.c_str());
+    }
 }
 
 void WebBackend::close() {

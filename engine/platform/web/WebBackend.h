@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/WindowGeometry.h"
 #include "engine/platform/web/CellChanges.h"
@@ -28,6 +30,8 @@ public:
     void present() override;
     bool pollInput(InputEvent& event) override;
     void setKeyRepeat(bool enabled) override;
+    // The page's title (document.title): at once when open, else at open.
+    void setTitle(const std::string& title) override;
     FrameStats getFrameStats() const override;
     const WindowGeometry* getDrawnGeometry() const override;
 
@@ -38,6 +42,9 @@ private:
     bool keyRepeat;
     int scale;
     FrameStats stats;
+    // Set by the game; the page keeps its own title otherwise.
+    std::string title;
+    bool titled;
 };
 
 } // namespace tq::platform::web

@@ -416,6 +416,13 @@ void WindowBackend::setFullscreen(bool on) {
     prepareWindow();
 }
 
+void WindowBackend::setTitle(const std::string& newTitle) {
+    title = newTitle;
+    if (isOpen()) {
+        window->setTitle(titleText(title));
+    }
+}
+
 const WindowGeometry* WindowBackend::getDrawnGeometry() const { return &geometry; }
 
 WindowScale::Placement WindowBackend::getPlacement() const { return placement; }

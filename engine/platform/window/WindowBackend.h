@@ -48,6 +48,8 @@ public:
     void setKeyRepeat(bool enabled) override;
     FrameStats getFrameStats() const override;
 
+    // Renames the window at once when open, else names the next one.
+    void setTitle(const std::string& title) override;
     bool hasWindow() const override;
     // Applies what changed: the scale (1 to SCALE_MAX, or SCALE_FIT for the
     // largest that fits the desktop) and the resize frame at the next open;
@@ -127,7 +129,7 @@ private:
     // The window's size to come back to from fullscreen.
     unsigned windowedWidth;
     unsigned windowedHeight;
-    const std::string title;
+    std::string title;
     const std::string fontFile;
     std::unique_ptr<sf::Font> font;
     std::unique_ptr<sf::RenderWindow> window;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
+#include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/replay/Replay.h"
@@ -60,6 +61,7 @@ protected:
         GameManager::getInstance().shutDown();
         Replay::reset();
         DisplayManager::getInstance().setBackend(nullptr);
+        DisplayManager::getInstance().setGridSize(78, 24);
         EngineTest::TearDown();
     }
 
@@ -226,6 +228,20 @@ TEST_F(ReplayPlaybackTest, AGameThatEndsBeforeTheRecordingDiverges) {
                     "frame 45.");
 }
 
+// A game on a grid of its own records that grid, plays back on it, and
+// is refused on another.
+TEST_F(ReplayPlaybackTest, TheChosenGridIsRecordedAndMustMatch) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.setGridSize(40, 20), 0);
+    record("small.replay");
+    EXPECT_NE(readFile(workDir / "small.replay").find("\ngrid 40 20\n"), std::string::npos);
+    EXPECT_EQ(play("small.replay"), 0);
+    ASSERT_EQ(display.setGridSize(78, 24), 0);
+    EXPECT_EQ(play("small.replay"), Replay::EXIT_REFUSED);
+    EXPECT_EQ(lastReplayLine(), "Replay: Refused 'small.replay': recorded on a grid of 40 x 20, "
+                                "this game's is 78 x 24.");
+}
+
 TEST_F(ReplayPlaybackTest, RefusesFilesThatDoNotFitTheGame) {
     record("walk.replay");
     {
@@ -301,6 +317,96 @@ TEST_F(ReplayPlaybackTest, TheSeedInForceIsRecordedAndRestored) {
     EXPECT_EQ(Replay::chooseSeed(99u), 4242u);
     EXPECT_EQ(Replay::getSeed(), 4242u);
     Replay::reset();
+}
+
+// Jumps to a cell drawn from the engine's source every step.
+class Wanderer : public Object {
+public:
+    Wanderer() { setType("Wanderer"); }
+    int eventHandler(const Event* event) override {
+        if (event->getType() == STEP_EVENT) {
+            Random& random = Random::engine();
+            setPosition(Vector(static_cast<float>(random.nextInt(0, 77)),
+                               static_cast<float>(random.nextInt(0, 23))));
+            return 1;
+        }
+        return 0;
+    }
+};
+
+TEST_F(ReplayPlaybackTest, TheEngineSourceIsSeededFromTheSeedInForce) {
+    struct Case {
+        const char* name;
+        ReplayOptions options;
+        std::uint64_t seed; // 0: left as it was
+    };
+    ReplayOptions none;
+    ReplayOptions seeded;
+    seeded.seedGiven = true;
+    seeded.seed = 77;
+    ReplayOptions recording;
+    recording.recordPath = "unused.replay";
+    const Case cases[] = {
+        {"no flags", none, 0},
+        {"--seed", seeded, 77},
+        {"--record", recording, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Random::engine().setSeed(555);
+        ASSERT_EQ(Replay::install(c.options, "walker"), 0);
+        EXPECT_EQ(Random::engine().getSeed(), c.seed == 0 ? 555u : c.seed);
+        Replay::reset();
+    }
+    // A game's own seed, handed in, seeds the source too.
+    ASSERT_EQ(Replay::install(recording, "walker"), 0);
+    EXPECT_EQ(Replay::chooseSeed(4242u), 4242u);
+    EXPECT_EQ(Random::engine().getSeed(), 4242u);
+    Replay::reset();
+}
+
+TEST_F(ReplayPlaybackTest, AGameDrawingFromTheEngineSourceReplaysExactly) {
+    ReplayOptions options;
+    options.recordPath = "wander.replay";
+    options.checkEvery = 5;
+    ASSERT_EQ(Replay::install(options, "wanderer"), 0);
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::make_unique<NullBackend>()), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    new Wanderer;
+    for (int i = 0; i < 30; ++i) {
+        game.runFrame();
+    }
+    game.shutDown();
+    ASSERT_EQ(Replay::finish(), 0);
+    DisplayManager::getInstance().setBackend(nullptr);
+
+    // Plays it back as a fresh run would, whose clock seeded the source
+    // with something else; `reseed` meddles after install(), as if the
+    // source had not been seeded from the recording.
+    const auto playBack = [&](bool reseed) {
+        Random::engine().setSeed(Random::clockSeed());
+        ReplayOptions playback;
+        playback.replayPath = "wander.replay";
+        playback.fast = true;
+        EXPECT_EQ(Replay::install(playback, "wanderer"), 0);
+        if (reseed) {
+            Random::engine().setSeed(2);
+        }
+        game.setGameOver(false);
+        game.startUp();
+        new Wanderer;
+        game.run();
+        game.shutDown();
+        const int status = Replay::finish();
+        DisplayManager::getInstance().setBackend(nullptr);
+        return status;
+    };
+    EXPECT_EQ(playBack(false), 0) << lastReplayLine();
+    EXPECT_EQ(lastReplayLine().rfind("Replay: Finished at frame 30: 6 checks passed", 0), 0u)
+        << lastReplayLine();
+    EXPECT_EQ(playBack(true), Replay::EXIT_DIVERGED) << lastReplayLine();
 }
 
 } // namespace

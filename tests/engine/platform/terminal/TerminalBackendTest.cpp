@@ -698,6 +698,35 @@ TEST_F(TerminalBackendTest, LargerTerminalCentresTheGridAndMapsThePointerBack) {
     EXPECT_EQ(events[2].position, Vector(-7.0f, 0.0f));
 }
 
+// A grid of another shape is centred, and held, by its own size.
+TEST_F(TerminalBackendTest, AGridOfAnotherShapeIsCentredAndHeldByItsSize) {
+    backend.emplace(40, 10, slave, slave);
+    ASSERT_EQ(backend->open(), 0);
+    screen();
+    EXPECT_EQ(backend->getOriginColumn(), 20);
+    EXPECT_EQ(backend->getOriginRow(), 7);
+    backend->drawCell(Vector(39.0f, 9.0f), 'Z', WHITE);
+    backend->drawCell(Vector(40.0f, 9.0f), 'Q', WHITE);
+    backend->present();
+    std::string sent = screen();
+    // 1-based: the grid's last cell at row 17, column 60; the cell past it is left out.
+    const std::size_t z = sent.find("\x1b[17;60H");
+    ASSERT_NE(z, std::string::npos) << sent;
+    EXPECT_LT(z, sent.find('Z'));
+    EXPECT_FALSE(contains(sent, "Q"));
+
+    resize(80, 9);
+    backend->present();
+    sent = screen();
+    EXPECT_TRUE(backend->isHolding());
+    EXPECT_TRUE(contains(sent, "Terminal too small: needs 40 x 10, has 80 x 9")) << sent;
+    resize(40, 10);
+    backend->present();
+    screen();
+    EXPECT_FALSE(backend->isHolding());
+    EXPECT_EQ(backend->getOriginColumn(), 0);
+}
+
 TEST_F(TerminalBackendTest, SmallTerminalShowsANoticeUntilItGrows) {
     TerminalBackend& terminal = open();
     EXPECT_FALSE(terminal.isHolding());

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/display/Color.h"
+#include "engine/platform/DisplayBackend.h"
+#include "engine/platform/NullBackend.h"
+#include "engine/world/Vector.h"
+
+namespace tq {
+
+// A GoogleTest fixture for a game's tests (CMake target Tesselink::testing).
+// Each test starts the engine on the null display, which draws nowhere and
+// takes scripted input, in a fresh temporary working folder (the log,
+// "tesselink.log", and anything the game saves go there; XDG_DATA_HOME
+// points inside it). The world's boundary and view are the whole grid, the
+// sound is silent, and both Random::engine() and rand() start from
+// GameTest::TEST_SEED, so a test draws the same numbers whatever ran before
+// it (setSeed gives others). A test builds its scene, queues input, runs
+// frames and reads the screen and the log; tear-down stops every manager and
+// deletes the folder, so tests never depend on each other's order.
+//
+//   class HeroTest : public tq::GameTest {};
+//   TEST_F(HeroTest, WalksRightWhileTheKeyIsHeld) {
+//       tq::ResourceManager::getInstance().loadSprite("sprites/hero.txt", "hero");
+//       auto* hero = new Hero; // at (39, 12)
+//       pressKey(tq::KeyboardKey::RIGHT);
+//       runFrames(3);
+//       EXPECT_GT(hero->getPosition().x, 39);
+//       EXPECT_TRUE(screenShows("Arrow keys walk, Q quits"));
+//   }
+//
+// Relative asset paths that the working folder does not hold are looked for
+// next to the test program: stage them there with tesselink_stage_assets.
+class GameTest : public ::testing::Test {
+public:
+    // The seed of Random::engine() and rand() at the start of every test.
+    static constexpr unsigned TEST_SEED = 1;
+
+protected:
+    // The grid of the null display, in cells; the engine's is 78 x 24.
+    explicit GameTest(int columns = 78, int rows = 24);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Input, delivered by the next frame in the order queued.
+    void pressKey(KeyboardKey key);
+    void releaseKey(KeyboardKey key);
+    // A press and its release, both in the next frame.
+    void tapKey(KeyboardKey key);
+    // Taps the key of each character: letters (either case), digits, space,
+    // '.', ',', '/', '-', '+', '`', newline (Enter), tab (Tab) and the escape
+    // character (Escape). -1 and nothing queued when a character has no key.
+    int typeKeys(const std::string& text);
+    // Pointer positions are cells from the screen's top-left.
+    void moveMouse(Vector cell);
+    void clickAt(Vector cell, MouseButton button = MouseButton::LEFT);
+    // Any scripted event, for the next frame, or for the frame after
+    // `frames` more frames have run (0 is the next frame).
+    void queueInput(const platform::InputEvent& event);
+    void queueInputAfter(long long frames, const platform::InputEvent& event);
+
+    // Runs `count` frames through GameManager::runFrame(), without sleeping,
+    // stopping early when the game is over. Returns the frames run.
+    int runFrames(int count = 1);
+
+    // The null display: the last frame it showed, scripted input, counts.
+    platform::NullBackend& screen() const;
+    // The last frame shown: a cell's character and colour, a row's
+    // characters, every row each ended by a newline.
+    char charAt(int column, int row) const;
+    Color colorAt(int column, int row) const;
+    std::string rowText(int row) const;
+    std::string screenText() const;
+    // True when some row of the last frame holds the text.
+    bool screenShows(const std::string& text) const;
+
+    // The log's lines so far, exactly as written ("[step] message").
+    std::vector<std::string> logLines() const;
+    // The same lines without their "[step] " prefix.
+    std::vector<std::string> logMessages() const;
+    // How many lines carry exactly this message.
+    int countLog(const std::string& message) const;
+    // True when a line holds the text anywhere.
+    bool logContains(const std::string& text) const;
+
+    // The test's working folder.
+    const std::filesystem::path& workDir() const;
+
+private:
+    int columns;
+    int rows;
+    platform::NullBackend* display = nullptr;
+    std::filesystem::path folder;
+    std::filesystem::path previousDir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment;
+};
+
+} // namespace tq

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Events.h"
+#include "engine/core/GameManager.h"
+#include "engine/core/LogManager.h"
+#include "engine/core/Random.h"
+#include "engine/display/DisplayManager.h"
+#include "engine/testing/GameTest.h"
+#include "engine/world/Object.h"
+#include "engine/world/WorldManager.h"
+
+namespace tq {
+namespace {
+
+// Writes what it hears to the log, draws a sign, ends the game on Q.
+class Listener : public Object {
+public:
+    Listener() { setType("Listener"); }
+    int eventHandler(const Event* event) override {
+        std::ostringstream heard;
+        if (event->getType() == KEYBOARD_EVENT) {
+            const auto* key = static_cast<const EventKeyboard*>(event);
+            heard << key->getKeyboardAction() << ' ' << key->getKey();
+            if (key->getKey() == KeyboardKey::Q) {
+                GameManager::getInstance().setGameOver();
+            }
+        } else if (event->getType() == MOUSE_EVENT) {
+            const auto* mouse = static_cast<const EventMouse*>(event);
+            heard << mouse->getMouseAction() << ' ' << mouse->getMouseButton() << " at "
+                  << mouse->getMousePosition();
+        } else {
+            return 0;
+        }
+        LogManager::getInstance().writeLog("heard %s", heard.str().c_str());
+        return 1;
+    }
+    int draw() override {
+        return DisplayManager::getInstance().drawString(Vector(10, 3), "sign", YELLOW);
+    }
+};
+
+class GameTestFixture : public GameTest {
+protected:
+    // The "heard" messages in order, from the log.
+    std::vector<std::string> heard() const {
+        std::vector<std::string> found;
+        for (const std::string& message : logMessages()) {
+            if (message.rfind("heard ", 0) == 0) {
+                found.push_back(message.substr(6));
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(GameTestFixture, ReadsTheDrawnFrame) {
+    new Listener;
+    EXPECT_EQ(runFrames(2), 2);
+    EXPECT_EQ(screen().getPresentCount(), 2);
+    EXPECT_EQ(rowText(3).substr(8, 4), "sign");
+    EXPECT_EQ(charAt(8, 3), 's');
+    EXPECT_EQ(colorAt(8, 3), YELLOW);
+    EXPECT_EQ(charAt(7, 3), ' ');
+    EXPECT_TRUE(screenShows("sign"));
+    EXPECT_FALSE(screenShows("signs"));
+    EXPECT_EQ(screenText().size(), static_cast<std::size_t>(79 * 24));
+    // The world is the grid.
+    const Box view = WorldManager::getInstance().getView();
+    EXPECT_EQ(view.corner, Vector(0, 0));
+    EXPECT_EQ(view.vertical, WorldManager::getInstance().getBoundary().vertical);
+    EXPECT_EQ(WorldManager::getInstance().getView().horizontal, 78.0f);
+}
+
+TEST_F(GameTestFixture, DeliversScriptedInputInOrder) {
+    new Listener;
+    tapKey(KeyboardKey::LEFT);
+    ASSERT_EQ(typeKeys("aZ 0.\n"), 0);
+    clickAt(Vector(4, 5), MouseButton::RIGHT);
+    queueInputAfter(2, platform::NullBackend::keyPressed(KeyboardKey::F3));
+    runFrames(1);
+    EXPECT_EQ(heard(), (std::vector<std::string>{
+                           "KeyboardAction::PRESSED KeyboardKey::LEFT",
+                           "KeyboardAction::RELEASED KeyboardKey::LEFT",
+                           "KeyboardAction::PRESSED KeyboardKey::A",
+                           "KeyboardAction::RELEASED KeyboardKey::A",
+                           "KeyboardAction::PRESSED KeyboardKey::Z",
+                           "KeyboardAction::RELEASED KeyboardKey::Z",
+                           "KeyboardAction::PRESSED KeyboardKey::SPACE",
+                           "KeyboardAction::RELEASED KeyboardKey::SPACE",
+                           "KeyboardAction::PRESSED KeyboardKey::NUM0",
+                           "KeyboardAction::RELEASED KeyboardKey::NUM0",
+                           "KeyboardAction::PRESSED KeyboardKey::PERIOD",
+                           "KeyboardAction::RELEASED KeyboardKey::PERIOD",
+                           "KeyboardAction::PRESSED KeyboardKey::ENTER",
+                           "KeyboardAction::RELEASED KeyboardKey::ENTER",
+                           "MouseAction::MOVED MouseButton::UNDEFINED at (4, 5)",
+                           "MouseAction::CLICKED MouseButton::RIGHT at (4, 5)",
+                       }));
+    // The delayed key comes with the third frame, not before.
+    runFrames(1);
+    EXPECT_EQ(heard().size(), 16u);
+    runFrames(1);
+    EXPECT_EQ(heard().back(), "KeyboardAction::PRESSED KeyboardKey::F3");
+    // A character without a key queues nothing.
+    EXPECT_EQ(typeKeys("ok?"), -1);
+    EXPECT_EQ(screen().getPendingInputCount(), 0u);
+}
+
+TEST_F(GameTestFixture, StopsRunningFramesWhenTheGameEnds) {
+    new Listener;
+    queueInputAfter(3, platform::NullBackend::keyPressed(KeyboardKey::Q));
+    EXPECT_EQ(runFrames(10), 4);
+    EXPECT_TRUE(GameManager::getInstance().getGameOver());
+    EXPECT_EQ(runFrames(5), 0);
+}
+
+TEST_F(GameTestFixture, RunsInAFolderOfItsOwnWithTheLogThere) {
+    EXPECT_EQ(std::filesystem::current_path(), workDir());
+    EXPECT_TRUE(std::filesystem::exists(workDir() / "tesselink.log"));
+    LogManager::getInstance().writeLog("one line");
+    EXPECT_EQ(countLog("one line"), 1);
+    EXPECT_TRUE(logContains("one li"));
+    EXPECT_EQ(logLines().size(), logMessages().size());
+    EXPECT_EQ(logLines().back(), "[0] one line");
+}
+
+TEST_F(GameTestFixture, EveryTestDrawsTheSameRandomNumbers) {
+    // Another test, or this one, may have drawn or reseeded before.
+    EXPECT_EQ(Random::engine().getSeed(), TEST_SEED);
+    Random fresh(TEST_SEED);
+    EXPECT_EQ(Random::engine().nextBits(), fresh.nextBits());
+    Random::engine().setSeed(99);
+}
+
+// The fixture run by hand, to see what it leaves behind.
+class Harness : public GameTest {
+public:
+    explicit Harness(int columns = 78, int rows = 24) : GameTest(columns, rows) {}
+    using GameTest::screen;
+    using GameTest::SetUp;
+    using GameTest::TearDown;
+    using GameTest::workDir;
+    void TestBody() override {}
+};
+
+TEST(GameTestLifetime, TearDownStopsTheEngineAndRemovesItsFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::path folder;
+    {
+        Harness harness(40, 10);
+        harness.SetUp();
+        folder = harness.workDir();
+        EXPECT_TRUE(GameManager::getInstance().isStarted());
+        EXPECT_TRUE(DisplayManager::getInstance().isStarted());
+        EXPECT_EQ(harness.screen().getColumns(), 40);
+        EXPECT_EQ(WorldManager::getInstance().getBoundary().vertical, 10.0f);
+        new Listener;
+        WorldManager::getInstance().setGridCollisions(true);
+        harness.TearDown();
+    }
+    EXPECT_FALSE(GameManager::getInstance().isStarted());
+    EXPECT_FALSE(DisplayManager::getInstance().isStarted());
+    EXPECT_FALSE(GameManager::getInstance().getGameOver());
+    EXPECT_EQ(DisplayManager::getInstance().getBackend(), nullptr);
+    EXPECT_TRUE(WorldManager::getInstance().getAllObjects().isEmpty());
+    EXPECT_FALSE(WorldManager::getInstance().getGridCollisions());
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    // A second run starts as cleanly as the first.
+    Harness again;
+    again.SetUp();
+    EXPECT_TRUE(GameManager::getInstance().isStarted());
+    EXPECT_NE(again.workDir(), folder);
+    again.TearDown();
+}
+
+} // namespace
+} // namespace tq

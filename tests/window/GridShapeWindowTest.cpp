@@ -1,0 +1,214 @@
+#include "tests/window/WindowTest.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/platform/window/WindowTestAccess.h"
+
+namespace tq::test {
+namespace {
+
+// The window for a grid shape chosen before start-up; the test starts the
+// display itself, and the default shape and title are put back afterwards.
+class GridShapeWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
+    }
+    void TearDown() override {
+        display().setFullscreen(false);
+        display().shutDown();
+        display().setResizable(false);
+        display().setGridSize(78, 24);
+        display().setCellSize(13, 32);
+        display().setTitle(WINDOW_TITLE_DEFAULT);
+        WindowTest::TearDown();
+    }
+
+    static DisplayManager& display() { return DisplayManager::getInstance(); }
+
+    // The window's name as the X server has it.
+    std::string windowName() const {
+        const std::string command =
+            "xdotool getwindowname " +
+            std::to_string(static_cast<unsigned long>(platform::nativeHandle(*window()))) +
+            " 2>/dev/null";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return "(no xdotool)";
+        }
+        std::string name;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            name += buffer;
+        }
+        pclose(pipe);
+        if (!name.empty() && name.back() == '\n') {
+            name.pop_back();
+        }
+        return name;
+    }
+
+    static bool sameRgb(const Capture& a, const Capture& b) {
+        if (a.width() != b.width() || a.height() != b.height()) {
+            return false;
+        }
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.at(x, y) != b.at(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+// The window is the grid's size, and a glyph in the last cell is the font's
+// bold glyph at the cell's size, at that cell's pixel origin.
+TEST_F(GridShapeWindowTest, TheWindowAndItsCellsFollowTheChosenShape) {
+    struct Case {
+        const char* name;
+        int columns;
+        int rows;
+        int cellWidth; // 0: not set
+        int cellHeight;
+        unsigned windowWidth;
+        unsigned windowHeight;
+        unsigned characterSize;
+    };
+    const Case cases[] = {
+        {"40 x 20 square cells", 40, 20, 16, 16, 640u, 320u, 16u},
+        {"100 x 40 default cells", 100, 40, 0, 0, 1300u, 1280u, 26u},
+        {"default grid, 10 x 20 cells", 78, 24, 10, 20, 780u, 480u, 20u},
+        {"default shape", 78, 24, 13, 32, 1024u, 768u, 26u},
+    };
+    sf::Font font;
+    ASSERT_TRUE(platform::openFont(font, "tq-font.ttf"));
+    std::unique_ptr<sf::Text> reference = platform::makeText(font);
+    reference->setString("W");
+    reference->setStyle(sf::Text::Bold);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(display().setGridSize(k.columns, k.rows), 0);
+        if (k.cellWidth != 0) {
+            ASSERT_EQ(display().setCellSize(k.cellWidth, k.cellHeight), 0);
+        }
+        ASSERT_EQ(display().startUp(), 0);
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->getSize().x, k.windowWidth);
+        EXPECT_EQ(window()->getSize().y, k.windowHeight);
+        EXPECT_EQ(display().getWidthInPixels(), static_cast<int>(k.windowWidth));
+        const int cw = display().cellWidth();
+        const int ch = display().cellHeight();
+        const Vector last(static_cast<float>(k.columns - 1), static_cast<float>(k.rows - 1));
+        EXPECT_EQ(display().cellsToPixels(last), Vector(static_cast<float>((k.columns - 1) * cw),
+                                                        static_cast<float>((k.rows - 1) * ch)));
+
+        display().drawCh(last, 'W', WHITE);
+        const Capture engine = capture();
+        display().swapBuffers();
+        reference->setCharacterSize(k.characterSize);
+        reference->setPosition(sf::Vector2f(static_cast<float>((k.columns - 1) * cw),
+                                            static_cast<float>((k.rows - 1) * ch)));
+        window()->draw(*reference);
+        const Capture expected = capture();
+        display().swapBuffers();
+        const PixelBox lit = litBox(engine);
+        ASSERT_FALSE(lit.empty());
+        // Near the last cell (a bold glyph reaches a pixel past its origin).
+        EXPECT_GT(lit.left, (k.columns - 1) * cw - cw / 2);
+        EXPECT_GT(lit.top, (k.rows - 1) * ch - ch / 2);
+        EXPECT_TRUE(sameRgb(engine, expected));
+
+        display().shutDown();
+        display().setGridSize(78, 24);
+        display().setCellSize(13, 32);
+    }
+}
+
+TEST_F(GridShapeWindowTest, ScaleDoublesTheChosenShape) {
+    if (!screenHolds(2)) {
+        GTEST_SKIP() << "the screen cannot hold a window at scale 2";
+    }
+    ASSERT_EQ(display().setGridSize(40, 20), 0);
+    ASSERT_EQ(display().setCellSize(16, 16), 0);
+    ASSERT_EQ(display().setScale(2), 0);
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(window()->getSize().x, 1280u);
+    EXPECT_EQ(window()->getSize().y, 640u);
+    EXPECT_EQ(display().cellWidth(), 32);
+    EXPECT_EQ(display().cellHeight(), 32);
+    EXPECT_EQ(display().getWidthInCells(), 40);
+    display().shutDown();
+    display().setScale(1);
+}
+
+// Fullscreen shows the chosen grid whole, in its own proportions, between
+// black bands; off again, the window is the grid's size.
+TEST_F(GridShapeWindowTest, FullscreenShowsTheChosenGridInItsProportions) {
+    ASSERT_EQ(display().setGridSize(40, 20), 0);
+    ASSERT_EQ(display().setCellSize(16, 16), 0);
+    ASSERT_EQ(display().setResizable(true), 0);
+    ASSERT_EQ(display().startUp(), 0);
+    ASSERT_EQ(display().setFullscreen(true), 0);
+    const sf::Vector2u desktop = platform::desktopSize();
+    ASSERT_EQ(window()->getSize().x, desktop.x);
+    const platform::WindowScale::Placement p =
+        platform::WindowTestAccess::placement(*platform::WindowTestAccess::backend());
+    EXPECT_NEAR(p.width, 2 * p.height, 1);
+    EXPECT_TRUE(p.width == static_cast<int>(desktop.x) || p.height == static_cast<int>(desktop.y));
+    EXPECT_EQ(display().getWidthInCells(), 40);
+    EXPECT_EQ(display().getHeightInCells(), 20);
+
+    fillWindow(sf::Color::White);
+    display().drawCh(Vector(39.0f, 19.0f), '@', GREEN);
+    const Capture c = capture();
+    display().swapBuffers();
+    // The bands are black; the grid's white field fills the placement.
+    EXPECT_EQ(c.at(p.left + p.width / 2, p.top + 2), (Rgb{255, 255, 255}));
+    if (p.left > 2) {
+        EXPECT_EQ(c.at(p.left - 2, p.top + p.height / 2), Rgb{});
+    }
+    if (p.top > 2) {
+        EXPECT_EQ(c.at(p.left + p.width / 2, p.top - 2), Rgb{});
+    }
+
+    ASSERT_EQ(display().setFullscreen(false), 0);
+    EXPECT_EQ(window()->getSize().x, 640u);
+    EXPECT_EQ(window()->getSize().y, 320u);
+    EXPECT_EQ(display().cellWidth(), 16);
+}
+
+TEST_F(GridShapeWindowTest, TheTitleNamesTheWindowAndRenamesItWhileOpen) {
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(windowName(), "Tesselink");
+    display().shutDown();
+
+    ASSERT_EQ(display().setTitle("Deep Delve"), 0);
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(windowName(), "Deep Delve");
+    ASSERT_EQ(display().setTitle("Deep Delve - level 2"), 0);
+    // Sent at once; the X server has it once the frame is shown.
+    display().swapBuffers();
+    EXPECT_EQ(windowName(), "Deep Delve - level 2");
+    EXPECT_EQ(display().getTitle(), "Deep Delve - level 2");
+    EXPECT_EQ(countLog("DisplayManager started"), 2);
+}
+
+// A window kept from an earlier start-up is made anew for another grid.
+TEST_F(GridShapeWindowTest, ANewGridAfterShutDownGetsAWindowOfItsSize) {
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(window()->getSize().x, 1024u);
+    display().shutDown();
+    ASSERT_EQ(display().setGridSize(20, 10), 0);
+    ASSERT_EQ(display().setCellSize(16, 16), 0);
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(window()->getSize().x, 320u);
+    EXPECT_EQ(window()->getSize().y, 160u);
+}
+
+} // namespace
+} // namespace tq::test
