@@ -19,8 +19,8 @@
 #include "engine/display/Rgb.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/testing/GameTest.h"
 #include "engine/world/WorldManager.h"
-#include "tests/support/EngineTest.h"
 
 namespace tq::test {
 namespace {
@@ -30,15 +30,15 @@ using dungeon::DungeonMap;
 using dungeon::Goblin;
 using dungeon::Spot;
 
-// The Dungeon played frame by frame without a window. Each test clears the
-// level's goblins and things away and places its own, so that what happens
-// does not hang on where a seed put them.
-class DungeonTest : public EngineTest {
+// The Dungeon played frame by frame on the engine's test support: the null
+// display, scripted keys and typed text. Each test clears the level's
+// goblins and things away and places its own, so that what happens does not
+// hang on where a seed put them.
+class DungeonTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        std::filesystem::create_directory_symlink(TQ_DUNGEON_DIR "/sounds", workDir / "sounds");
-        ResourceManager::getInstance().startUp();
+        GameTest::SetUp();
+        std::filesystem::create_directory_symlink(TQ_DUNGEON_DIR "/sounds", workDir() / "sounds");
         ASSERT_EQ(dungeon::loadDungeonAssets(), 0);
         dungeon::setUpDungeon();
     }
@@ -72,28 +72,24 @@ protected:
     static Object* item(const std::string& type, Spot s) {
         return new dungeon::Piece(type, '?', dungeon::Ink::GOLD, s, PASSABLE);
     }
-    static void key(KeyboardKey k, KeyboardAction a = KeyboardAction::PRESSED) {
-        EventKeyboard event;
-        event.setKey(k);
-        event.setKeyboardAction(a);
-        InputManager::deliver(&event);
+    // A key pressed and released, and the frame that takes it.
+    void key(KeyboardKey k) {
+        tapKey(k);
+        runFrames(1);
     }
-    // Characters as the display sends them once typed; '\b' presses Backspace.
-    static void type(const std::string& text) {
+    // Characters as the display sends them once typed ('\b' taps Backspace),
+    // and the frame that takes them.
+    void type(const std::string& text) {
         for (const char c : text) {
             if (c == '\b') {
-                key(KeyboardKey::BACKSPACE);
+                tapKey(KeyboardKey::BACKSPACE);
             } else {
-                const EventText typed(static_cast<char32_t>(c));
-                InputManager::deliver(&typed);
+                queueInput(platform::NullBackend::textEntered(static_cast<char32_t>(c)));
             }
         }
+        runFrames(1);
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            GameManager::getInstance().runFrame();
-        }
-    }
+    void frames(int n) { runFrames(n); }
     // A floor cell with floor to its right and below both, and rock above
     // both: the top-left corner of a room.
     static Spot roomCorner(const DungeonMap& map) {
@@ -138,12 +134,19 @@ TEST_F(DungeonTest, WallsStopTheHeroWhoSlidesAlongThemAndTakesOnlyWhatItStepsOn)
     frames(1);
     EXPECT_EQ(heroAt(), (Spot{corner.x + 1, corner.y})) << "along the wall it touches";
     EXPECT_EQ(all("Gold").size(), 1u) << "gold in the next cell stays there";
+    const Vector below(static_cast<float>(corner.x + 1), static_cast<float>(corner.y + 1));
+    int gold = 0;
+    for (const Object* o : WorldManager::getInstance().objectsAt(below)) {
+        gold += o->getType() == "Gold" ? 1 : 0;
+    }
+    EXPECT_EQ(gold, 1);
     EXPECT_EQ(c->getGold(), 0);
 
     key(KeyboardKey::J);
     frames(1);
     EXPECT_EQ(heroAt(), (Spot{corner.x + 1, corner.y + 1}));
     EXPECT_TRUE(all("Gold").empty());
+    EXPECT_EQ(WorldManager::getInstance().objectsAt(below).getCount(), 1) << "the hero alone";
     EXPECT_GT(c->getGold(), 0);
     EXPECT_EQ(c->getMessage().rfind("You find", 0), 0u) << c->getMessage();
     key(KeyboardKey::KEYPAD_4);
@@ -238,8 +241,8 @@ TEST_F(DungeonTest, PotionsHealUpToTheMostAndTheStairsLeadDown) {
     key(KeyboardKey::RIGHT);
     frames(1);
     EXPECT_EQ(c->getLevel(), 2);
-    EXPECT_GE(findLog("Crawl: Ada enters level 2 (seed " + std::to_string(c->levelSeed(2)) + ")."),
-              0);
+    EXPECT_EQ(countLog("Crawl: Ada enters level 2 (seed " + std::to_string(c->levelSeed(2)) + ")."),
+              1);
     EXPECT_EQ(c->getMap().getSeed(), c->levelSeed(2));
     EXPECT_EQ(heroAt(), c->getMap().getStart());
     EXPECT_EQ(all("Hero").size(), 1u) << "the old level's hero went with it";
@@ -333,10 +336,8 @@ TEST_F(DungeonTest, ThePromptTakesTypedTextOnlyAndKeypadEnter) {
     // a character a cell cannot hold is left out.
     key(KeyboardKey::A);
     key(KeyboardKey::NUM1);
-    const EventText accented(U'\u00e9');
-    InputManager::deliver(&accented);
-    const EventText tab(U'\t');
-    InputManager::deliver(&tab);
+    queueInput(platform::NullBackend::textEntered(U'\u00e9'));
+    queueInput(platform::NullBackend::textEntered(U'\t'));
     type("Zo");
     key(KeyboardKey::KEYPAD_ENTER);
     frames(1);
@@ -351,10 +352,7 @@ TEST_F(DungeonTest, EscapeAtThePromptQuits) {
 }
 
 TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
-    auto owned = std::make_unique<platform::NullBackend>();
-    platform::NullBackend* screen = owned.get();
-    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
-    ASSERT_EQ(DisplayManager::getInstance().startUp(), 0);
+    const platform::NullBackend* screen = &this->screen();
 
     dungeon::startDungeon(5);
     frames(1);
@@ -403,8 +401,6 @@ TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
     EXPECT_NE(text.find("Al, slain on level 1 with 0 gold"), std::string::npos) << text;
     EXPECT_EQ(text.find('@'), std::string::npos);
     EXPECT_NE(screen->getShownRow(23).find("HP 0/12"), std::string::npos);
-    DisplayManager::getInstance().shutDown();
-    DisplayManager::getInstance().setBackend(nullptr);
 }
 
 } // namespace
