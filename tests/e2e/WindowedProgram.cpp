@@ -109,7 +109,7 @@ bool WindowedProgram::start(const std::string& program, const std::vector<std::s
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (window.empty() && std::chrono::steady_clock::now() < end) {
         // Tests run one at a time, so the title finds this program's window.
-        window = shell("xdotool search --name '^Tesselink$' 2>/dev/null | tail -1");
+        window = shell("xdotool search --name '^" + title + "$' 2>/dev/null | tail -1");
         int status = 0;
         if (window.empty() && waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;

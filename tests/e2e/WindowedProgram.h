@@ -51,6 +51,8 @@ public:
     std::string errors() const;
 
     std::filesystem::path dir;
+    // The window's title, which start() looks for; set it before start().
+    std::string title = "Tesselink";
     pid_t pid = -1;
     std::string window;
 };

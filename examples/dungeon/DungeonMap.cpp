@@ -1,0 +1,196 @@
+#include "DungeonMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <utility>
+
+#include "engine/core/Random.h"
+
+namespace dungeon {
+
+namespace {
+
+bool overlaps(const Room& a, const Room& b) {
+    // One cell of rock stays between two rooms.
+    return a.x - 1 <= b.x + b.width && b.x - 1 <= a.x + a.width && a.y - 1 <= b.y + b.height &&
+           b.y - 1 <= a.y + a.height;
+}
+
+} // namespace
+
+DungeonMap::DungeonMap(int width, int height, std::uint32_t seed, int level)
+    : width(std::max(width, MIN_WIDTH)), height(std::max(height, MIN_HEIGHT)), seed(seed),
+      rows(static_cast<std::size_t>(this->height), std::string(this->width, ROCK)) {
+    // A source of its own: the level follows from its seed alone, whatever
+    // else drew from the engine's source before.
+    tq::Random dice(seed);
+    const int wanted = dice.nextInt(5, 8);
+    for (int attempt = 0; attempt < 60 && static_cast<int>(rooms.size()) < wanted; ++attempt) {
+        Room room;
+        room.width = dice.nextInt(4, std::min(12, this->width - 4));
+        room.height = dice.nextInt(3, std::min(6, this->height - 4));
+        room.x = dice.nextInt(1, this->width - room.width - 1);
+        room.y = dice.nextInt(1, this->height - room.height - 1);
+        const bool clear = std::none_of(rooms.begin(), rooms.end(),
+                                        [&](const Room& other) { return overlaps(room, other); });
+        if (clear) {
+            rooms.push_back(room);
+        }
+    }
+    if (rooms.size() < 2) {
+        // A map too small for two rooms gets one wide hall.
+        rooms.assign(1, Room{1, 1, this->width - 2, this->height - 2});
+    }
+    // Joined left to right, the corridors stay short and never all meet in one room.
+    std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.x < b.x; });
+    for (const Room& room : rooms) {
+        carve(room);
+    }
+    for (std::size_t i = 1; i < rooms.size(); ++i) {
+        corridor(rooms[i - 1].centre(), rooms[i].centre(), dice.nextInt(0, 1) == 0);
+    }
+
+    start = rooms.front().centre();
+    stairs = rooms.size() > 1 ? rooms.back().centre()
+                              : Spot{rooms.front().x + rooms.front().width - 1,
+                                     rooms.front().y + rooms.front().height - 1};
+    std::vector<Spot> taken{start, stairs};
+    auto place = [&](Thing thing, bool awayFromStart) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            const std::size_t first = awayFromStart && rooms.size() > 1 ? 1 : 0;
+            const Room& room = rooms[static_cast<std::size_t>(
+                dice.nextInt(static_cast<int>(first), static_cast<int>(rooms.size()) - 1))];
+            const Spot s{dice.nextInt(room.x, room.x + room.width - 1),
+                         dice.nextInt(room.y, room.y + room.height - 1)};
+            if (std::find(taken.begin(), taken.end(), s) == taken.end()) {
+                taken.push_back(s);
+                placements.push_back(Placement{thing, s});
+                return;
+            }
+        }
+    };
+    const int gold = dice.nextInt(3, 5);
+    for (int i = 0; i < gold; ++i) {
+        place(Thing::GOLD, false);
+    }
+    const int potions = dice.nextInt(1, 2);
+    for (int i = 0; i < potions; ++i) {
+        place(Thing::POTION, false);
+    }
+    const int goblins = std::min(1 + std::max(level, 1), 8);
+    for (int i = 0; i < goblins; ++i) {
+        place(Thing::GOBLIN, true);
+    }
+}
+
+bool DungeonMap::isFloor(Spot s) const { return at(s) == FLOOR; }
+
+char DungeonMap::at(Spot s) const {
+    if (s.x < 0 || s.y < 0 || s.x >= width || s.y >= height) {
+        return ROCK;
+    }
+    return rows[static_cast<std::size_t>(s.y)][static_cast<std::size_t>(s.x)];
+}
+
+std::vector<Spot> DungeonMap::getWalls() const {
+    std::vector<Spot> walls;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (isFloor(Spot{x, y})) {
+                continue;
+            }
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy) {
+                for (int dx = -1; dx <= 1 && !touches; ++dx) {
+                    touches = isFloor(Spot{x + dx, y + dy});
+                }
+            }
+            if (touches) {
+                walls.push_back(Spot{x, y});
+            }
+        }
+    }
+    return walls;
+}
+
+void DungeonMap::carve(const Room& room) {
+    for (int y = room.y; y < room.y + room.height; ++y) {
+        for (int x = room.x; x < room.x + room.width; ++x) {
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
+        }
+    }
+}
+
+void DungeonMap::corridor(Spot from, Spot to, bool horizontalFirst) {
+    const Spot bend = horizontalFirst ? Spot{to.x, from.y} : Spot{from.x, to.y};
+    for (const auto& [a, b] : {std::pair{from, bend}, std::pair{bend, to}}) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
+            }
+        }
+    }
+}
+
+std::vector<int> DungeonMap::distancesFrom(Spot to) const {
+    std::vector<int> steps(static_cast<std::size_t>(width * height), -1);
+    if (!isFloor(to)) {
+        return steps;
+    }
+    std::deque<Spot> queue{to};
+    steps[static_cast<std::size_t>(to.y * width + to.x)] = 0;
+    while (!queue.empty()) {
+        const Spot s = queue.front();
+        queue.pop_front();
+        const int here = steps[static_cast<std::size_t>(s.y * width + s.x)];
+        for (const Spot n :
+             {Spot{s.x + 1, s.y}, Spot{s.x - 1, s.y}, Spot{s.x, s.y + 1}, Spot{s.x, s.y - 1}}) {
+            if (isFloor(n) && steps[static_cast<std::size_t>(n.y * width + n.x)] < 0) {
+                steps[static_cast<std::size_t>(n.y * width + n.x)] = here + 1;
+                queue.push_back(n);
+            }
+        }
+    }
+    return steps;
+}
+
+int DungeonMap::distance(Spot from, Spot to) const {
+    if (!isFloor(from)) {
+        return -1;
+    }
+    return distancesFrom(to)[static_cast<std::size_t>(from.y * width + from.x)];
+}
+
+Spot DungeonMap::stepToward(Spot from, Spot to) const {
+    if (!isFloor(from) || from == to) {
+        return from;
+    }
+    const std::vector<int> steps = distancesFrom(to);
+    Spot best = from;
+    int bestSteps = steps[static_cast<std::size_t>(from.y * width + from.x)];
+    if (bestSteps < 0) {
+        return from;
+    }
+    // Along the longer way first, so a chase looks straight rather than stepped.
+    const bool wide = std::abs(to.x - from.x) >= std::abs(to.y - from.y);
+    const int sx = to.x > from.x ? 1 : -1;
+    const int sy = to.y > from.y ? 1 : -1;
+    const Spot order[4] = {wide ? Spot{from.x + sx, from.y} : Spot{from.x, from.y + sy},
+                           wide ? Spot{from.x, from.y + sy} : Spot{from.x + sx, from.y},
+                           wide ? Spot{from.x, from.y - sy} : Spot{from.x - sx, from.y},
+                           wide ? Spot{from.x - sx, from.y} : Spot{from.x, from.y - sy}};
+    for (const Spot n : order) {
+        if (!isFloor(n)) {
+            continue;
+        }
+        const int s = steps[static_cast<std::size_t>(n.y * width + n.x)];
+        if (s >= 0 && s < bestSteps) {
+            best = n;
+            bestSteps = s;
+        }
+    }
+    return best;
+}
+
+} // namespace dungeon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "DungeonMap.h"
+#include "Palette.h"
+#include "engine/world/Object.h"
+
+namespace dungeon {
+
+// Anything in the dungeon that stands in one cell and shows one glyph:
+// walls, gold, potions, stairs, goblins and the hero. Its box is exactly
+// its cell; with the world's grid collisions on, neighbours only touch, so
+// they never collide.
+class Piece : public tq::Object {
+public:
+    // Altitudes: the floor lies below everything, things on it below whoever
+    // walks over them.
+    static constexpr int FLOOR_ALTITUDE = 0;
+    static constexpr int ITEM_ALTITUDE = 1;
+    static constexpr int WALKER_ALTITUDE = 3;
+
+    Piece(const std::string& type, char glyph, Ink ink, Spot at, tq::Solidness solidness,
+          int altitude = ITEM_ALTITUDE);
+    int draw() override;
+
+    Spot getSpot() const;
+    char getGlyph() const { return glyph; }
+
+private:
+    char glyph;
+    Ink ink;
+};
+
+} // namespace dungeon
