@@ -45,8 +45,8 @@ int Crawl::goblinHealth(int n) { return 2 + n / 2; }
 
 void Crawl::buildLevel() {
     const tq::DisplayManager& display = tq::DisplayManager::getInstance();
-    // The bottom row is the status line; the map has the rest.
-    map = std::make_unique<DungeonMap>(display.getWidthInCells(), display.getHeightInCells() - 1,
+    // The bottom two rows are the news and the status line; the map has the rest.
+    map = std::make_unique<DungeonMap>(display.getWidthInCells(), display.getHeightInCells() - 2,
                                        levelSeed(level), level);
     ++serial;
     descending = false;
@@ -179,14 +179,18 @@ void Crawl::heroDies() {
 void Crawl::say(std::string text) { message = std::move(text); }
 
 int Crawl::draw() {
-    const float bottom = static_cast<float>(map->getHeight());
-    // One bar across the screen: the numbers, then the latest news.
+    // The latest news on its own line under the map, so that a long name
+    // never pushes it off the screen; then one bar of numbers.
+    const float news = static_cast<float>(map->getHeight());
+    const auto width = static_cast<std::size_t>(map->getWidth());
+    std::string said = " " + message;
+    said.resize(width, ' ');
+    paintText(tq::Vector(0, news), said, Ink::TEXT);
     std::string status = " " + name + "   HP " + std::to_string(health) + "/" +
                          std::to_string(HEALTH) + "   Level " + std::to_string(level) + "   Gold " +
-                         std::to_string(gold) + "   Kills " + std::to_string(kills) + "   " +
-                         message;
-    status.resize(static_cast<std::size_t>(map->getWidth()), ' ');
-    paintText(tq::Vector(0, bottom), status, over ? Ink::ALERT : Ink::STATUS);
+                         std::to_string(gold) + "   Kills " + std::to_string(kills);
+    status.resize(width, ' ');
+    paintText(tq::Vector(0, news + 1), status, over ? Ink::ALERT : Ink::STATUS);
     if (over) {
         // A box of blank cells around the epitaph hides the map behind it.
         const std::string lines[] = {"R E S T   I N   P E A C E", "",
