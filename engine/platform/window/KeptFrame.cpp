@@ -102,6 +102,16 @@ void KeptFrame::laidOut(bool gridPixelsAreWindowPixels) {
     pictureMayBeLost();
 }
 
+void KeptFrame::warmUp(const Canvas& canvas) {
+    if (!isRecording() || !prepare(canvas)) {
+        return;
+    }
+    // A software driver gives a texture its memory at the first copy into
+    // it, which costs more than a frame: pay that here, with one pixel.
+    static_cast<void>(BackBuffer::copyRuns({FrameDamage::Run{0, 0, 1, 1}}, *scratch,
+                                           static_cast<int>(canvas.window.getSize().y)));
+}
+
 void KeptFrame::pictureMayBeLost() {
     damage.invalidate();
     verdict = Verdict::UNKNOWN;

@@ -78,6 +78,9 @@ public:
     // The window was laid out anew; `gridPixelsAreWindowPixels` says whether
     // frames are tracked in it. Scaled or shrunk, frames are drawn whole.
     void laidOut(bool gridPixelsAreWindowPixels);
+    // Makes the picture's scratch space now, at start-up or a new layout,
+    // rather than in the middle of play when a frame first needs it.
+    void warmUp(const Canvas& canvas);
     // The back buffer may have lost its picture (focus changed, an expose):
     // the next frame is drawn whole, and asked about again.
     void pictureMayBeLost();

@@ -151,6 +151,9 @@ void WindowBackend::layOut() {
     keptFrame.laidOut(geometry.widthInPixels == base.widthInPixels &&
                       placement.width == geometry.widthInPixels &&
                       placement.height == geometry.heightInPixels);
+    if (batching) {
+        keptFrame.warmUp(canvas());
+    }
 }
 
 void WindowBackend::close() {
