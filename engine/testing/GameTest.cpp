@@ -49,6 +49,47 @@ KeyboardKey keyFor(char c) {
     }
 }
 
+// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
+bool decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t c = lead;
+        char32_t least = 0;
+        if (lead >= 0x80) {
+            if ((lead & 0xe0) == 0xc0) {
+                extra = 1;
+                least = 0x80;
+            } else if ((lead & 0xf0) == 0xe0) {
+                extra = 2;
+                least = 0x800;
+            } else if ((lead & 0xf8) == 0xf0) {
+                extra = 3;
+                least = 0x10000;
+            } else {
+                return false;
+            }
+            c = lead & (0x3fu >> extra);
+        }
+        if (i + static_cast<std::size_t>(extra) >= text.size()) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xc0) != 0x80) {
+                return false;
+            }
+            c = (c << 6) | (next & 0x3f);
+        }
+        if (c < least || c > 0x10ffff || (c >= 0xd800 && c < 0xe000)) {
+            return false;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
 std::string readWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -149,6 +190,26 @@ int GameTest::typeKeys(const std::string& text) {
     return 0;
 }
 
+int GameTest::typeText(const std::string& utf8) {
+    std::vector<char32_t> characters;
+    if (!decodeUtf8(utf8, characters)) {
+        return -1;
+    }
+    for (const char32_t c : characters) {
+        const KeyboardKey key = c < 0x80 ? keyFor(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
+        if (key != KeyboardKey::UNDEFINED) {
+            queueInput(NullBackend::keyPressed(key));
+        }
+        if (isTypedCharacter(c)) {
+            queueInput(NullBackend::textEntered(c));
+        }
+        if (key != KeyboardKey::UNDEFINED) {
+            queueInput(NullBackend::keyReleased(key));
+        }
+    }
+    return 0;
+}
+
 void GameTest::moveMouse(Vector cell) { queueInput(NullBackend::mouseMoved(cell)); }
 
 void GameTest::clickAt(Vector cell, MouseButton button) {
@@ -185,6 +246,14 @@ char GameTest::charAt(int column, int row) const { return screen().getShownCell(
 
 Color GameTest::colorAt(int column, int row) const {
     return screen().getShownCell(column, row).color;
+}
+
+Rgb GameTest::foregroundAt(int column, int row) const {
+    return screen().getShownCell(column, row).foreground;
+}
+
+Rgb GameTest::backgroundAt(int column, int row) const {
+    return screen().getShownCell(column, row).background;
 }
 
 std::string GameTest::rowText(int row) const { return screen().getShownRow(row); }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/display/Color.h"
+#include "engine/display/Rgb.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/world/Vector.h"
@@ -60,6 +61,10 @@ protected:
     // '.', ',', '/', '-', '+', '`', newline (Enter), tab (Tab) and the escape
     // character (Escape). -1 and nothing queued when a character has no key.
     int typeKeys(const std::string& text);
+    // Types UTF-8 text as a keyboard does: for each character its key's press
+    // (where it has a key), the typed character (printable ones only), then
+    // the release. -1 and nothing queued when the text is not valid UTF-8.
+    int typeText(const std::string& utf8);
     // Pointer positions are cells from the screen's top-left.
     void moveMouse(Vector cell);
     void clickAt(Vector cell, MouseButton button = MouseButton::LEFT);
@@ -78,6 +83,9 @@ protected:
     // characters, every row each ended by a newline.
     char charAt(int column, int row) const;
     Color colorAt(int column, int row) const;
+    // A cell's exact colours, for games that draw in Rgb.
+    Rgb foregroundAt(int column, int row) const;
+    Rgb backgroundAt(int column, int row) const;
     std::string rowText(int row) const;
     std::string screenText() const;
     // True when some row of the last frame holds the text.

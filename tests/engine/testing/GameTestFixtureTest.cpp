@@ -33,6 +33,8 @@ public:
             const auto* mouse = static_cast<const EventMouse*>(event);
             heard << mouse->getMouseAction() << ' ' << mouse->getMouseButton() << " at "
                   << mouse->getMousePosition();
+        } else if (event->getType() == TEXT_EVENT) {
+            heard << "text " << static_cast<const EventText*>(event)->getUtf8();
         } else {
             return 0;
         }
@@ -109,6 +111,42 @@ TEST_F(GameTestFixture, DeliversScriptedInputInOrder) {
     // A character without a key queues nothing.
     EXPECT_EQ(typeKeys("ok?"), -1);
     EXPECT_EQ(screen().getPendingInputCount(), 0u);
+}
+
+TEST_F(GameTestFixture, TypesTextAsAKeyboardDoes) {
+    new Listener;
+    // Keys where the character has one, the typed character only when printable.
+    ASSERT_EQ(typeText("a\xc3\xa9\n"), 0);
+    runFrames(1);
+    EXPECT_EQ(heard(), (std::vector<std::string>{
+                           "KeyboardAction::PRESSED KeyboardKey::A",
+                           "text a",
+                           "KeyboardAction::RELEASED KeyboardKey::A",
+                           "text \xc3\xa9",
+                           "KeyboardAction::PRESSED KeyboardKey::ENTER",
+                           "KeyboardAction::RELEASED KeyboardKey::ENTER",
+                       }));
+    // Not UTF-8: a stray continuation byte, a cut sequence, an overlong form,
+    // a surrogate. Nothing is queued for any of them.
+    for (const char* bad : {"ok\x80", "ok\xc3", "\xc0\xaf", "\xed\xa0\x80"}) {
+        EXPECT_EQ(typeText(bad), -1) << bad;
+        EXPECT_EQ(screen().getPendingInputCount(), 0u) << bad;
+    }
+}
+
+TEST_F(GameTestFixture, ReadsExactColours) {
+    struct Painter : Object {
+        int draw() override {
+            return DisplayManager::getInstance().drawCh(Vector(2, 1), '#', Rgb{200, 120, 40},
+                                                        Rgb{30, 30, 60});
+        }
+    };
+    new Painter;
+    runFrames(1);
+    EXPECT_EQ(charAt(2, 1), '#');
+    EXPECT_EQ(foregroundAt(2, 1), (Rgb{200, 120, 40}));
+    EXPECT_EQ(backgroundAt(2, 1), (Rgb{30, 30, 60}));
+    EXPECT_EQ(backgroundAt(3, 1), (Rgb{0, 0, 0}));
 }
 
 TEST_F(GameTestFixture, StopsRunningFramesWhenTheGameEnds) {
