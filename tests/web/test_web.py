@@ -290,6 +290,31 @@ def check_hello_walks(driver, base, shots):
     wait_for("hello to end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
 
 
+def check_dungeon(driver, base, shots):
+    page = Page(driver, base + "/index.html?game=dungeon")
+    page.wait_drawn()
+    assert driver.title == "The Dungeon", "the page is titled %r" % driver.title
+    # Its own grid: 64 x 24 square cells, whatever whole scale the page allows.
+    width, height = page.js("const c = document.getElementById('canvas');"
+                            "return [c.width, c.height];")
+    assert width * 480 == height * 1280, "a %d x %d canvas" % (width, height)
+    # The name typed into the prompt, then the first level.
+    page.key("Web" + Keys.ENTER)
+    wait_for("the first level", lambda: any(
+        "Crawl: Web enters level 1" in line for line in page.log_lines()))
+    time.sleep(0.3)
+    lit = page.js("""
+        const c = document.getElementById('canvas');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let lit = 0;
+        for (let i = 0; i < d.length; i += 4) { if (d[i] + d[i + 1] + d[i + 2] > 96) lit++; }
+        return lit / (c.width * c.height);""")
+    assert lit > 0.02, "the level lights %.3f of the canvas" % lit
+    page.screenshot(shots, "web-dungeon.png")
+    page.key(Keys.ESCAPE)
+    wait_for("the dungeon to end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
+
 CHECKS = [
     ("fishing: title, play, aim, cast, quit", check_fishing),
     ("fishing: whole scale 2 on a big page, pointer mapped back", check_scaled),
@@ -299,6 +324,7 @@ CHECKS = [
     ("hello loads and draws", check_example("hello", "Loaded sprite 'hero'")),
     ("hello: a held arrow walks, its release stops", check_hello_walks),
     ("catcher loads and draws", check_example("catcher", "GameManager started")),
+    ("dungeon: its own grid and title, a name typed, a level drawn", check_dungeon),
 ]
 
 

@@ -118,10 +118,11 @@ Module['tq'] = (function () {
   // Fours of cell index, character code, foreground and background
   // (0xrrggbb) from the heap. The
   // glyph sits in its cell as the window places it: at the cell's left edge,
-  // its baseline a glyph size below the cell's top.
+  // its baseline a glyph size below the cell's top, raised where a cell
+  // (a square one, say) would otherwise clip the descenders of g, j, p, q, y.
   tq.draw = function (cells, count) {
     var ctx = tq.ctx, cw = tq.cellWidth, chh = tq.cellHeight;
-    var dx = 0, dy = tq.fontSize;
+    var dx = 0, dy = Math.min(tq.fontSize, chh - Math.ceil(0.2 * tq.fontSize));
     var base = cells >> 2;
     ctx.font = font();
     ctx.textBaseline = 'alphabetic';
