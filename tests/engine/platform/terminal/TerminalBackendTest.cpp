@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,47 @@ protected:
             out.append(buffer, static_cast<std::size_t>(n));
         }
         return out;
+    }
+
+    // How a terminal in a child process that drew '@' and then died left
+    // things: what it sent from the '@' on (empty when it drew none), and
+    // the child's wait status.
+    struct Death {
+        std::string afterDrawn;
+        int status = 0;
+    };
+    // `ready` runs once the terminal is open and may _exit to report a
+    // failure; `die` kills the child.
+    Death dieAfterDrawing(const std::function<void(TerminalBackend&)>& ready,
+                          const std::function<void()>& die) {
+        Death death;
+        const pid_t child = fork();
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            return death;
+        }
+        if (child == 0) {
+            const struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            TerminalBackend terminal(78, 24, slave, slave);
+            if (terminal.open() != 0) {
+                _exit(3);
+            }
+            ready(terminal);
+            terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
+            terminal.present();
+            die();
+            _exit(4);
+        }
+        const std::string sent = screen(500);
+        if (waitpid(child, &death.status, 0) != child) {
+            ADD_FAILURE() << "waitpid failed";
+        }
+        const std::size_t drawn = sent.find('@');
+        if (drawn != std::string::npos) {
+            death.afterDrawn = sent.substr(drawn);
+        }
+        return death;
     }
 
     // Types at the terminal and waits until the backend can read it.
@@ -815,28 +857,12 @@ TEST_F(TerminalBackendTest, DyingRestoresTheTerminalAndStillDies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const struct rlimit noCore = {0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            TerminalBackend terminal(78, 24, slave, slave);
-            if (terminal.open() != 0) {
-                _exit(3);
-            }
-            terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
-            terminal.present();
-            c.die();
-            _exit(4);
-        }
-        const std::string sent = screen(500);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const Death death = dieAfterDrawing([](TerminalBackend&) {}, c.die);
+        const int status = death.status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.signal);
-        const std::size_t drawn = sent.find('@');
-        ASSERT_NE(drawn, std::string::npos);
-        const std::string after = sent.substr(drawn);
+        ASSERT_FALSE(death.afterDrawn.empty());
+        const std::string& after = death.afterDrawn;
         EXPECT_TRUE(contains(after, "\x1b[?1003l"));
         EXPECT_TRUE(contains(after, "\x1b[?1049l"));
         struct termios modes;
@@ -851,32 +877,20 @@ TEST_F(TerminalBackendTest, DyingPopsTheKeyboardProtocol) {
     // Answered before the backend asks: read at its first poll.
     const std::string answer = "\x1b[?0u\x1b[?62;22c";
     ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit noCore = {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        TerminalBackend terminal(78, 24, slave, slave);
-        if (terminal.open() != 0) {
-            _exit(3);
-        }
-        InputEvent event;
-        while (terminal.pollInput(event)) {
-        }
-        if (!terminal.hasKeyboardProtocol()) {
-            _exit(5);
-        }
-        terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
-        terminal.present();
-        abort();
-    }
-    const std::string sent = screen(500);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const Death death = dieAfterDrawing(
+        [](TerminalBackend& terminal) {
+            InputEvent event;
+            while (terminal.pollInput(event)) {
+            }
+            if (!terminal.hasKeyboardProtocol()) {
+                _exit(5);
+            }
+        },
+        [] { abort(); });
+    const int status = death.status;
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    const std::size_t drawn = sent.find('@');
-    ASSERT_NE(drawn, std::string::npos);
-    const std::string after = sent.substr(drawn);
+    ASSERT_FALSE(death.afterDrawn.empty());
+    const std::string& after = death.afterDrawn;
     const std::size_t popped = after.find(platform::KEYBOARD_POP);
     ASSERT_NE(popped, std::string::npos);
     EXPECT_LT(popped, after.find("\x1b[?1003l"));
