@@ -12,9 +12,28 @@ namespace {
 // Room for a full screen: two quads of six vertices per cell.
 constexpr std::size_t RESERVED_VERTICES = 80 * 24 * 12;
 
+constexpr std::size_t QUAD = 6;
+
+// Quads per draw call. Mesa's software driver gives every draw call vertex
+// storage of its own, so one call for a whole screen pays fresh pages for
+// every vertex; calls of this size reuse theirs (peer_bench: an every-cell
+// frame takes about two thirds of the time of one big call).
+constexpr std::size_t QUADS_PER_DRAW = 64;
+
 constexpr int TILE = 2;
 
 int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); }
+
+// The same two triangles, in the same order, as sf::Text builds.
+void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1,
+             float v1, float u2, float v2, sf::Color color) {
+    quad[0] = sf::Vertex{sf::Vector2f(left, top), color, sf::Vector2f(u1, v1)};
+    quad[1] = sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)};
+    quad[2] = sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)};
+    quad[3] = sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)};
+    quad[4] = sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)};
+    quad[5] = sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)};
+}
 
 } // namespace
 
@@ -45,13 +64,8 @@ CellBatch::CellBatch()
 
 void CellBatch::addQuad(float left, float top, float right, float bottom, float u1, float v1,
                         float u2, float v2, sf::Color color) {
-    // The same two triangles, in the same order, as sf::Text builds.
-    vertices.push_back(sf::Vertex{sf::Vector2f(left, top), color, sf::Vector2f(u1, v1)});
-    vertices.push_back(sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)});
-    vertices.push_back(sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)});
-    vertices.push_back(sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)});
-    vertices.push_back(sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)});
-    vertices.push_back(sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)});
+    vertices.resize(vertices.size() + QUAD);
+    setQuad(&vertices[vertices.size() - QUAD], left, top, right, bottom, u1, v1, u2, v2, color);
 }
 
 void CellBatch::cleared(unsigned width, unsigned height) {
@@ -197,13 +211,61 @@ bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char c
     return quad.drawn;
 }
 
+void CellBatch::keepVisible(const sf::View& view) {
+    // The window shows the view's rectangle; the backend's views are never
+    // rotated.
+    const sf::Vector2f centre = view.getCenter();
+    const sf::Vector2f size = view.getSize();
+    const float viewLeft = centre.x - size.x / 2.0f;
+    const float viewRight = centre.x + size.x / 2.0f;
+    const float viewTop = centre.y - size.y / 2.0f;
+    const float viewBottom = centre.y + size.y / 2.0f;
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < vertices.size(); at += QUAD) {
+        sf::Vertex* quad = &vertices[at];
+        // addQuad's corners: [0] top-left, [5] bottom-right.
+        float left = quad[0].position.x;
+        float top = quad[0].position.y;
+        float right = quad[5].position.x;
+        float bottom = quad[5].position.y;
+        if (right <= viewLeft || left >= viewRight || bottom <= viewTop || top >= viewBottom) {
+            continue; // covers no pixel of the window
+        }
+        // A quad across the window's edge sends its whole draw call down the
+        // driver's clipping path, which costs far more than the quad. One of
+        // a single colour (a background: all its corners sample one texel)
+        // is cut at the edge: the pixels it covers inside are the same.
+        const bool flat = quad[0].texCoords == quad[5].texCoords;
+        if (flat && (left < viewLeft || right > viewRight || top < viewTop || bottom > viewBottom)) {
+            left = std::max(left, viewLeft);
+            right = std::min(right, viewRight);
+            top = std::max(top, viewTop);
+            bottom = std::min(bottom, viewBottom);
+            const sf::Vector2f texel = quad[0].texCoords;
+            const sf::Color color = quad[0].color;
+            setQuad(&vertices[kept], left, top, right, bottom, texel.x, texel.y, texel.x, texel.y,
+                    color);
+        } else if (kept != at) {
+            std::copy(quad, quad + QUAD, &vertices[kept]);
+        }
+        kept += QUAD;
+    }
+    vertices.resize(kept);
+}
+
 void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize) {
+    keepVisible(target.getView());
     if (vertices.empty()) {
         return;
     }
     sf::RenderStates states;
     states.texture = &font.getTexture(characterSize);
-    target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles, states);
+    // In call order, so later quads still cover earlier ones.
+    constexpr std::size_t CHUNK = QUADS_PER_DRAW * QUAD;
+    for (std::size_t at = 0; at < vertices.size(); at += CHUNK) {
+        target.draw(&vertices[at], std::min(CHUNK, vertices.size() - at),
+                    sf::PrimitiveType::Triangles, states);
+    }
     vertices.clear();
 }
 

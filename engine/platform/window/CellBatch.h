@@ -59,7 +59,8 @@ public:
                      float& right, float& bottom);
 
     // Draws everything collected with the font's page for that size, then
-    // empties the batch (keeping its storage).
+    // empties the batch (keeping its storage). Quads outside the target's
+    // view are left out.
     void flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize);
 
     // Drops everything collected without drawing it.
@@ -74,6 +75,9 @@ private:
 
     void addQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                  float v2, sf::Color color);
+    // Drops the quads that cover no pixel of the view and cuts single-colour
+    // ones at its edges.
+    void keepVisible(const sf::View& view);
 
     std::vector<sf::Vertex> vertices;
     // One byte per TILE x TILE pixels: nonzero once a glyph has touched it.
