@@ -47,6 +47,8 @@ struct FrameStats {
     double lastShare = 0.0;
     // The shares summed over every frame, for a mean over any stretch.
     double shareSum = 0.0;
+    // Window: frames drawn whole as a grid, a column of glyphs at a time.
+    long long gridFrames = 0;
 };
 
 // Where the cells go and where input comes from: a window, a terminal, or

@@ -424,6 +424,45 @@ TEST_P(FrameSequenceTest, ColouredBackgroundsChangingByALevel) {
     });
 }
 
+// One cell of gridFrames: glyphs that spill into both neighbours ('Y' to
+// the left, 'W' and '%' to the right) and below the baseline, on black and
+// on backgrounds in runs down a column (frames 0, 1 and 3) or along a row
+// (frame 2).
+void gridCell(int frame, int x, int y) {
+    const char glyphs[] = "YW%Aj_|g@Q$(M";
+    const int n = static_cast<int>(sizeof glyphs) - 1;
+    const tq::Rgb foreground{static_cast<std::uint8_t>(255 - 9 * x), 200,
+                             static_cast<std::uint8_t>(10 * y)};
+    const int run = frame == 2 ? y : x / 4;
+    const tq::Rgb background = (x + 2 * y + frame) % 5 == 0
+                                   ? tq::Rgb{0, 0, 0}
+                                   : tq::Rgb{static_cast<std::uint8_t>(40 * (run % 6)), 30, 90};
+    DisplayManager::getInstance().drawCh(Vector(static_cast<float>(x), static_cast<float>(y)),
+                                         glyphs[(x + 3 * y + frame) % n], foreground, background);
+}
+
+// Whole frames of whole cells in reading order: every cell and a column past
+// the window's edge; then holes and rows left out; then runs along the rows;
+// then cells out of reading order.
+void gridFrames(int frame) {
+    for (int i = 0; i < 24 * 81; ++i) {
+        const int at = frame == 3 ? 24 * 81 - 1 - i : i;
+        const int x = at % 81;
+        const int y = at / 81;
+        if (frame == 1 && (y % 5 == 2 || (x + y) % 3 == 0)) {
+            continue;
+        }
+        gridCell(frame, x, y);
+    }
+}
+
+TEST_P(FrameSequenceTest, GridFramesAreDrawnAColumnAtATime) {
+    const long long before = backend().getFrameStats().gridFrames;
+    expectSameFrames(4, gridFrames);
+    // Frames 0 to 2 are grids; frame 3 is drawn cell by cell.
+    EXPECT_EQ(backend().getFrameStats().gridFrames - before, 3);
+}
+
 TEST_P(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
     const std::vector<double> shares = expectSameFrames(5, [](int frame) {
         swimmingFish(frame);

@@ -115,6 +115,52 @@ TEST_F(GridShapeWindowTest, TheWindowAndItsCellsFollowTheChosenShape) {
     }
 }
 
+// A whole frame of whole cells in other shapes, where glyphs fill more of
+// the cell or reach out of its row, drawn with damage tracking is the frame
+// drawn per character.
+TEST_F(GridShapeWindowTest, WholeFramesOfCellsInOtherShapesMatchThePerCharacterPath) {
+    struct Case {
+        int cellWidth;
+        int cellHeight;
+    };
+    const Case cases[] = {{16, 16}, {10, 20}, {13, 16}, {20, 20}};
+    const auto frame = [](bool descenders) {
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const char ch = descenders ? "Wjg_Y|q"[(x + y) % 7] : "WAY#M%"[(x + y) % 6];
+                const tq::Rgb background = (x + y) % 4 == 0
+                                               ? tq::Rgb{0, 0, 0}
+                                               : tq::Rgb{static_cast<std::uint8_t>(8 * x), 40, 120};
+                display().drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
+                                 tq::Rgb{250, 250, static_cast<std::uint8_t>(20 * y)}, background);
+            }
+        }
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.cellWidth << " x " << k.cellHeight);
+        ASSERT_EQ(display().setGridSize(30, 12), 0);
+        ASSERT_EQ(display().setCellSize(k.cellWidth, k.cellHeight), 0);
+        ASSERT_EQ(display().startUp(), 0);
+        for (const bool descenders : {false, true}) {
+            SCOPED_TRACE(descenders ? "with descenders" : "without");
+            display().setBatching(false);
+            display().setDamageTracking(false);
+            frame(descenders);
+            const Capture reference = capture();
+            display().swapBuffers();
+            display().setBatching(true);
+            display().setDamageTracking(true);
+            frame(descenders);
+            Capture tracked;
+            tracked.pixels = platform::captureWindow(
+                *platform::WindowTestAccess::composeFrame(*platform::WindowTestAccess::backend()));
+            display().swapBuffers();
+            EXPECT_TRUE(sameRgb(reference, tracked));
+        }
+        display().shutDown();
+    }
+}
+
 TEST_F(GridShapeWindowTest, ScaleDoublesTheChosenShape) {
     if (!screenHolds(2)) {
         GTEST_SKIP() << "the screen cannot hold a window at scale 2";

@@ -25,8 +25,8 @@ constexpr int TILE = 2;
 int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); }
 
 // The same two triangles, in the same order, as sf::Text builds.
-void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1,
-             float v1, float u2, float v2, sf::Color color) {
+void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1, float v1,
+             float u2, float v2, sf::Color color) {
     quad[0] = sf::Vertex{sf::Vector2f(left, top), color, sf::Vector2f(u1, v1)};
     quad[1] = sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)};
     quad[2] = sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)};
@@ -98,10 +98,10 @@ void CellBatch::touch(float left, float top, float right, float bottom) {
 }
 
 void CellBatch::addRectangle(float x, float y, float width, float height, sf::Color color) {
-    float left = x;
-    float top = y;
-    float right = x + width;
-    float bottom = y + height;
+    addBox(x, y, x + width, y + height, color);
+}
+
+void CellBatch::addBox(float left, float top, float right, float bottom, sf::Color color) {
     const bool black = color.r == 0 && color.g == 0 && color.b == 0 && color.a == 255;
     if (!black) {
         // Lit pixels: later black rectangles must cover them.
@@ -236,7 +236,8 @@ void CellBatch::keepVisible(const sf::View& view) {
         // a single colour (a background: all its corners sample one texel)
         // is cut at the edge: the pixels it covers inside are the same.
         const bool flat = quad[0].texCoords == quad[5].texCoords;
-        if (flat && (left < viewLeft || right > viewRight || top < viewTop || bottom > viewBottom)) {
+        if (flat &&
+            (left < viewLeft || right > viewRight || top < viewTop || bottom > viewBottom)) {
             left = std::max(left, viewLeft);
             right = std::min(right, viewRight);
             top = std::max(top, viewTop);

@@ -42,6 +42,8 @@ public:
     // black one is clipped to the touched tiles; any other is drawn whole
     // and touches the tiles under it.
     void addRectangle(float x, float y, float width, float height, sf::Color color);
+    // The same, by its edges.
+    void addBox(float left, float top, float right, float bottom, sf::Color color);
     // The glyph of one character with its text origin at (x, y), as a
     // bold sf::Text of that size would draw it.
     void addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,

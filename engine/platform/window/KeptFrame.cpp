@@ -7,6 +7,7 @@
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/window/BackBuffer.h"
 #include "engine/platform/window/CellBatch.h"
+#include "engine/platform/window/WholeGrid.h"
 
 namespace tq::platform {
 
@@ -65,9 +66,10 @@ void addCell(const KeptFrame::Canvas& canvas, const KeptFrame::CellDraw& draw) {
 } // namespace
 
 KeptFrame::KeptFrame()
-    : pixelQuads(std::make_unique<sf::VertexArray>()), enabled(false), failed(false), stale(true),
-      trackable(false), directFrame(false), composed(false), verdict(Verdict::UNKNOWN),
-      probe(Probe::NONE), framesSinceProbe(0), forced(BufferAge::DRIVER), shownBeforeValid(false) {
+    : wholeGrid(std::make_unique<WholeGrid>()), pixelQuads(std::make_unique<sf::VertexArray>()),
+      enabled(false), failed(false), stale(true), trackable(false), directFrame(false),
+      composed(false), verdict(Verdict::UNKNOWN), probe(Probe::NONE), framesSinceProbe(0),
+      forced(BufferAge::DRIVER), shownBeforeValid(false) {
     pixelQuads->setPrimitiveType(sf::PrimitiveType::Triangles);
     damage.setWholeShare(WHOLE_SHARE);
 }
@@ -315,6 +317,10 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
         window.clear(sf::Color(0, 0, 0, 255));
         canvas.batch.cleared(static_cast<unsigned>(geometry.widthInPixels),
                              static_cast<unsigned>(geometry.heightInPixels));
+        if (wholeGrid->draw(canvas, draws, damage.getRedrawn())) {
+            ++stats.gridFrames;
+            return;
+        }
         batchRedrawn();
         canvas.batch.flush(window, canvas.font, size);
         return;

@@ -19,6 +19,7 @@ class VertexArray;
 namespace tq::platform {
 
 class CellBatch;
+class WholeGrid;
 
 // Damage tracking for the window: where the window's back buffer still
 // holds an earlier frame after it is shown, a frame draws again only the
@@ -142,6 +143,7 @@ private:
 
     std::vector<CellDraw> draws;
     FrameDamage damage;
+    std::unique_ptr<WholeGrid> wholeGrid;
     // Where unchanged pixels wait while their neighbours are drawn again.
     std::unique_ptr<sf::Texture> scratch;
     std::vector<FrameDamage::Run> spilledRows;

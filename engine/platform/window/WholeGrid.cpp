@@ -1,0 +1,164 @@
+#include "engine/platform/window/WholeGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/platform/window/CellBatch.h"
+
+namespace tq::platform {
+
+namespace {
+
+// Cells further out than this are not a grid frame.
+constexpr int MAX_CELLS = 1 << 15;
+
+const sf::Color BLACK_COLOR(0, 0, 0, 255);
+
+} // namespace
+
+bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char ch) {
+    const WindowGeometry& geometry = canvas.geometry;
+    const unsigned size = geometry.characterSize();
+    if (&canvas.font != fittingFont || size != fittingSize ||
+        geometry.cellHeight() != fittingCellHeight) {
+        std::fill(std::begin(fitting), std::end(fitting), std::uint8_t{0});
+        fittingFont = &canvas.font;
+        fittingSize = size;
+        fittingCellHeight = geometry.cellHeight();
+    }
+    std::uint8_t& known = fitting[static_cast<unsigned char>(ch)];
+    if (known == 0) {
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        const float chh = static_cast<float>(geometry.cellHeight());
+        // The band's top relative to the glyph origin, as addCell puts it.
+        const float bandTop = chh / 5.0f;
+        const bool drawn =
+            canvas.batch.glyphExtent(canvas.font, size, ch, left, top, right, bottom);
+        known = !drawn || (top >= bandTop && bottom <= bandTop + chh) ? 1 : 2;
+    }
+    return known == 1;
+}
+
+bool WholeGrid::collect(const KeptFrame::Canvas& canvas,
+                        const std::vector<KeptFrame::CellDraw>& draws,
+                        const std::vector<int>& order) {
+    const float cw = static_cast<float>(canvas.geometry.cellWidth());
+    const float chh = static_cast<float>(canvas.geometry.cellHeight());
+    cells.clear();
+    long long last = -1;
+    for (const int i : order) {
+        const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(i)];
+        const float column = std::round(draw.x / cw);
+        const float row = std::round(draw.y / chh);
+        if (!(column >= 0.0f && column < MAX_CELLS && row >= 0.0f && row < MAX_CELLS) ||
+            column * cw != draw.x || row * chh != draw.y || !fits(canvas, draw.ch)) {
+            return false;
+        }
+        const int c = static_cast<int>(column);
+        const int r = static_cast<int>(row);
+        const long long key = static_cast<long long>(r) * MAX_CELLS + c;
+        if (key <= last) {
+            return false; // out of reading order, or a cell drawn twice
+        }
+        cells.push_back(Cell{c, r, i});
+        last = key;
+    }
+    return !cells.empty();
+}
+
+void WholeGrid::drawBackgrounds(const KeptFrame::Canvas& canvas,
+                                const std::vector<KeptFrame::CellDraw>& draws,
+                                const std::vector<int>& column) {
+    const float cw = static_cast<float>(canvas.geometry.cellWidth());
+    const float chh = static_cast<float>(canvas.geometry.cellHeight());
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < column.size(); ++k) {
+        const Cell& cell = cells[static_cast<std::size_t>(column[k])];
+        const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(cell.draw)];
+        // Each edge as the cell's own rectangle has it.
+        const float left = draw.x - cw / 10.0f;
+        const float top = draw.y + chh / 5.0f;
+        const sf::Color color = toSfColor(draw.background);
+        if (color == BLACK_COLOR) {
+            // Only what the row's earlier glyphs covered in the cell: the
+            // rest is still the cleared window's black.
+            const Reach& reach = reaches[static_cast<std::size_t>(cell.row)];
+            if (reach.right > left && reach.bottom > top && reach.top < top + chh) {
+                canvas.batch.addBox(left, std::max(top, reach.top),
+                                    std::min(left + cw, reach.right),
+                                    std::min(top + chh, reach.bottom), color);
+            }
+            start = k + 1;
+            continue;
+        }
+        if (k + 1 < column.size()) {
+            const Cell& next = cells[static_cast<std::size_t>(column[k + 1])];
+            if (next.row == cell.row + 1 &&
+                draws[static_cast<std::size_t>(next.draw)].background == draw.background) {
+                continue; // the run goes on down
+            }
+        }
+        const Cell& first = cells[static_cast<std::size_t>(column[start])];
+        const float runTop = draws[static_cast<std::size_t>(first.draw)].y + chh / 5.0f;
+        canvas.batch.addBox(left, runTop, left + cw, top + chh, color);
+        start = k + 1;
+    }
+}
+
+void WholeGrid::drawGlyphs(const KeptFrame::Canvas& canvas,
+                           const std::vector<KeptFrame::CellDraw>& draws,
+                           const std::vector<int>& column) {
+    const unsigned size = canvas.geometry.characterSize();
+    for (const int i : column) {
+        const Cell& cell = cells[static_cast<std::size_t>(i)];
+        const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(cell.draw)];
+        canvas.batch.addGlyph(canvas.font, size, draw.ch, draw.x, draw.y,
+                              toSfColor(draw.foreground));
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        if (canvas.batch.glyphExtent(canvas.font, size, draw.ch, left, top, right, bottom)) {
+            Reach& reach = reaches[static_cast<std::size_t>(cell.row)];
+            reach.right = std::max(reach.right, right + draw.x);
+            reach.top = std::min(reach.top, top + draw.y);
+            reach.bottom = std::max(reach.bottom, bottom + draw.y);
+        }
+    }
+}
+
+bool WholeGrid::draw(const KeptFrame::Canvas& canvas, const std::vector<KeptFrame::CellDraw>& draws,
+                     const std::vector<int>& order) {
+    if (!collect(canvas, draws, order)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    for (const Cell& cell : cells) {
+        width = std::max(width, cell.column + 1);
+        height = std::max(height, cell.row + 1);
+    }
+    if (columns.size() < static_cast<std::size_t>(width)) {
+        columns.resize(static_cast<std::size_t>(width));
+    }
+    for (int c = 0; c < width; ++c) {
+        columns[static_cast<std::size_t>(c)].clear();
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        columns[static_cast<std::size_t>(cells[i].column)].push_back(static_cast<int>(i));
+    }
+    constexpr float FAR = std::numeric_limits<float>::max();
+    reaches.assign(static_cast<std::size_t>(height), Reach{-FAR, FAR, -FAR});
+    for (int c = 0; c < width; ++c) {
+        drawBackgrounds(canvas, draws, columns[static_cast<std::size_t>(c)]);
+        drawGlyphs(canvas, draws, columns[static_cast<std::size_t>(c)]);
+    }
+    canvas.batch.flush(canvas.window, canvas.font, canvas.geometry.characterSize());
+    return true;
+}
+
+} // namespace tq::platform
