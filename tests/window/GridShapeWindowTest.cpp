@@ -123,7 +123,7 @@ TEST_F(GridShapeWindowTest, WholeFramesOfCellsInOtherShapesMatchThePerCharacterP
         int cellWidth;
         int cellHeight;
     };
-    const Case cases[] = {{16, 16}, {10, 20}, {13, 16}, {20, 20}};
+    const Case cases[] = {{16, 16}, {10, 20}, {13, 16}, {20, 20}, {20, 10}};
     const auto frame = [](bool descenders) {
         for (int y = 0; y < 12; ++y) {
             for (int x = 0; x < 30; ++x) {

@@ -13,6 +13,15 @@ namespace {
 // Cells further out than this are not a grid frame.
 constexpr int MAX_CELLS = 1 << 15;
 
+// An edge this close to a pixel centre counts as covering it or not,
+// whichever is the safe side.
+constexpr float CENTRE_MARGIN = 1.0e-3f;
+
+// The first pixel row whose centre lies below an edge at `y`, where the
+// origin is a whole pixel and one grid pixel is one window pixel (the only
+// layout whose frames are tracked); `lean` moves the edge first.
+int firstRowBelow(float y, float lean) { return static_cast<int>(std::ceil(y - 0.5f + lean)); }
+
 const sf::Color BLACK_COLOR(0, 0, 0, 255);
 
 } // namespace
@@ -38,7 +47,12 @@ bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char ch) {
         const float bandTop = chh / 5.0f;
         const bool drawn =
             canvas.batch.glyphExtent(canvas.font, size, ch, left, top, right, bottom);
-        known = !drawn || (top >= bandTop && bottom <= bandTop + chh) ? 1 : 2;
+        // The pixel rows the glyph covers, counted generously, within
+        // those the band covers, counted sparingly.
+        const bool inside =
+            firstRowBelow(top, -CENTRE_MARGIN) >= firstRowBelow(bandTop, CENTRE_MARGIN) &&
+            firstRowBelow(bottom, CENTRE_MARGIN) <= firstRowBelow(bandTop + chh, -CENTRE_MARGIN);
+        known = !drawn || inside ? 1 : 2;
     }
     return known == 1;
 }
