@@ -463,6 +463,37 @@ TEST_P(FrameSequenceTest, GridFramesAreDrawnAColumnAtATime) {
     EXPECT_EQ(backend().getFrameStats().gridFrames - before, 3);
 }
 
+// A full grid with a few cells changing each frame, and the same with one
+// cell drawn twice, which is not a grid frame.
+std::function<void(int)> fewCellsChanging(bool oneCellTwice) {
+    return [oneCellTwice](int frame) {
+        DisplayManager& display = DisplayManager::getInstance();
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 78; ++x) {
+                const int shift = (x * 37 + y * 61) % 100 < 6 ? frame : 0;
+                display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)),
+                               static_cast<char>('!' + (x + y * 80 + shift) % 94),
+                               static_cast<Color>(1 + (x + y + shift) % 7));
+            }
+        }
+        if (oneCellTwice) {
+            display.drawCh(Vector(3, 3), '@', YELLOW);
+        }
+    };
+}
+
+// A grid frame costs so little to draw whole that it is drawn whole where
+// another frame with as much changed is drawn in part.
+TEST_P(FrameSequenceTest, GridFramesAreDrawnWholeAtALowerShare) {
+    const std::vector<double> grid = expectSameFrames(3, fewCellsChanging(false));
+    const std::vector<double> notGrid = expectSameFrames(3, fewCellsChanging(true));
+    if (framesToCatchUp() == 1) {
+        EXPECT_EQ(grid[2], 1.0);
+        EXPECT_GT(notGrid[2], 0.0);
+        EXPECT_LT(notGrid[2], 0.25);
+    }
+}
+
 TEST_P(FrameSequenceTest, FramesAfterAFlushForReadingBack) {
     const std::vector<double> shares = expectSameFrames(5, [](int frame) {
         swimmingFish(frame);

@@ -54,6 +54,11 @@ const sf::Color SCRIBBLE(255, 0, 255, 255);
 // the cells, a sixth of the regions changed and a third touched).
 constexpr double WHOLE_SHARE = 0.25;
 
+// The same for a grid frame (WholeGrid), which costs less to draw whole
+// (frame_bench ChangingShare: redrawing in part stops paying between 2 and
+// 5 per cent of the cells changed).
+constexpr double GRID_WHOLE_SHARE = 0.1;
+
 // A picture of unknown age is asked about again after this many frames, for
 // the exposes SFML does not report.
 constexpr int PROBE_AGAIN_AFTER = 600;
@@ -69,9 +74,8 @@ KeptFrame::KeptFrame()
     : wholeGrid(std::make_unique<WholeGrid>()), pixelQuads(std::make_unique<sf::VertexArray>()),
       enabled(false), failed(false), stale(true), trackable(false), directFrame(false),
       composed(false), verdict(Verdict::UNKNOWN), probe(Probe::NONE), framesSinceProbe(0),
-      forced(BufferAge::DRIVER), shownBeforeValid(false) {
+      forced(BufferAge::DRIVER), shownBeforeValid(false), wholeShare(WHOLE_SHARE) {
     pixelQuads->setPrimitiveType(sf::PrimitiveType::Triangles);
-    damage.setWholeShare(WHOLE_SHARE);
 }
 
 KeptFrame::~KeptFrame() = default;
@@ -158,9 +162,9 @@ void KeptFrame::forceBufferAge(BufferAge answer) {
     pictureMayBeLost();
 }
 
-void KeptFrame::setWholeShare(double share) { damage.setWholeShare(share); }
+void KeptFrame::setWholeShare(double share) { wholeShare = std::min(std::max(share, 0.0), 1.0); }
 
-double KeptFrame::getWholeShare() const { return damage.getWholeShare(); }
+double KeptFrame::getWholeShare() const { return wholeShare; }
 
 KeptFrame::Span KeptFrame::coveredSpan(double from, double to, double origin, double scale,
                                        double margin) {
@@ -298,6 +302,9 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
             probeFound = true;
         }
     }
+    // A share of 1 means never drawn whole, for grids too.
+    const bool grid = wholeShare < 1.0 && wholeGrid->isGrid(canvas, draws);
+    damage.setWholeShare(grid ? std::min(wholeShare, GRID_WHOLE_SHARE) : wholeShare);
     damage.settle(age);
     if (probe == Probe::WANTED && !probeFound) {
         probeBox = FrameDamage::Run{};

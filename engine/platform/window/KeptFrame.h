@@ -113,7 +113,8 @@ public:
 
     // For tests: what the back buffer holds after a present.
     void forceBufferAge(BufferAge answer);
-    // Above this share of regions to touch a frame is drawn whole.
+    // Above this share of regions to touch a frame is drawn whole (a grid
+    // frame at a lower share, unless this is 1: never).
     void setWholeShare(double share);
     double getWholeShare() const;
 
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<sf::Texture> shownNow;
     std::unique_ptr<sf::Texture> shownBefore;
     bool shownBeforeValid;
+    double wholeShare;
 };
 
 } // namespace tq::platform

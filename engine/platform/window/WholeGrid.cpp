@@ -145,6 +145,15 @@ void WholeGrid::drawGlyphs(const KeptFrame::Canvas& canvas,
     }
 }
 
+bool WholeGrid::isGrid(const KeptFrame::Canvas& canvas,
+                       const std::vector<KeptFrame::CellDraw>& draws) {
+    everyDraw.resize(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        everyDraw[i] = static_cast<int>(i);
+    }
+    return collect(canvas, draws, everyDraw);
+}
+
 bool WholeGrid::draw(const KeptFrame::Canvas& canvas, const std::vector<KeptFrame::CellDraw>& draws,
                      const std::vector<int>& order) {
     if (!collect(canvas, draws, order)) {

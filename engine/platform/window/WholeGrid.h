@@ -25,6 +25,8 @@ public:
     // when they are not a grid frame.
     bool draw(const KeptFrame::Canvas& canvas, const std::vector<KeptFrame::CellDraw>& draws,
               const std::vector<int>& order);
+    // Whether all of the draws, in their order, make a grid frame.
+    bool isGrid(const KeptFrame::Canvas& canvas, const std::vector<KeptFrame::CellDraw>& draws);
 
 private:
     struct Cell {
@@ -50,6 +52,7 @@ private:
                     const std::vector<int>& column);
 
     std::vector<Cell> cells;
+    std::vector<int> everyDraw;
     // Per column, indices into cells from the top down.
     std::vector<std::vector<int>> columns;
     // Per row.
