@@ -5,10 +5,12 @@
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
+#include "engine/display/Sprite.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSound.h"
 #include "game/Lure.h"
+#include "game/Reticle.h"
 #include "game/ViewCaught.h"
 #include "game/ViewMiss.h"
 #include "game/ViewTally.h"
@@ -51,6 +53,9 @@ const Species& speciesFor(int roll) {
 constexpr int BITE_TIME = 30;
 constexpr int BITE_COOLDOWN = 150;
 constexpr float START_COLUMN = -6.0f;
+// The biting fish, so a bite taken by a fish that only touches the lure from
+// the next row shows which one to land.
+constexpr Color BITING = YELLOW;
 
 bool anyFishBiting() {
     const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
@@ -154,6 +159,16 @@ int Fish::eventHandler(const Event* event) {
     return 0;
 }
 
+int Fish::draw() {
+    const int shown = getAnimation().getIndex();
+    const int drawn = Object::draw();
+    const Sprite* sprite = getAnimation().getSprite();
+    if (biteTimer > 0 && sprite != nullptr) {
+        sprite->getFrame(shown).draw(getPosition(), BITING);
+    }
+    return drawn;
+}
+
 void Fish::swim() {
     if (moveTimer != 0) {
         --moveTimer;
@@ -213,6 +228,14 @@ void Fish::getAway() {
     ViewMiss::show(Miss::GOT_AWAY);
     // The screen must not go on showing a bite that is over.
     settleLures();
+    // Nothing is left to wait for, unless another fish still bites: the lure
+    // comes back and the next click charges a cast.
+    if (!anyFishBiting()) {
+        const ObjectList reticles = WorldManager::getInstance().objectsOfType("Reticle");
+        if (!reticles.isEmpty()) {
+            static_cast<Reticle*>(reticles.at(0))->takeBackLure();
+        }
+    }
 }
 
 void Fish::leave() {

@@ -32,6 +32,8 @@ public:
 
     // Handles out, collision, step and mouse events (1); 0 for the rest.
     int eventHandler(const Event* event) override;
+    // The shadow, in another colour while the fish bites.
+    int draw() override;
 
     // The spot left of the world on the fish's row, pushed further left
     // until it touches nothing, then moved there.

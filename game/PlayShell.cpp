@@ -13,33 +13,18 @@
 #include "engine/world/WorldManager.h"
 #include "game/GameSound.h"
 #include "game/GameStart.h"
+#include "game/PlayOverlay.h"
 #include "game/ViewTally.h"
 
 namespace tq {
 
 namespace {
 
-constexpr float HELP_TOP = 4.0f;
-constexpr float PAUSED_ROW = 6.0f;
-
 Music* gameMusic() { return ResourceManager::getInstance().getMusic("music"); }
 
 ViewTally* tally() {
     const ObjectList found = WorldManager::getInstance().objectsOfType("ViewTally");
     return found.isEmpty() ? nullptr : static_cast<ViewTally*>(found.at(0));
-}
-
-// A line with blanks either side, so what is under it never shows through.
-void drawBlanked(float row, const std::string& text, std::size_t width, Color color) {
-    std::string line = text;
-    if (line.size() < width) {
-        const std::size_t left = (width - line.size()) / 2;
-        line.insert(0, left, ' ');
-        line.append(width - line.size(), ' ');
-    }
-    const Box view = WorldManager::getInstance().getView();
-    DisplayManager::getInstance().drawString(viewToWorld(Vector(view.horizontal / 2.0f, row)), line,
-                                             color);
 }
 
 } // namespace
@@ -100,6 +85,7 @@ int PlayShell::eventHandler(const Event* event) {
 void PlayShell::hold() {
     const bool holding = paused || helpShown;
     GameManager::getInstance().setPaused(holding);
+    raiseOverlay();
     Music* music = gameMusic();
     if (music == nullptr || soundMuted()) {
         return;
@@ -117,6 +103,19 @@ void PlayShell::setPaused(bool pause) {
     }
     paused = pause;
     hold();
+}
+
+void PlayShell::raiseOverlay() {
+    WorldManager& world = WorldManager::getInstance();
+    const ObjectList shown = world.objectsOfType("PlayOverlay");
+    for (int i = 0; i < shown.getCount(); ++i) {
+        world.markForDelete(shown.at(i));
+    }
+    if (helpShown) {
+        new PlayOverlay(PlayOverlay::Kind::HELP);
+    } else if (paused) {
+        new PlayOverlay(PlayOverlay::Kind::PAUSED);
+    }
 }
 
 bool PlayShell::isPaused() const { return paused; }
@@ -137,6 +136,8 @@ void PlayShell::setMuted(bool muted) {
     if (line != nullptr) {
         line->setMuted(muted);
     }
+    // Saving the choice may have put a line up over the overlay.
+    raiseOverlay();
 }
 
 bool PlayShell::isMuted() const { return soundMuted(); }
@@ -164,7 +165,7 @@ const std::vector<std::string>& PlayShell::helpLines() {
         "Cast: click again; a fuller bar throws further out.",
         "The green ^ under the bar: strengths that reach the fish.",
         "Fish swim in the water between the shore and the far bank.",
-        "Bite: the lure blinks @ and * above the fish: click now!",
+        "Bite: the lure blinks @ and *, the fish turns yellow: click now!",
         "Too soon or too late and the fish is not landed.",
         "",
         "H or ?  this help        Space or P  pause",
@@ -177,31 +178,5 @@ const std::vector<std::string>& PlayShell::helpLines() {
 }
 
 std::string PlayShell::pausedLine() { return "Paused - Space or P to go on, H for help"; }
-
-int PlayShell::draw() {
-    if (helpShown) {
-        std::size_t width = 0;
-        for (const std::string& line : helpLines()) {
-            width = std::max(width, line.size());
-        }
-        width += 4;
-        drawBlanked(HELP_TOP - 1.0f, "", width, WHITE);
-        float row = HELP_TOP;
-        for (const std::string& line : helpLines()) {
-            // The title centred, the rest left-aligned so the key table lines up.
-            const bool title = row == HELP_TOP;
-            std::string shown = title ? line : "  " + line;
-            if (!title) {
-                shown.resize(std::max(shown.size(), width), ' ');
-            }
-            drawBlanked(row, shown, width, title ? YELLOW : WHITE);
-            row += 1.0f;
-        }
-        drawBlanked(row, "", width, WHITE);
-    } else if (paused) {
-        drawBlanked(PAUSED_ROW, pausedLine(), pausedLine().size() + 2, YELLOW);
-    }
-    return 0;
-}
 
 } // namespace tq

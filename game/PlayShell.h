@@ -18,7 +18,6 @@ public:
 
     // Handles keyboard events (1); 0 for the rest.
     int eventHandler(const Event* event) override;
-    int draw() override;
 
     void setPaused(bool paused);
     bool isPaused() const;
@@ -37,6 +36,9 @@ public:
 private:
     // Play holds while paused by the player or while the help shows.
     void hold();
+    // The help or the paused line, made anew so nothing made earlier is
+    // drawn over it; none while play goes on.
+    void raiseOverlay();
 
     bool paused;
     bool helpShown;

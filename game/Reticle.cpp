@@ -6,6 +6,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
+#include "engine/display/Rgb.h"
 #include "engine/display/Sprite.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"
@@ -21,6 +22,9 @@ namespace {
 const char* const AIMING = "reticle";
 const char* const CHARGING = "castbar";
 constexpr float SHORE_ROW = 22.0f;
+// The hand while clicks wait for a catch to clear: grey, still plain as a
+// white '+' where a terminal has only the eight colours.
+constexpr Rgb WAITING{150, 150, 150};
 
 // The grid's last column.
 float lastColumn() {
@@ -40,7 +44,8 @@ Reticle::Reticle() : mode(AIMING), lure(nullptr), castEnabled(true) {
     setType("Reticle");
     setSolidness(INTANGIBLE);
     setAltitude(4);
-    setPosition(Vector(40.0f, 20.0f));
+    // On the shore, where the mouse puts it, from the first frame.
+    setPosition(Vector(40.0f, SHORE_ROW));
     setSprite("castbar");
 }
 
@@ -98,6 +103,13 @@ void Reticle::cast() {
     lure = thrown;
 }
 
+void Reticle::takeBackLure() {
+    if (lure != nullptr) {
+        WorldManager::getInstance().markForDelete(lure);
+        lure = nullptr;
+    }
+}
+
 bool Reticle::fishBiting() {
     const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
     for (int i = 0; i < fish.getCount(); ++i) {
@@ -117,7 +129,11 @@ int Reticle::strengthForFrame(int frameIndex) {
 int Reticle::draw() {
     const Vector p = getPosition();
     if (mode == AIMING) {
-        DisplayManager::getInstance().drawCh(p, '+', RED);
+        if (castEnabled) {
+            DisplayManager::getInstance().drawCh(p, '+', RED);
+        } else {
+            DisplayManager::getInstance().drawCh(p, '+', WAITING, toRgb(BLACK));
+        }
     } else if (mode == CHARGING) {
         const Sprite* bar = getAnimation().getSprite();
         const int width = bar != nullptr ? bar->getWidth() : 1;

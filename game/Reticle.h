@@ -28,6 +28,11 @@ public:
     static int landingRow(int strength);
     static bool reachesFish(int strength);
 
+    // The lure back on the shore, as if reeled in, without a miss line: a
+    // bite that ran out leaves nothing to wait for in the water.
+    void takeBackLure();
+
+    // Off while a catch shows: clicks do nothing and the '+' is grey.
     void setCastEnabled(bool enabled);
     bool getCastEnabled() const;
     const std::string& getMode() const;

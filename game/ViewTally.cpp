@@ -3,6 +3,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/world/Geometry.h"
 #include "engine/world/WorldManager.h"
+#include "game/GameSound.h"
 
 namespace tq {
 
@@ -29,7 +30,8 @@ void ViewTally::addCatch(const std::string& name, int length) {
 }
 
 std::string ViewTally::getLine() const {
-    std::string line = " " + getText() + " ";
+    // Silence the player chose should not pass for a broken speaker.
+    std::string line = soundMuted() ? " Muted | " + getText() + " " : " " + getText() + " ";
     if (!bestName.empty()) {
         line += "| Best: " + bestName + ", " + std::to_string(bestLength) + " in ";
     }

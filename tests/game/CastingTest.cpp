@@ -78,7 +78,7 @@ TEST_F(CastingTest, StrengthFoldsFromTheCastBarAndSetsTheLandingRow) {
 }
 
 TEST_F(CastingTest, FollowsTheMouseOnTheShoreRowOnlyWhileAiming) {
-    EXPECT_EQ(hand->getPosition(), Vector(40.0f, 20.0f));
+    EXPECT_EQ(hand->getPosition(), Vector(40.0f, 22.0f)) << "on the shore before the mouse moves";
     const EventMouse to12 = move(12.5f, 3.0f);
     frame({&to12});
     EXPECT_EQ(hand->getPosition(), Vector(12.5f, 22.0f));

@@ -275,17 +275,21 @@ TEST_F(CatchFeedbackTest, ReeledInTooSoonWhenNoFishIsBiting) {
     EXPECT_TRUE(misses().empty());
 }
 
-TEST_F(CatchFeedbackTest, APressJustAfterAnEscapeKeepsTheEscapeLine) {
+TEST_F(CatchFeedbackTest, AnEscapeBringsTheLureBackAndThePressAfterItCharges) {
     new Reticle;
     Lure* bait = castAndLand(20.0f, 2);
     biteNow(GUPPY, 0, bait);
-    frames(30); // the fish got away
+    frames(29);
+    ASSERT_EQ(reticle()->getLure(), bait);
+    frame(); // the fish got away
     ASSERT_EQ(misses().size(), 1u);
-    clickFrame(); // too late, not too soon
+    EXPECT_EQ(reticle()->getLure(), nullptr);
+    EXPECT_EQ(lure(), nullptr) << "the lure left the water";
+    clickFrame();
+    EXPECT_EQ(reticle()->getMode(), "castbar");
     ASSERT_EQ(misses().size(), 1u);
     EXPECT_EQ(misses()[0]->getLine(), "It got away...");
     EXPECT_EQ(countLog("Reeled in too soon"), 0);
-    EXPECT_EQ(reticle()->getLure(), nullptr) << "the press still reels in";
 }
 
 TEST_F(CatchFeedbackTest, ACatchTakesThePlaceOfAMissLine) {
@@ -297,6 +301,7 @@ TEST_F(CatchFeedbackTest, ACatchTakesThePlaceOfAMissLine) {
     frames(20);                           // the first got away
     ASSERT_EQ(misses().size(), 1u);
     EXPECT_EQ(second->getBiteTimer(), 10);
+    EXPECT_EQ(reticle()->getLure(), bait) << "the lure stays while a fish still bites";
     clickFrame(); // lands the second
     EXPECT_EQ(displays().size(), 1u);
     frame();

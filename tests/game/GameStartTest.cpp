@@ -111,7 +111,7 @@ TEST_F(GameStartTest, KeysOnTheStartScreen) {
             EXPECT_EQ(background->getSolidness(), INTANGIBLE);
             EXPECT_EQ(background->getAnimation().getSprite()->getLabel(), "background");
             const Reticle* hand = reticle();
-            EXPECT_EQ(hand->getPosition(), Vector(40.0f, 20.0f));
+            EXPECT_EQ(hand->getPosition(), Vector(40.0f, 22.0f)) << "on the shore";
             EXPECT_EQ(hand->getMode(), "reticle");
             EXPECT_TRUE(hand->getCastEnabled());
             EXPECT_EQ(hand->getAltitude(), 4);

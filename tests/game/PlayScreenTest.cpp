@@ -104,25 +104,41 @@ protected:
     NullBackend* screen = nullptr;
 };
 
-TEST_F(PlayScreenTest, BiteUnderAFishShowsTheLureAboveItAndEndsWithTheLandedLook) {
-    new Reticle;
-    Lure* bait = castAndLand(30.0f, 2);
-    ASSERT_EQ(bait->getPosition(), Vector(30.0f, 16.0f));
-    Fish* biter = biteOn(bait);
-    ASSERT_EQ(biter->getBiteTimer(), 30);
-    ASSERT_EQ(biter->getPosition(), bait->getPosition()) << "the fish covers the lure";
-    for (int i = 0; i < 29; ++i) {
+TEST_F(PlayScreenTest, BitingFishShowsYellowAndAnEscapeBringsTheLureBack) {
+    // A fish on the lure, and one touching it from the row above: either
+    // bites, and the one that does is plain to see.
+    for (const int above : {0, 1}) {
+        SCOPED_TRACE(above);
+        Reticle* hand = new Reticle;
+        Lure* bait = castAndLand(30.0f, 2);
+        ASSERT_EQ(bait->getPosition(), Vector(30.0f, 16.0f));
+        Fish* bystander = makeFish(0, 0, 16 - Fish::TOP_ROW);
+        WorldManager::getInstance().moveObject(bystander, Vector(50.0f, 16.0f));
+        Fish* biter = makeFish(0, 0, 16 - above - Fish::TOP_ROW);
+        WorldManager::getInstance().moveObject(biter, Vector(30.0f, 16.0f - above));
+        ASSERT_EQ(biter->getBiteTimer(), 30);
+        const int row = 16 - above;
+        for (int i = 0; i < 29; ++i) {
+            frame();
+            ASSERT_TRUE(lureShowsBitten(30, 16))
+                << "frame " << i << ": '" << cell(30, 16).ch << "'";
+            ASSERT_EQ(cell(29, row).color, YELLOW) << "frame " << i;
+            ASSERT_EQ(cell(31, row).color, YELLOW) << "frame " << i;
+            ASSERT_EQ(cell(50, 16).color, WHITE) << "frame " << i;
+        }
         frame();
-        ASSERT_TRUE(lureShowsBitten(30, 16)) << "frame " << i << ": '" << cell(30, 16).ch << "'";
-    }
-    frame();
-    ASSERT_EQ(biter->getBiteTimer(), 0);
-    EXPECT_EQ(countLog("It got away... (Guppy, 3 inches)"), 1);
-    EXPECT_FALSE(bait->isBitten());
-    EXPECT_EQ(bait->getAnimation().getSprite()->getLabel(), "lure");
-    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(biter->getBiteTimer(), 0);
+        EXPECT_EQ(countLog("It got away... (Guppy, 3 inches)"), 1 + above);
+        EXPECT_EQ(hand->getLure(), nullptr);
+        EXPECT_TRUE(all("Lure").empty());
+        EXPECT_EQ(cell(29, row).color, WHITE);
+        EXPECT_EQ(cell(30, 22), (NullBackend::Cell{'+', RED})) << "aiming again";
+        for (int i = 0; i < 20; ++i) {
+            frame();
+            EXPECT_FALSE(lureShowsBitten(30, 16)) << "a bite that is over still shows";
+        }
+        WorldManager::getInstance().markAllForDelete();
         frame();
-        EXPECT_FALSE(lureShowsBitten(30, 16)) << "a bite that is over still shows";
     }
 }
 
@@ -130,10 +146,13 @@ TEST_F(PlayScreenTest, FishThatCannotBiteAgainLeavesAnotherFishsBiteShowing) {
     new Reticle;
     Lure* bait = castAndLand(30.0f, 2);
     Fish* first = biteOn(bait);
-    frames(30);
-    ASSERT_GT(first->getBiteCooldown(), 0);
+    frames(20);
     Fish* second = biteOn(bait);
     ASSERT_EQ(second->getBiteTimer(), 30);
+    frames(10);
+    ASSERT_EQ(first->getBiteTimer(), 0);
+    ASSERT_GT(first->getBiteCooldown(), 0);
+    ASSERT_EQ(reticle()->getLure(), bait) << "still bitten by the second";
     // The first fish, still cooling down, swims over the lure again.
     const EventCollision contact(first, bait, bait->getPosition());
     first->eventHandler(&contact);
@@ -233,6 +252,47 @@ TEST_F(PlayScreenTest, HelpOverlayOpensWithHOrQuestionMarkAndPausesPlay) {
     EXPECT_NE(reticle(), nullptr);
 }
 
+TEST_F(PlayScreenTest, HelpAndPauseAreDrawnOverACatchAndTheWaitingHand) {
+    startPlay();
+    new ViewCaught("Yellowfin Tuna", "yellowfin", 80, "Legendary");
+    frame();
+    ASSERT_NE(screen->getShownRow(18).find("Caught a Yellowfin Tuna"), std::string::npos);
+    // Clicks wait while the catch shows, and the hand says so.
+    EXPECT_EQ(cell(40, 22), (NullBackend::Cell{'+', Rgb{150, 150, 150}, Rgb{}}));
+
+    auto helpWhole = [this] {
+        const std::string text = screen->getShownText();
+        for (const std::string& line : PlayShell::helpLines()) {
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+        for (int row = 3; row <= 4 + static_cast<int>(PlayShell::helpLines().size()); ++row) {
+            for (int column = 0; column < 78; ++column) {
+                ASSERT_NE(cell(column, row).color, MAGENTA) << column << ", " << row;
+            }
+        }
+    };
+    press(KeyboardKey::H);
+    frame();
+    helpWhole();
+    // Muting from the help saves the records; the help stays on top.
+    press(KeyboardKey::M);
+    frame();
+    helpWhole();
+    EXPECT_NE(screen->getShownRow(0).find("Muted"), std::string::npos);
+    press(KeyboardKey::H);
+    frame();
+    EXPECT_NE(screen->getShownRow(18).find("Caught a Yellowfin Tuna"), std::string::npos);
+
+    press(KeyboardKey::SPACE);
+    frame();
+    EXPECT_NE(screen->getShownRow(6).find(PlayShell::pausedLine()), std::string::npos)
+        << screen->getShownText();
+    press(KeyboardKey::SPACE);
+    frames(61);
+    EXPECT_TRUE(displays().empty());
+    EXPECT_EQ(cell(40, 22), (NullBackend::Cell{'+', RED})) << "clicks count again";
+}
+
 TEST_F(PlayScreenTest, PauseHoldsFishTimersAndClicksAndPausesTheMusic) {
     startPlay();
     EXPECT_EQ(musicCalls(), (std::vector<std::string>{"play"}));
@@ -285,9 +345,14 @@ TEST_F(PlayScreenTest, PauseHoldsFishTimersAndClicksAndPausesTheMusic) {
 TEST_F(PlayScreenTest, MuteIsRememberedWithTheRecords) {
     startPlay();
     musicCalls().clear();
+    frame();
+    EXPECT_EQ(screen->getShownRow(0).find("Muted"), std::string::npos);
     press(KeyboardKey::M);
     EXPECT_TRUE(shell()->isMuted());
     EXPECT_EQ(musicCalls(), (std::vector<std::string>{"pause"}));
+    frame();
+    EXPECT_NE(screen->getShownRow(0).find(" Muted | Caught 0 "), std::string::npos)
+        << screen->getShownRow(0);
     EXPECT_EQ(playEffect("splash"), nullptr);
     const std::string file = (dataDir / "tesselink" / "records.txt").string();
     EXPECT_NE(readFile(file).find("sound off\n"), std::string::npos) << readFile(file);
@@ -304,6 +369,8 @@ TEST_F(PlayScreenTest, MuteIsRememberedWithTheRecords) {
     press(KeyboardKey::M);
     EXPECT_FALSE(shell()->isMuted());
     EXPECT_EQ(musicCalls().back(), "play");
+    frame();
+    EXPECT_EQ(screen->getShownRow(0).find("Muted"), std::string::npos);
     EXPECT_EQ(readFile(file).find("sound off"), std::string::npos);
 }
 
