@@ -118,7 +118,9 @@ std::vector<std::string> GameStart::getLogLines() const {
         }
         lines.push_back(cell(seen->name, 16) + cell(std::to_string(seen->count), 8) +
                         cell(std::to_string(seen->longest) + " in", 9) +
-                        cell(Fish::speciesRarity(i), 8));
+                        // Only length makes a fish rarer than its species, so
+                        // the longest catch holds the rarest one.
+                        cell(Fish::rarityOf(i, seen->longest), 8));
     }
     lines.push_back("");
     lines.push_back("All-time total: " + std::to_string(records.getTotal()));

@@ -14,6 +14,7 @@
 #include "engine/platform/NullBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
+#include "game/Fish.h"
 #include "game/GameSound.h"
 #include "game/GameStart.h"
 #include "game/PlayShell.h"
@@ -375,7 +376,13 @@ TEST_F(PlayScreenTest, CatchLogOnTheTitleListsEverySpeciesFromTheRecords) {
         return false;
     };
     EXPECT_TRUE(has("Guppy           3       12 in    Common"));
-    EXPECT_TRUE(has("Yellowfin Tuna  1       88 in    Rare"));
+    // As the catch line announced it: the rarest caught, not the species' usual.
+    EXPECT_TRUE(has("Yellowfin Tuna  1       88 in    Legendary"));
+    const int tuna = Fish::speciesCount() - 1;
+    ASSERT_STREQ(Fish::speciesName(tuna), "Yellowfin Tuna");
+    EXPECT_STREQ(Fish::rarityOf(tuna, 74), "Rare");
+    EXPECT_STREQ(Fish::rarityOf(tuna, 75), "Legendary");
+    EXPECT_STREQ(Fish::rarityOf(0, 200), "Common");
     EXPECT_TRUE(has("All-time total: 4"));
     EXPECT_EQ(text.find("Press P to play"), std::string::npos);
 
