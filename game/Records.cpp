@@ -209,7 +209,7 @@ int Records::fail(const std::string& what, int error) {
             path.c_str(), std::strerror(error));
     }
     saveFailing = true;
-    notice = "Records not saved (" + what + "); kept in memory this run";
+    notice = "Records not saved: " + what + " (kept in memory)";
     return -1;
 }
 
