@@ -301,17 +301,19 @@ def check_records_blocked(driver, base, shots):
     page.wait_drawn()
     # A file where the records' folder goes: nothing can be saved under it.
     page.js("""const dir = arguments[0].replace(/\\/[^/]*$/, '');
-               for (const name of Module.FS.readdir(dir)) {
-                 if (name !== '.' && name !== '..') Module.FS.unlink(dir + '/' + name);
+               if (Module.FS.analyzePath(dir).exists) {
+                 for (const name of Module.FS.readdir(dir)) {
+                   if (name !== '.' && name !== '..') Module.FS.unlink(dir + '/' + name);
+                 }
+                 Module.FS.rmdir(dir);
                }
-               Module.FS.rmdir(dir);
                Module.FS.writeFile(dir, 'in the way');""", RECORDS)
     page.key("p")
     wait_for("play", lambda: "Made a fish!" in page.log())
     page.key("m")  # the sound choice is saved with the records
     shown = " Records not saved: cannot create the folder (kept in memory) "
     wait_for("the line under the head-up line",
-             lambda: row_lit(page, 1, YELLOW) >= lit_count(shown))
+             lambda: row_lit(page, 1, YELLOW) == lit_count(shown))
     page.screenshot(shots, "web-fishing-records-blocked.png")
     assert "Records: cannot create the folder" in page.log()
 
@@ -323,7 +325,9 @@ def check_storage_blocked(driver, base, shots):
     with PageScript(driver, broken):
         page = Page(driver, base + "/index.html?game=fishing")
         page.wait_drawn()
-        assert "Records are kept until the page closes" in shown_message(driver)
+        wait_for("the page to tell", lambda: "Records are kept until the page closes"
+                 in (shown_message(driver) or ""))
+        page.screenshot(shots, "web-fishing-storage-blocked.png")
 
 
 class PageScript:

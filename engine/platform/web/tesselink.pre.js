@@ -357,15 +357,14 @@ Module['tq'] = (function () {
   // Said once on the page: the game cannot know that its saved file stays
   // in this page only.
   function storageFailed(what, err) {
-    console.warn('Tesselink: ' + what + ': ' + err);
     if (!storageTold) {
+      console.warn('Tesselink: ' + what + ': ' + err);
       storageTold = true;
       var el = document.getElementById('tq-message');
       if (el) {
         el.dataset.kept = 1; // not cleared by the loading status
       }
-      message('Records are kept until the page closes: the browser\'s storage failed (' +
-              err + ').');
+      message('Records are kept until the page closes: the browser\'s storage failed.');
     }
   }
   function persist() {
