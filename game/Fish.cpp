@@ -84,6 +84,12 @@ int Fish::speciesCount() { return static_cast<int>(sizeof(SPECIES) / sizeof(SPEC
 const char* Fish::speciesName(int index) { return SPECIES[index].name; }
 const char* Fish::speciesRarity(int index) { return SPECIES[index].rarity; }
 
+const char* Fish::rarityOf(int index, int length) {
+    const Species& species = SPECIES[index];
+    return std::string(species.name) == "Yellowfin Tuna" && length > 74 ? "Legendary"
+                                                                        : species.rarity;
+}
+
 void Fish::setRandomSource(RandomSource source) {
     randomSource = source != nullptr ? source : &std::rand;
 }
@@ -97,14 +103,11 @@ Fish::Fish(bool starter) : length(0), swimInterval(0), biteTimer(0), biteCooldow
     const Species& species = speciesFor(starter ? 0 : speciesRoll % 100);
     name = species.name;
     spriteLabel = species.spriteLabel;
-    rarity = species.rarity;
     swimInterval = species.swimInterval;
 
     const int lengthRoll = randomSource() % 100;
     length = species.base + (lengthRoll * species.span) / 100;
-    if (name == "Yellowfin Tuna" && length > 74) {
-        rarity = "Legendary";
-    }
+    rarity = rarityOf(static_cast<int>(&species - SPECIES), length);
     LogManager::getInstance().writeLog("Made a fish! It's a %s with length: %d", name.c_str(),
                                        length);
     placeOffscreen();

@@ -21,6 +21,9 @@ public:
     static int speciesCount();
     static const char* speciesName(int index);
     static const char* speciesRarity(int index);
+    // The rarity of a fish of this species and length: a long enough
+    // Yellowfin Tuna is Legendary.
+    static const char* rarityOf(int index, int length);
 
     // The rows fish swim in, top and bottom.
     static constexpr int TOP_ROW = 9;

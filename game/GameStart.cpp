@@ -75,6 +75,13 @@ int GameStart::draw() {
     // On the blank row between the buttons and the instructions.
     DisplayManager::getInstance().drawString(
         Vector(area.horizontal * 3.0f / 6.0f, area.vertical - 4.0f), hintLine(), GREEN);
+    const std::string& notice = records.getNotice();
+    if (!notice.empty()) {
+        // On the blank row above the buttons: a damaged file moved aside, or
+        // records that live in memory only this run.
+        DisplayManager::getInstance().drawString(
+            Vector(area.horizontal * 3.0f / 6.0f, area.vertical - 6.0f), notice, YELLOW);
+    }
     const std::string best = getBestLine();
     if (!best.empty()) {
         // On the title's bottom border, under the instructions.
@@ -118,7 +125,9 @@ std::vector<std::string> GameStart::getLogLines() const {
         }
         lines.push_back(cell(seen->name, 16) + cell(std::to_string(seen->count), 8) +
                         cell(std::to_string(seen->longest) + " in", 9) +
-                        cell(Fish::speciesRarity(i), 8));
+                        // Only length makes a fish rarer than its species, so
+                        // the longest catch holds the rarest one.
+                        cell(Fish::rarityOf(i, seen->longest), 8));
     }
     lines.push_back("");
     lines.push_back("All-time total: " + std::to_string(records.getTotal()));

@@ -73,67 +73,130 @@ Records Records::openDefault() {
     if (records.getPath().empty()) {
         LogManager::getInstance().writeLog(
             "Records: HOME is not set; records are kept in memory only for this run.");
+        records.notice = "No home folder: records kept in memory this run";
         return records;
     }
     records.load();
     return records;
 }
 
-Records::Records(std::string path) : path(std::move(path)), failureLogged(false), muted(false) {}
+Records::Records(std::string path)
+    : path(std::move(path)), failureLogged(false), saveFailing(false), syncWarned(false),
+      inMemory(false), muted(false) {}
+
+int Records::readDisk(platform::DurableFile& file, Records& read, std::string& why) {
+    std::string text;
+    if (file.read(text, static_cast<std::size_t>(MAX_FILE_BYTES)) != 0) {
+        switch (file.getFailure()) {
+        // No file yet, or a file where the folder should be, which save reports.
+        case platform::DurableFile::Failure::MISSING: return 0;
+        case platform::DurableFile::Failure::NOT_REGULAR: why = "is not a regular file"; break;
+        case platform::DurableFile::Failure::TOO_LARGE:
+            why = "is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+            break;
+        default: why = std::string("cannot be read: ") + std::strerror(file.getError()); break;
+        }
+        return -1;
+    }
+    return read.fromText(text, why);
+}
 
 int Records::load() {
     species.clear();
+    unsaved.clear();
+    notice.clear();
+    inMemory = false;
     if (path.empty()) {
         return 0;
     }
     platform::DurableFile file(path);
     file.setLogged(false); // reported below, in the records' own words
     file.removeStaleTemporaries();
-    std::string text;
-    if (file.read(text, static_cast<std::size_t>(MAX_FILE_BYTES)) != 0) {
-        switch (file.getFailure()) {
-        // No file yet, or a file where the folder should be, which save reports.
-        case platform::DurableFile::Failure::MISSING: return 0;
-        case platform::DurableFile::Failure::NOT_REGULAR: return moveAside("is not a regular file");
-        case platform::DurableFile::Failure::TOO_LARGE:
-            return moveAside("is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
-        default: return moveAside(std::string("cannot be read: ") + std::strerror(file.getError()));
-        }
-    }
+    Records read;
     std::string why;
-    if (fromText(text, why) != 0) {
-        return moveAside(why);
+    if (readDisk(file, read, why) == 0) {
+        species = std::move(read.species);
+        muted = read.muted;
+        return 0;
     }
-    return 0;
+    // Another game may be replacing it right now: look again in turn. A lock
+    // that cannot be had does not stop a damaged file from being moved aside.
+    file.lock();
+    read = Records();
+    if (readDisk(file, read, why) == 0) {
+        species = std::move(read.species);
+        muted = read.muted;
+        return 0;
+    }
+    moveAside(file, why);
+    return -1;
 }
 
-int Records::moveAside(const std::string& why) {
-    species.clear();
-    platform::DurableFile file(path);
-    file.setLogged(false);
+int Records::moveAside(platform::DurableFile& file, const std::string& why) {
     std::string aside;
     LogManager& log = LogManager::getInstance();
     if (file.moveAside(aside) == 0) {
         log.writeLog("Records: '%s' %s; moved aside to '%s', starting with empty records.",
                      path.c_str(), why.c_str(), aside.c_str());
-        return -1;
+        const std::size_t slash = aside.rfind('/');
+        notice = "Damaged records moved to " +
+                 (slash == std::string::npos ? aside : aside.substr(slash + 1)) +
+                 "; starting fresh";
+        return 0;
     }
-    log.writeLog("Records: '%s' %s and could not be moved aside (%s); starting with empty records.",
+    // Whatever is left of the player's records stays as it is.
+    inMemory = true;
+    log.writeLog("Records: '%s' %s and could not be moved aside (%s); it is left as it is and "
+                 "records are kept in memory for this run.",
                  path.c_str(), why.c_str(),
                  file.getFailure() == platform::DurableFile::Failure::TOO_MANY_ASIDE
                      ? "too many moved aside already"
                      : std::strerror(file.getError()));
+    notice = "Damaged records left in place; records kept in memory this run";
     return -1;
 }
 
 int Records::save() {
-    if (path.empty()) {
+    if (path.empty() || inMemory) {
         return -1;
     }
     platform::DurableFile file(path);
     file.setLogged(false); // only the first failure is logged, by fail()
-    if (file.replace(toText()) != 0) {
+    if (file.lock() != 0) {
         return fail(platform::DurableFile::describe(file.getFailure()), file.getError());
+    }
+    // What the file holds now: other games' catches since it was last read.
+    Records disk;
+    std::string why;
+    std::vector<SpeciesRecord> merged;
+    if (readDisk(file, disk, why) != 0) {
+        if (moveAside(file, why) != 0) {
+            return -1;
+        }
+        // All this game knows of goes into the fresh file.
+        unsaved = species;
+    }
+    Records next(path);
+    next.species = std::move(disk.species);
+    for (const SpeciesRecord& catches : unsaved) {
+        count(next.species, catches);
+    }
+    next.muted = muted;
+    // Shown from now on; the catches stay unsaved until a save succeeds.
+    species = next.species;
+    if (file.replace(next.toText()) != 0) {
+        return fail(platform::DurableFile::describe(file.getFailure()), file.getError());
+    }
+    unsaved.clear();
+    if (file.getSyncError() != 0 && !syncWarned) {
+        syncWarned = true;
+        LogManager::getInstance().writeLog(
+            "Records: saved '%s', but its folder could not be synced (%s).", path.c_str(),
+            std::strerror(file.getSyncError()));
+    }
+    if (saveFailing) {
+        saveFailing = false;
+        notice.clear();
     }
     return 0;
 }
@@ -145,21 +208,47 @@ int Records::fail(const std::string& what, int error) {
             "Records: %s for '%s' (%s); records are kept in memory for this run.", what.c_str(),
             path.c_str(), std::strerror(error));
     }
+    saveFailing = true;
+    notice = "Records not saved: " + what + " (kept in memory)";
     return -1;
 }
 
-void Records::add(const std::string& name, int length) {
-    length = std::clamp(length, 0, MAX_LENGTH);
+void Records::count(std::vector<SpeciesRecord>& into, const SpeciesRecord& catches) {
     auto at = std::lower_bound(
-        species.begin(), species.end(), name,
+        into.begin(), into.end(), catches.name,
         [](const SpeciesRecord& record, const std::string& key) { return record.name < key; });
-    if (at == species.end() || at->name != name) {
-        species.insert(at, SpeciesRecord{name, 1, length});
+    if (at != into.end() && at->name == catches.name) {
+        at->count = static_cast<int>(
+            std::min<long long>(static_cast<long long>(at->count) + catches.count, MAX_COUNT));
+        at->longest = std::max(at->longest, catches.longest);
         return;
     }
-    at->count = std::min(at->count + 1, MAX_COUNT);
-    at->longest = std::max(at->longest, length);
+    // The reader refuses a file with more species than this.
+    if (into.size() >= static_cast<std::size_t>(MAX_SPECIES)) {
+        LogManager::getInstance().writeLog("Records: '%s' is not recorded: there are %d species "
+                                           "already.",
+                                           catches.name.c_str(), MAX_SPECIES);
+        return;
+    }
+    into.insert(at, catches);
 }
+
+void Records::add(const std::string& name, int length) {
+    if (!validName(name)) {
+        LogManager::getInstance().writeLog("Records: the species name '%s' cannot be recorded.",
+                                           name.c_str());
+        return;
+    }
+    const SpeciesRecord one{name, 1, std::clamp(length, 0, MAX_LENGTH)};
+    const std::size_t known = species.size();
+    count(species, one);
+    if (species.size() == known && find(name) == nullptr) {
+        return; // over the species limit, logged
+    }
+    count(unsaved, one);
+}
+
+const std::string& Records::getNotice() const { return notice; }
 
 const std::vector<SpeciesRecord>& Records::getSpecies() const { return species; }
 

@@ -5,6 +5,10 @@
 
 namespace tq {
 
+namespace platform {
+class DurableFile;
+}
+
 // One species' personal record.
 struct SpeciesRecord {
     std::string name;
@@ -33,6 +37,15 @@ struct SpeciesRecord {
 // The file is replaced whole on every save: a temporary file in the same
 // folder is written, synced and renamed over the old one, and the folder is
 // synced, so a crash at any moment leaves either the old or the new records.
+//
+// Several games may share the file. A save takes turns with the others
+// through an advisory lock on "records.txt.lock", reads the file again and
+// adds this game's catches since its last save (counts added, the longest
+// kept, the sound as this game has it), so no game's catches are lost.
+//
+// A damaged file is moved aside; when it cannot be, it is left exactly as it
+// is and the records are kept in memory for the run. Everything that goes
+// wrong is logged and also given as one line for the player (getNotice()).
 class Records {
 public:
     static constexpr int MAX_COUNT = 1000000000;
@@ -58,12 +71,18 @@ public:
     // died while saving.
     int load();
 
-    // Replaces the file with the records (see above). 0 when written; -1 when
-    // not, or when kept in memory only. Only the first failure is logged.
+    // Merges this game's catches since its last save into the file (see
+    // above) and takes in those of other games. 0 when written; -1 when not,
+    // or when kept in memory only. Only the first failure is logged.
     int save();
 
-    // Counts one catch; counts and lengths stop at their maxima.
+    // Counts one catch; counts and lengths stop at their maxima. A species
+    // past MAX_SPECIES or a name the file cannot hold is not counted (logged).
     void add(const std::string& name, int length);
+
+    // One line for the player about the records, "" when all is well: a
+    // damaged file moved aside or left in place, a save that failed.
+    const std::string& getNotice() const;
 
     const std::vector<SpeciesRecord>& getSpecies() const;
     // The species' record, or nullptr when none was caught.
@@ -85,12 +104,23 @@ public:
     int fromText(const std::string& text, std::string& why);
 
 private:
-    int moveAside(const std::string& why);
+    // Reads the file under `file`'s lock into `read`: 0, or -1 when damaged,
+    // with the reason in `why`. A missing file reads as empty records.
+    static int readDisk(platform::DurableFile& file, Records& read, std::string& why);
+    int moveAside(platform::DurableFile& file, const std::string& why);
     int fail(const std::string& what, int error);
+    static void count(std::vector<SpeciesRecord>& into, const SpeciesRecord& catches);
 
     std::string path;
     std::vector<SpeciesRecord> species; // sorted by name
+    // This game's catches not yet in the file: counts to add, longest seen.
+    std::vector<SpeciesRecord> unsaved;
+    std::string notice;
     bool failureLogged;
+    bool saveFailing; // the notice is about the last save
+    bool syncWarned;
+    // A damaged file could not be moved aside: it is never written over.
+    bool inMemory;
     bool muted;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/world/Geometry.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSound.h"
+#include "game/RecordsNotice.h"
 
 namespace tq {
 
@@ -11,7 +12,8 @@ namespace {
 constexpr std::size_t BAND_WIDTH = 14;
 } // namespace
 
-ViewTally::ViewTally(Records records) : records(std::move(records)), bestLength(0) {
+ViewTally::ViewTally(Records records)
+    : records(std::move(records)), shownNotice(this->records.getNotice()), bestLength(0) {
     setType("ViewTally");
     setCaption("Caught");
     setBorder(false);
@@ -26,7 +28,17 @@ void ViewTally::addCatch(const std::string& name, int length) {
         bestLength = length;
     }
     records.add(name, length);
+    saveRecords();
+}
+
+void ViewTally::saveRecords() {
     records.save();
+    // Each new trouble once, for a few seconds; the title showed any before play.
+    const std::string& notice = records.getNotice();
+    if (!notice.empty() && notice != shownNotice) {
+        new RecordsNotice(notice);
+    }
+    shownNotice = notice;
 }
 
 std::string ViewTally::getLine() const {
@@ -61,7 +73,7 @@ const Records& ViewTally::getRecords() const { return records; }
 
 void ViewTally::setMuted(bool muted) {
     records.setMuted(muted);
-    records.save();
+    saveRecords();
 }
 
 } // namespace tq

@@ -33,7 +33,10 @@ public:
     std::string getLine() const;
 
 private:
+    void saveRecords();
+
     Records records;
+    std::string shownNotice; // the records' notice the player has seen
     std::string bestName;
     int bestLength;
 };

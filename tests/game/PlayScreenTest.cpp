@@ -14,6 +14,7 @@
 #include "engine/platform/NullBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
+#include "game/Fish.h"
 #include "game/GameSound.h"
 #include "game/GameStart.h"
 #include "game/PlayShell.h"
@@ -406,6 +407,48 @@ TEST_F(PlayScreenTest, EscapeGoesFromPlayBackToTheTitle) {
     EXPECT_EQ(fish().size(), 3u);
 }
 
+TEST_F(PlayScreenTest, RecordsTroubleIsShownOnScreenNotOnlyLogged) {
+    const std::filesystem::path folder = dataDir / "tesselink";
+    std::filesystem::create_directories(folder);
+    {
+        std::FILE* out = std::fopen((folder / "records.txt").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("tesselink-records 1\nfish 3", out);
+        std::fclose(out);
+    }
+    const std::string aside = "Damaged records moved to records.txt.broken; starting fresh";
+    new GameStart;
+    frame();
+    EXPECT_NE(screen->getShownRow(18).find(aside), std::string::npos) << screen->getShownText();
+    press(KeyboardKey::P);
+    // The title named the moved file; the next title, once it is behind, does not.
+    press(KeyboardKey::ESCAPE);
+    frame();
+    EXPECT_EQ(screen->getShownText().find("Damaged records"), std::string::npos);
+
+    // A file where the folder should be: no save can succeed.
+    std::filesystem::remove_all(folder);
+    {
+        std::FILE* out = std::fopen(folder.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fclose(out);
+    }
+    press(KeyboardKey::P);
+    auto* tally = static_cast<ViewTally*>(all("ViewTally").front());
+    tally->addCatch("Guppy", 5);
+    frame();
+    const std::string failed = " Records not saved: cannot create the folder (kept in memory)";
+    EXPECT_EQ(screen->getShownRow(1).substr(78 - failed.size() - 1), failed + " ")
+        << screen->getShownText();
+    tally->addCatch("Guppy", 6);
+    EXPECT_EQ(all("RecordsNotice").size(), 1u) << "the same trouble is shown once";
+    for (int i = 0; i < 160; ++i) {
+        frame();
+    }
+    EXPECT_EQ(screen->getShownRow(1).find("Records not saved"), std::string::npos);
+    EXPECT_EQ(tally->getRecords().find("Guppy")->count, 2);
+}
+
 TEST_F(PlayScreenTest, CatchLogOnTheTitleListsEverySpeciesFromTheRecords) {
     const std::filesystem::path folder = dataDir / "tesselink";
     std::filesystem::create_directories(folder);
@@ -442,7 +485,13 @@ TEST_F(PlayScreenTest, CatchLogOnTheTitleListsEverySpeciesFromTheRecords) {
         return false;
     };
     EXPECT_TRUE(has("Guppy           3       12 in    Common"));
-    EXPECT_TRUE(has("Yellowfin Tuna  1       88 in    Rare"));
+    // As the catch line announced it: the rarest caught, not the species' usual.
+    EXPECT_TRUE(has("Yellowfin Tuna  1       88 in    Legendary"));
+    const int tuna = Fish::speciesCount() - 1;
+    ASSERT_STREQ(Fish::speciesName(tuna), "Yellowfin Tuna");
+    EXPECT_STREQ(Fish::rarityOf(tuna, 74), "Rare");
+    EXPECT_STREQ(Fish::rarityOf(tuna, 75), "Legendary");
+    EXPECT_STREQ(Fish::rarityOf(0, 200), "Common");
     EXPECT_TRUE(has("All-time total: 4"));
     EXPECT_EQ(text.find("Press P to play"), std::string::npos);
 

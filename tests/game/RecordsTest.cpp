@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "game/Records.h"
@@ -108,13 +112,12 @@ TEST_F(RecordsTest, WrittenReadBackAndMergedAcrossSessions) {
     EXPECT_EQ(third.find("Boot"), nullptr);
     EXPECT_EQ(third.getTotal(), 5);
     EXPECT_EQ(third.best()->name, "Yellowfin Tuna");
-    // Nothing but the records file is left in the folder.
-    int entries = 0;
+    // Nothing but the records file and its lock file is left in the folder.
+    std::set<std::string> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
-        EXPECT_EQ(entry.path().filename(), "records.txt");
-        ++entries;
+        entries.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(entries, (std::set<std::string>{"records.txt", "records.txt.lock"}));
     EXPECT_TRUE(recordsLog().empty());
 }
 
@@ -342,8 +345,184 @@ TEST_F(RecordsTest, KilledWhileSavingLeavesTheOldOrTheNewRecords) {
     EXPECT_EQ(next.load(), 0);
     EXPECT_EQ(next.getTotal(), previous);
     for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
-        EXPECT_EQ(entry.path().filename(), "records.txt") << "left behind";
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "records.txt" || name == "records.txt.lock") << name << " left behind";
     }
+}
+
+// Two games sharing the file: each save adds that game's catches since its
+// last save to whatever the other one wrote in the meantime.
+TEST_F(RecordsTest, TwoGamesAtOnceKeepEveryCatch) {
+    Records window(file.string());
+    Records terminal(file.string());
+    ASSERT_EQ(window.load(), 0);
+    ASSERT_EQ(terminal.load(), 0);
+    window.add("Guppy", 5);
+    ASSERT_EQ(window.save(), 0);
+    terminal.add("Guppy", 9);
+    terminal.add("Eel", 12);
+    terminal.setMuted(true);
+    ASSERT_EQ(terminal.save(), 0);
+    window.add("Guppy", 7);
+    ASSERT_EQ(window.save(), 0);
+    // Each game now shows both games' catches, with its own sound setting.
+    EXPECT_EQ(readFile(file), "tesselink-records 1\nfish 1 12 Eel\nfish 3 9 Guppy\ntotal 4\n");
+    EXPECT_EQ(window.getTotal(), 4);
+    EXPECT_EQ(terminal.getTotal(), 3) << "until its next save";
+    ASSERT_EQ(terminal.save(), 0);
+    EXPECT_EQ(terminal.getTotal(), 4);
+    EXPECT_TRUE(terminal.isMuted());
+    EXPECT_EQ(readFile(file), "tesselink-records 1\nfish 1 12 Eel\nfish 3 9 Guppy\n"
+                              "sound off\ntotal 4\n");
+
+    // Two processes saving after every catch, as fast as they can.
+    const int catches = 300;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            Records game(file.string());
+            if (game.load() != 0) {
+                _exit(3);
+            }
+            for (int i = 0; i < catches; ++i) {
+                game.add(c == 0 ? "Boot" : "Bluefish", i % 40);
+                if (game.save() != 0) {
+                    _exit(4);
+                }
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Records after(file.string());
+    ASSERT_EQ(after.load(), 0);
+    EXPECT_EQ(after.getTotal(), 4 + 2 * catches);
+    EXPECT_EQ(after.find("Boot")->count, catches);
+    EXPECT_EQ(after.find("Bluefish")->count, catches);
+    EXPECT_EQ(after.find("Boot")->longest, 39);
+}
+
+// The writer keeps to what the reader accepts: as many species as it reads,
+// names it can read back.
+TEST_F(RecordsTest, WriterStopsAtTheReadersLimits) {
+    Records records(file.string());
+    for (int i = 0; i <= Records::MAX_SPECIES; ++i) {
+        records.add("Fish " + std::to_string(1000 + i), i);
+    }
+    records.add(std::string(Records::MAX_NAME + 1, 'x'), 3);
+    records.add("Tab\tfish", 3);
+    EXPECT_EQ(records.getSpecies().size(), static_cast<std::size_t>(Records::MAX_SPECIES));
+    ASSERT_EQ(records.save(), 0);
+    Records again(file.string());
+    EXPECT_EQ(again.load(), 0) << readFile(file);
+    EXPECT_EQ(again.getSpecies().size(), static_cast<std::size_t>(Records::MAX_SPECIES));
+    EXPECT_EQ(again.find("Fish 1100"), nullptr);
+    EXPECT_EQ(countLogContaining("Records: 'Fish 1100' is not recorded"), 1);
+
+    // Two games' new species together pass the limit: the later one waits outside.
+    fs::remove(file);
+    Records first(file.string());
+    for (int i = 1; i < Records::MAX_SPECIES; ++i) {
+        first.add("Fish " + std::to_string(2000 + i), i);
+    }
+    ASSERT_EQ(first.save(), 0);
+    Records second(file.string());
+    ASSERT_EQ(second.load(), 0);
+    first.add("Zander", 30);
+    ASSERT_EQ(first.save(), 0);
+    second.add("Yak", 20);
+    second.add("Fish 2001", 70);
+    ASSERT_EQ(second.save(), 0);
+    ASSERT_EQ(again.load(), 0) << readFile(file);
+    EXPECT_EQ(again.getSpecies().size(), static_cast<std::size_t>(Records::MAX_SPECIES));
+    EXPECT_NE(again.find("Zander"), nullptr);
+    EXPECT_EQ(again.find("Yak"), nullptr);
+    EXPECT_EQ(again.find("Fish 2001")->longest, 70);
+    EXPECT_EQ(countLogContaining("Records: 'Yak' is not recorded"), 1);
+}
+
+// A damaged file that cannot be moved aside is all that is left of the
+// player's records: it is never written over, and the player is told.
+TEST_F(RecordsTest, DamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    const std::string damaged = "tesselink-records 1\nfish 2 11 Gup";
+    for (bool atLoad : {true, false}) {
+        SCOPED_TRACE(atLoad ? "damaged before the load" : "damaged before a save");
+        fs::remove_all(file.parent_path());
+        for (int n = 1; n <= 100; ++n) {
+            writeText(file.string() + ".broken" + (n == 1 ? "" : "-" + std::to_string(n)), "old");
+        }
+        writeText(file, atLoad ? damaged : "tesselink-records 1\nfish 2 11 Guppy\ntotal 2\n");
+        Records records(file.string());
+        EXPECT_EQ(records.load(), atLoad ? -1 : 0);
+        if (!atLoad) {
+            EXPECT_EQ(records.getNotice(), "");
+            writeText(file, damaged);
+        }
+        records.add("Eel", 9);
+        EXPECT_EQ(records.save(), -1);
+        records.add("Eel", 10);
+        EXPECT_EQ(records.save(), -1);
+        EXPECT_EQ(readFile(file), damaged);
+        EXPECT_EQ(records.find("Eel")->count, 2) << "kept in memory";
+        EXPECT_NE(records.getNotice().find("kept in memory"), std::string::npos)
+            << records.getNotice();
+        EXPECT_EQ(countLogContaining("could not be moved aside (too many moved aside already); "
+                                     "it is left as it is"),
+                  atLoad ? 1 : 2);
+    }
+}
+
+// A moved-aside file is named for the player once, by the run that moved it.
+TEST_F(RecordsTest, MovedAsideFileIsNamedInTheNotice) {
+    writeText(file, "junk\n");
+    Records records(file.string());
+    EXPECT_EQ(records.load(), -1);
+    EXPECT_EQ(records.getNotice(), "Damaged records moved to records.txt.broken; starting fresh");
+    Records next(file.string());
+    EXPECT_EQ(next.load(), 0);
+    EXPECT_EQ(next.getNotice(), "");
+}
+
+// Once the new file is renamed into place the records are saved, even when
+// the folder then cannot be synced.
+TEST_F(RecordsTest, SavedWhenOnlyTheFolderCannotBeSynced) {
+    Records records(file.string());
+    records.add("Guppy", 4);
+    ASSERT_EQ(records.save(), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a user without the right to list the folder: root gives up the
+        // capabilities that bypass permissions.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0) {
+            _exit(10);
+        }
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            data[0].effective &= ~(1u << cap);
+        }
+        if (syscall(SYS_capset, &header, data) != 0 ||
+            chmod(file.parent_path().c_str(), 0300) != 0) {
+            _exit(11);
+        }
+        records.add("Guppy", 8);
+        const int saved = records.save();
+        _exit(saved == 0 && records.getNotice().empty() ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(file.parent_path(), fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(file), "tesselink-records 1\nfish 2 8 Guppy\ntotal 2\n");
+    EXPECT_EQ(countLogContaining("but its folder could not be synced (Permission denied)"), 1);
+    EXPECT_EQ(countLogContaining("kept in memory"), 0);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 Serves a built page folder (make web) on 127.0.0.1 and drives Chromium
 through chromedriver: the fishing game's title, play, aim, casts and quit;
-records kept across reloads; Gem Catcher and hello. Prints one line per
+a fish landed and kept across reloads, saving blocked; Gem Catcher and hello. Prints one line per
 check and closes with "N passed, N failed"; exits non-zero on any failure.
 
     tests/web/test_web.py build-web [screenshots-folder]
@@ -194,24 +194,140 @@ def check_scaled(driver, base, shots):
         driver.set_window_size(1100, 900)
 
 
+def lit_count(text):
+    """Cells a line of text lights: every character but the spaces."""
+    return sum(1 for ch in text if ch != " ")
+
+
+def row_lit(page, row, colour=None):
+    return sum(1 for n in page.cells_lit(colour)[row * COLUMNS:(row + 1) * COLUMNS] if n > 0)
+
+
+def water_lure(page):
+    """The lure in the water, red, as (cell, lit pixels), or None."""
+    lit = page.cells_lit(RED)
+    for i in range(9 * COLUMNS, 21 * COLUMNS):
+        if lit[i] > 0:
+            return i, lit[i]
+    return None
+
+
+def land_a_fish(page, timeout=240.0):
+    """Casts and watches the lure: when its look changes from the resting
+    "o" to a bite, clicks. Returns the catch line the game logged."""
+    end = time.monotonic() + timeout
+    delays = [0.45, 0.6, 0.3, 0.75, 0.5]
+    casts = 0
+    while time.monotonic() < end:
+        # Aim ahead of the fish, which swim in from the left.
+        page.pointer_to(50 + 7 * (casts % 3), 10)
+        before = len(page.log_lines())
+        page.click()
+        time.sleep(delays[casts % len(delays)])
+        page.click()
+        casts += 1
+        wait_for("the cast", lambda: any(
+            l.startswith("Cast strength: ") for l in page.log_lines()[before:]))
+        time.sleep(0.6)  # the lure's flight
+        resting = water_lure(page)
+        if resting is None:  # on the shore: pull it back in
+            page.click()
+            time.sleep(1.2)
+            continue
+        bitten = False
+        watch_end = min(end, time.monotonic() + 30.0)
+        while time.monotonic() < watch_end:
+            now = water_lure(page)
+            if now is not None and now[0] == resting[0] and now[1] != resting[1]:
+                bitten = True
+                break
+            if any(l.startswith("It got away") for l in page.log_lines()[before:]):
+                break
+            time.sleep(0.05)
+        page.click()
+        if bitten:
+            try:
+                return wait_for("the catch", lambda: next(
+                    (l for l in page.log_lines()[before:] if l.startswith("Caught ")), None),
+                    timeout=2.0)
+            except AssertionError:
+                pass
+        # Reeled in empty: the miss line goes, then cast again.
+        time.sleep(1.2)
+    raise AssertionError("no fish landed in %d casts" % casts)
+
+
 def check_records(driver, base, shots):
-    text = "tesselink-records 1\nfish 1 17 Guppy\ntotal 1\n"
+    """A fish landed by clicks is on the title and in the catch log after a reload."""
     page = Page(driver, base + "/index.html?game=fishing")
     page.wait_drawn()
-    before = page.js("return Module.tq.persisted")
-    page.js("""Module.FS.mkdirTree(arguments[0].replace(/\\/[^/]*$/, ''));
-               Module.FS.writeFile(arguments[0], arguments[1]); Module.tq.persist();""",
-            RECORDS, text)
-    wait_for("the records saved", lambda: page.js("return Module.tq.persisted") > before)
+    page.key("p")
+    wait_for("play", lambda: "Made a fish!" in page.log())
+    line = land_a_fish(page)
+    page.screenshot(shots, "web-fishing-caught.png")
+    # "Caught a Guppy (Common) of length 7 inches!"
+    words = line[len("Caught "):].split(" ", 1)[1]
+    name, rest = words.split(" (", 1)
+    rarity, length = rest.split(") of length ")
+    length = int(length.split()[0])
+    assert row_lit(page, 18, [True, False, True]) == lit_count(line), "no catch line on screen"
+    log = page.log()
+    assert "Records:" not in log, "records trouble: %s" % log
+    page.key("q")
+    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
     page = Page(driver, base + "/index.html?game=fishing")
     page.wait_drawn()
-    kept = page.js("try { return Module.FS.readFile(arguments[0], {encoding: 'utf8'}); }"
-                   " catch (e) { return null; }", RECORDS)
-    assert kept == text, "records after a reload: %r" % kept
-    # The title shows the best catch, in yellow, on its bottom row.
-    bottom = page.cells_lit(YELLOW)[23 * COLUMNS:]
-    assert sum(1 for n in bottom if n > 0) > 10, "no best catch on the title"
+    # The title's bottom row names the best catch, in yellow.
+    best = " Best catch: %s, %d inches " % (name, length)
+    assert row_lit(page, 23, YELLOW) == lit_count(best), "the best catch is not on the title"
     page.screenshot(shots, "web-fishing-records.png")
+    page.key("c")
+    time.sleep(0.3)
+    page.screenshot(shots, "web-fishing-catch-log.png")
+    # The log's rows: the species in table order from row 8, each centred.
+    species = ["Guppy", "Ampersalmon", "Bluefish", "Eel", "Flounder", "Boot", "Yellowfin Tuna"]
+    for i, kind in enumerate(species):
+        expect = ("%-16s%-8s%-9s%s" % (name, 1, "%d in" % length, rarity) if kind == name
+                  else "??? - - ???")
+        assert row_lit(page, 8 + i) == lit_count(expect), \
+            "catch log row %d is not %r" % (8 + i, expect)
+    assert row_lit(page, 16) == lit_count("All-time total: 1"), "the total is not 1"
+
+
+def check_records_blocked(driver, base, shots):
+    """With the records folder blocked, a save shows its failure on the canvas."""
+    page = Page(driver, base + "/index.html?game=fishing")
+    page.wait_drawn()
+    # A file where the records' folder goes: nothing can be saved under it.
+    page.js("""const dir = arguments[0].replace(/\\/[^/]*$/, '');
+               if (Module.FS.analyzePath(dir).exists) {
+                 for (const name of Module.FS.readdir(dir)) {
+                   if (name !== '.' && name !== '..') Module.FS.unlink(dir + '/' + name);
+                 }
+                 Module.FS.rmdir(dir);
+               }
+               Module.FS.writeFile(dir, 'in the way');""", RECORDS)
+    page.key("p")
+    wait_for("play", lambda: "Made a fish!" in page.log())
+    page.key("m")  # the sound choice is saved with the records
+    shown = " Records not saved: cannot create the folder (kept in memory) "
+    wait_for("the line under the head-up line",
+             lambda: row_lit(page, 1, YELLOW) == lit_count(shown))
+    page.screenshot(shots, "web-fishing-records-blocked.png")
+    assert "Records: cannot create the folder" in page.log()
+
+
+def check_storage_blocked(driver, base, shots):
+    """A browser whose IndexedDB fails is told on the page that records stay in it."""
+    broken = ("IDBFactory.prototype.open = function () {"
+              " throw new Error('storage blocked'); };")
+    with PageScript(driver, broken):
+        page = Page(driver, base + "/index.html?game=fishing")
+        page.wait_drawn()
+        wait_for("the page to tell", lambda: "Records are kept until the page closes"
+                 in (shown_message(driver) or ""))
+        page.screenshot(shots, "web-fishing-storage-blocked.png")
 
 
 class PageScript:
@@ -318,7 +434,10 @@ def check_dungeon(driver, base, shots):
 CHECKS = [
     ("fishing: title, play, aim, cast, quit", check_fishing),
     ("fishing: whole scale 2 on a big page, pointer mapped back", check_scaled),
-    ("fishing: records kept across reloads", check_records),
+    ("fishing: a fish landed by clicks is on the title and in the log after a reload",
+     check_records),
+    ("fishing: a save that fails shows a line on the canvas", check_records_blocked),
+    ("a browser whose storage fails is told so", check_storage_blocked),
     ("a browser without WebAssembly is told so", check_no_webassembly),
     ("blocked sound is told and the game plays on", check_sound_blocked),
     ("hello loads and draws", check_example("hello", "Loaded sprite 'hero'")),

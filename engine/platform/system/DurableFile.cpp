@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,17 @@
 #include <filesystem>
 
 #include "engine/core/LogManager.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page copies its files to IndexedDB; without the page nothing is kept.
+EM_JS(void, tq_files_persist, (), {
+    if (Module.tq && Module.tq.persist) {
+        Module.tq.persist();
+    }
+});
+#endif
 
 namespace tq::platform {
 
@@ -23,14 +35,19 @@ const char* const ASIDE_MARK = ".broken";
 // that exist are left as they are.
 int makeFolders(const std::filesystem::path& folder, int& error) {
     std::filesystem::path built;
+    struct stat info;
     for (const std::filesystem::path& part : folder) {
         built /= part;
+        // Folders that exist are not made again: some file systems refuse to
+        // make "/" with EINVAL rather than EEXIST.
+        if (::stat(built.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            continue;
+        }
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
             error = errno;
             return -1;
         }
     }
-    struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         error = ENOTDIR;
         return -1;
@@ -61,7 +78,10 @@ std::filesystem::path folderOf(const std::string& path) {
 } // namespace
 
 DurableFile::DurableFile(std::string path)
-    : path(std::move(path)), failure(Failure::NONE), error(0), logged(true) {}
+    : path(std::move(path)), failure(Failure::NONE), error(0), syncError(0), lockFd(-1),
+      logged(true) {}
+
+DurableFile::~DurableFile() { unlock(); }
 
 int DurableFile::read(std::string& content, std::size_t maxBytes) {
     content.clear();
@@ -137,20 +157,66 @@ int DurableFile::replace(const std::string& content) {
         ::unlink(temporary.c_str());
         return fail(Failure::REPLACE, renameError);
     }
-    // The rename itself lives in the folder: sync it too.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        return fail(Failure::SYNC_FOLDER, errno);
-    }
-    const int synced = ::fsync(folderFd);
-    const int syncError = errno;
-    ::close(folderFd);
-    if (synced != 0) {
-        return fail(Failure::SYNC_FOLDER, syncError);
-    }
     failure = Failure::NONE;
     error = 0;
+    syncError = 0;
+#ifdef __EMSCRIPTEN__
+    tq_files_persist();
+#else
+    // The rename itself lives in the folder: sync it too. The new content is
+    // in place already, so a folder that cannot be synced is only a warning.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::fsync(folderFd) != 0) {
+        syncError = errno;
+        if (logged) {
+            LogManager::getInstance().writeLog("DurableFile: '%s': %s (%s); it is saved.",
+                                               path.c_str(), describe(Failure::SYNC_FOLDER),
+                                               std::strerror(syncError));
+        }
+    }
+    if (folderFd >= 0) {
+        ::close(folderFd);
+    }
+#endif
     return 0;
+}
+
+int DurableFile::lock() {
+    if (lockFd >= 0) {
+        return 0;
+    }
+    int folderError = 0;
+    if (makeFolders(folderOf(path), folderError) != 0) {
+        return fail(Failure::CREATE_FOLDER, folderError);
+    }
+    const std::string lockPath = path + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return fail(Failure::LOCK, errno);
+    }
+#ifndef __EMSCRIPTEN__
+    // Only this page writes its files in the browser; elsewhere every game
+    // sharing the file waits here for its turn.
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int lockError = errno;
+        ::close(fd);
+        return fail(Failure::LOCK, lockError);
+    }
+#endif
+    lockFd = fd;
+    return 0;
+}
+
+void DurableFile::unlock() {
+    if (lockFd >= 0) {
+        // Closing the last descriptor releases the lock.
+        ::close(lockFd);
+        lockFd = -1;
+    }
 }
 
 int DurableFile::moveAside(std::string& aside) {
@@ -201,6 +267,8 @@ DurableFile::Failure DurableFile::getFailure() const { return failure; }
 
 int DurableFile::getError() const { return error; }
 
+int DurableFile::getSyncError() const { return syncError; }
+
 void DurableFile::setLogged(bool on) { logged = on; }
 
 const char* DurableFile::describe(Failure failure) {
@@ -217,6 +285,7 @@ const char* DurableFile::describe(Failure failure) {
     case Failure::SYNC_FOLDER: return "cannot sync the folder";
     case Failure::MOVE_ASIDE: return "cannot be moved aside";
     case Failure::TOO_MANY_ASIDE: return "has too many moved aside already";
+    case Failure::LOCK: return "cannot lock the file";
     }
     return "failed";
 }

@@ -11,6 +11,11 @@ namespace tq::platform {
 // either the old or the new content. Reading is bounded, and a pipe put in
 // the file's place cannot block it. A damaged file can be moved aside as
 // "<name>.broken" (then "<name>.broken-2" and on), never over an earlier one.
+// Processes sharing the file take turns through lock(), an advisory lock on
+// "<name>.lock" held until unlock() or the object's end.
+//
+// In the browser the folder cannot be synced and only this page writes the
+// file: each replacement is handed to the page to keep (IndexedDB) instead.
 //
 // Operations return 0, or -1 with the reason in getFailure() and getError();
 // failures are logged unless the owner reports them in words of its own
@@ -31,16 +36,24 @@ public:
         SYNC_FOLDER,
         MOVE_ASIDE,     // the rename failed
         TOO_MANY_ASIDE, // every name for a moved-aside file is taken
+        LOCK,           // the lock file cannot be created or locked
     };
     static constexpr int MAX_ASIDE = 100;
 
     explicit DurableFile(std::string path);
+    ~DurableFile();
+    DurableFile(const DurableFile&) = delete;
+    DurableFile& operator=(const DurableFile&) = delete;
 
     // Reads the whole file into `content` when it has at most `maxBytes`.
     int read(std::string& content, std::size_t maxBytes);
     // Replaces the file with `content`, creating missing folders (private to
-    // the user) first.
+    // the user) first. Once the new file is in place the replacement counts as
+    // done: a folder that then cannot be synced is left in getSyncError().
     int replace(const std::string& content);
+    // Waits for the lock on "<name>.lock", creating missing folders first.
+    int lock();
+    void unlock();
     // Renames the file to the first free "<name>.broken" name, given in `aside`.
     int moveAside(std::string& aside);
     // Deletes temporary files left by processes that died while replacing
@@ -51,6 +64,8 @@ public:
     Failure getFailure() const;
     // The errno value of the last failure, 0 where none applies.
     int getError() const;
+    // Why the folder of the last replacement could not be synced; 0 when it was.
+    int getSyncError() const;
     void setLogged(bool logged);
 
     // What went wrong, in a few lowercase words: "cannot sync the folder".
@@ -66,6 +81,8 @@ private:
     std::string path;
     Failure failure;
     int error;
+    int syncError;
+    int lockFd;
     bool logged;
 };
 

@@ -351,26 +351,50 @@ Module['tq'] = (function () {
   // Records ----------------------------------------------------------------
 
   var syncing = false;
+  var again = false;
+  var storageTold = false;
   tq.persisted = 0;
+  // Said once on the page: the game cannot know that its saved file stays
+  // in this page only.
+  function storageFailed(what, err) {
+    if (!storageTold) {
+      console.warn('Tesselink: ' + what + ': ' + err);
+      storageTold = true;
+      var el = document.getElementById('tq-message');
+      if (el) {
+        el.dataset.kept = 1; // not cleared by the loading status
+      }
+      message('Records are kept until the page closes: the browser\'s storage failed.');
+    }
+  }
   function persist() {
-    if (typeof IDBFS === 'undefined' || syncing) {
+    if (typeof IDBFS === 'undefined') {
+      return;
+    }
+    if (syncing) {
+      // A save made while the last one is copied goes right after it.
+      again = true;
       return;
     }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) {
-        console.warn('Tesselink: records could not be saved: ' + err);
+        storageFailed('records could not be saved', err);
       } else {
         tq.persisted++;
+      }
+      if (again) {
+        again = false;
+        persist();
       }
     });
   }
   tq.persist = persist;
 
   // Records live under the user's data folder; IndexedDB keeps them across
-  // reloads. Read before main() starts, written back every second, on
-  // leaving the page and when the game ends.
+  // reloads. Read before main() starts, written back after every save the
+  // game makes, every second, on leaving the page and when the game ends.
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     if (typeof IDBFS === 'undefined') {
@@ -381,7 +405,7 @@ Module['tq'] = (function () {
     addRunDependency('tq-records');
     FS.syncfs(true, function (err) {
       if (err) {
-        console.warn('Tesselink: saved records could not be read: ' + err);
+        storageFailed('saved records could not be read', err);
       }
       removeRunDependency('tq-records');
       setInterval(persist, 1000);

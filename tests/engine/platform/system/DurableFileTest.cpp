@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -244,6 +246,39 @@ TEST_F(DurableFileTest, MovingAsideNeverOverwritesAnEarlierBrokenFile) {
     EXPECT_EQ(file.moveAside(aside), -1);
     EXPECT_EQ(file.getFailure(), Failure::MOVE_ASIDE);
     EXPECT_EQ(file.getError(), ENOENT);
+}
+
+// Holders of the lock take turns, across processes; the lock goes with the
+// holder, however it ends.
+TEST_F(DurableFileTest, LockIsHeldByOneHolderAtATime) {
+    // Whether another process could take the lock now, without waiting.
+    auto othersCanLock = [&]() {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = open((path.string() + ".lock").c_str(), O_RDWR);
+            _exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    {
+        DurableFile file(path.string());
+        ASSERT_EQ(file.lock(), 0) << "the folders are made for the lock file";
+        EXPECT_EQ(file.lock(), 0) << "taken twice by its holder";
+        EXPECT_FALSE(othersCanLock());
+        file.unlock();
+        EXPECT_TRUE(othersCanLock());
+        ASSERT_EQ(file.lock(), 0);
+        EXPECT_FALSE(othersCanLock());
+    }
+    EXPECT_TRUE(othersCanLock()) << "released when the file object ends";
+
+    writeText(workDir / "in-the-way", "a file, not a folder");
+    DurableFile blocked((workDir / "in-the-way" / "state.txt").string());
+    blocked.setLogged(false);
+    EXPECT_EQ(blocked.lock(), -1);
+    EXPECT_EQ(blocked.getFailure(), Failure::CREATE_FOLDER);
 }
 
 TEST_F(DurableFileTest, StaleTemporariesOfDeadProcessesAreRemoved) {
