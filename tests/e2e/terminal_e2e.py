@@ -4,7 +4,8 @@ through pyte, a terminal emulator library.
 
     terminal_e2e.py RUN_DIR CASE
 
-CASE is one of: play (80 x 24), small (60 x 20), large (100 x 30),
+CASE is one of: play (80 x 24), small (60 x 20), small_quit (Q and Escape
+under the notice), large (100 x 30),
 interrupt (Ctrl-C), sigterm, kitty (a terminal that speaks the kitty keyboard
 protocol). The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
@@ -27,6 +28,9 @@ import pyte
 TERM = "xterm-256color"
 TITLE = "Press P to play"
 SHORE_ROW = 22
+# At 60 columns the notice takes two lines.
+SMALL_NOTICE = ("Terminal too small: needs 78 x 24, has 60 x 20. Enlarge it,\n"
+                "or press Q to quit.")
 
 
 class Screen(pyte.Screen):
@@ -238,7 +242,7 @@ def case_small(run_dir):
     try:
         notice = "Terminal too small: needs 78 x 24, has 60 x 20"
         game.wait_for("the notice", lambda: game.row(0).startswith(notice))
-        check(game.text().strip() == notice, "more than the notice on screen:\n" + game.text())
+        check(game.text().strip() == SMALL_NOTICE, "not just the notice on screen:\n" + game.text())
         # The game holds under the notice: a key typed now starts nothing.
         game.type(b"p")
         game.pump(1.0)
@@ -258,6 +262,31 @@ def case_small(run_dir):
         check("DisplayManager: Running in the terminal." in messages, "no log line naming the terminal")
         check("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed." in messages,
               "the small terminal was not logged")
+    finally:
+        game.close()
+
+
+def case_small_quit(run_dir):
+    """Under the notice, the quit key still quits (Escape leaves play too)."""
+    game = Game(run_dir, 60, 20, args=("--terminal",))
+    try:
+        game.wait_for("the notice", lambda: game.text().strip() == SMALL_NOTICE)
+        game.set_size(80, 24)
+        game.wait_for("the title", lambda: TITLE in game.text())
+        game.type(b"p")
+        game.wait_for("play to start", lambda: game.logged("Made a fish!"))
+        game.set_size(60, 20)
+        game.wait_for("the notice again", lambda: game.text().strip() == SMALL_NOTICE)
+        # Escape leaves play for the title, unseen under the notice.
+        game.type(b"\x1b")
+        game.pump(0.5)
+        game.set_size(80, 24)
+        game.wait_for("the title after Escape", lambda: TITLE in game.text())
+        game.set_size(60, 20)
+        game.wait_for("the notice once more", lambda: game.text().strip() == SMALL_NOTICE)
+        before = len(game.sent)
+        game.type(b"q")
+        game.check_clean_end(before)
     finally:
         game.close()
 
@@ -342,6 +371,7 @@ def case_kitty(run_dir):
 CASES = {
     "play": case_play,
     "small": case_small,
+    "small_quit": case_small_quit,
     "large": case_large,
     "interrupt": case_interrupt,
     "sigterm": case_sigterm,
