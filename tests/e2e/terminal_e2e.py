@@ -5,9 +5,9 @@ through pyte, a terminal emulator library.
     terminal_e2e.py RUN_DIR CASE
 
 CASE is one of: play (80 x 24), small (60 x 20), small_quit (Q and Escape
-under the notice), large (100 x 30),
-interrupt (Ctrl-C), sigterm, kitty (a terminal that speaks the kitty keyboard
-protocol). The game runs in a private copy of RUN_DIR; the exit status is 0
+under the notice), large (100 x 30), interrupt (Ctrl-C), sigterm, kitty (a
+terminal that speaks the kitty keyboard protocol), kitty_quits (forty quits
+there, nothing left for the shell). The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
 """
 
@@ -368,6 +368,44 @@ def case_kitty(run_dir):
         game.close()
 
 
+def unread_for_shell(game):
+    """What the game left in the terminal's input, for the shell to read."""
+    left = b""
+    while select.select([game.slave], [], [], 0.05)[0]:
+        data = os.read(game.slave, 4096)
+        if not data:
+            break
+        left += data
+    return left
+
+
+def case_kitty_quits(run_dir):
+    """Twenty quits by Q and twenty by Ctrl-C, in a terminal that speaks the
+    kitty keyboard protocol and sends the releases as kitty does: at once, or
+    only after the game popped the flags. Nothing is left for the shell."""
+    quits = [(b"\x1b[113u", b"\x1b[113;1:3u", "Q")] * 20 + \
+            [(b"\x1b[57442;5u\x1b[99;5u", b"\x1b[57442;5:3u\x1b[99;1:3u", "Ctrl-C")] * 20
+    for index, (press, release, name) in enumerate(quits):
+        late = index % 2 == 1
+        game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+        try:
+            game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
+            game.type(b"\x1b[?0u\x1b[?62;22c")
+            game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
+            game.wait_for("the title", lambda: TITLE in game.text())
+            before = len(game.sent)
+            game.type(press if late else press + release)
+            # The terminal takes the pop in, then answers the query after it.
+            game.wait_for("the flags popped", lambda: b"\x1b[<u\x1b[c" in game.sent[before:])
+            game.type((release if late else b"") + b"\x1b[?62;22c")
+            game.check_clean_end(before)
+            left = unread_for_shell(game)
+            check(left == b"", "quit %d by %s%s left %r for the shell"
+                  % (index + 1, name, " (released late)" if late else "", left))
+        finally:
+            game.close()
+
+
 CASES = {
     "play": case_play,
     "small": case_small,
@@ -376,6 +414,7 @@ CASES = {
     "interrupt": case_interrupt,
     "sigterm": case_sigterm,
     "kitty": case_kitty,
+    "kitty_quits": case_kitty_quits,
 }
 
 
