@@ -47,7 +47,10 @@ namespace tq::platform {
 //
 // While the backend is open nothing else may write to the terminal: standard
 // error, when it is the terminal too, goes to /dev/null until close. The
-// terminal is given back on close, on destruction, and on a crash signal.
+// terminal is given back on close, on destruction, on a crash or any other
+// signal that ends the process, and while a SIGTSTP holds it stopped (see
+// CrashGuard). Leaving the keyboard protocol, the releases still to come
+// are read first, so that none reaches the shell.
 class TerminalBackend : public DisplayBackend {
 public:
     // A grid of `columns` x `rows` cells, read from and written to the
