@@ -7,7 +7,8 @@ through pyte, a terminal emulator library.
 CASE is one of: play (80 x 24), small (60 x 20), small_quit (Q and Escape
 under the notice), large (100 x 30), interrupt (Ctrl-C), sigterm, kitty (a
 terminal that speaks the kitty keyboard protocol), kitty_quits (forty quits
-there, nothing left for the shell). The game runs in a private copy of RUN_DIR; the exit status is 0
+there, nothing left for the shell), signals (each that ends the game by
+default). The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
 """
 
@@ -406,6 +407,40 @@ def case_kitty_quits(run_dir):
             game.close()
 
 
+MODES = ((b"\x1b[?1049h", b"\x1b[?1049l", "the alternate screen"),
+         (b"\x1b[?1003h", b"\x1b[?1003l", "any-motion mouse reporting"),
+         (b"\x1b[?1006h", b"\x1b[?1006l", "SGR mouse reports"),
+         (b"\x1b[?1004h", b"\x1b[?1004l", "focus reports"),
+         (b"\x1b[>27u", b"\x1b[<u", "the keyboard protocol's flags"),
+         (b"\x1b[?25l", b"\x1b[?25h", "the hidden cursor"))
+
+
+def case_signals(run_dir):
+    """Each signal that ends the game by default gives the terminal back
+    first, every mode switched off, and still ends it: the exit status says
+    which signal."""
+    for number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGUSR1,
+                   signal.SIGUSR2, signal.SIGALRM):
+        name = signal.Signals(number).name
+        game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+        try:
+            game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
+            game.type(b"\x1b[?0u\x1b[?62;22c")
+            game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
+            game.wait_for("the title", lambda: TITLE in game.text())
+            game.process.send_signal(number)
+            status = game.finish()
+            check(status == -number, "%s: exit status %s" % (name, status))
+            sent = bytes(game.sent)
+            for on, off, what in MODES:
+                check(on not in sent or sent.rfind(off) > sent.rfind(on),
+                      "%s left %s on" % (name, what))
+            check(termios.tcgetattr(game.slave) == game.modes,
+                  "%s: the terminal modes were not restored" % name)
+        finally:
+            game.close()
+
+
 CASES = {
     "play": case_play,
     "small": case_small,
@@ -415,6 +450,7 @@ CASES = {
     "sigterm": case_sigterm,
     "kitty": case_kitty,
     "kitty_quits": case_kitty_quits,
+    "signals": case_signals,
 }
 
 
