@@ -147,14 +147,27 @@ bool GameManager::isHolding() const {
 }
 
 void GameManager::holdFrame() {
-    // Read, so that the terminal follows its size and a stop still stops;
-    // nothing reaches the game. Releases are dropped too: no key stays down.
+    // Read, so that the terminal follows its size and a stop still stops.
+    // Only Q and Escape reach the game, the keys that leave it, so that a
+    // player who cannot enlarge the terminal can still quit; with a recorder
+    // or a replay only Q, which ends the game and so cannot make it differ
+    // from its recording. Other releases are dropped: no key stays down.
     platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
     platform::InputEvent polled;
+    using Kind = platform::InputEvent::Kind;
     while (backend->pollInput(polled)) {
-        if (polled.kind == platform::InputEvent::Kind::STOP_REQUESTED && !gameOver) {
+        if (polled.kind == Kind::STOP_REQUESTED && !gameOver) {
             LogManager::getInstance().writeLog("InputManager: Stop requested, ending the game.");
             setGameOver();
+        }
+        const bool leaving = polled.key == KeyboardKey::Q ||
+                             (polled.key == KeyboardKey::ESCAPE && frameTap == nullptr);
+        if ((polled.kind == Kind::KEY_PRESSED || polled.kind == Kind::KEY_RELEASED) && leaving) {
+            EventKeyboard keyboard;
+            keyboard.setKey(polled.key);
+            keyboard.setKeyboardAction(polled.kind == Kind::KEY_PRESSED ? KeyboardAction::PRESSED
+                                                                        : KeyboardAction::RELEASED);
+            InputManager::deliver(&keyboard);
         }
     }
     InputManager::getInstance().releaseAllKeys();
@@ -211,6 +224,8 @@ void GameManager::run() {
     // A page must not be held in a loop: the browser calls the frames.
     platform::web::runFrames(frameTime);
 #endif
+    // A stop must be honoured even by a frame that never ends.
+    platform::watchStopDeadline();
     do {
         runFrame();
         const int elapsed = frameClock.elapsed();
@@ -221,6 +236,7 @@ void GameManager::run() {
             platform::sleepMilliseconds(sleepTimeFor(frameTime, elapsed));
         }
     } while (!gameOver);
+    platform::unwatchStopDeadline();
 }
 
 void GameManager::setFrameTap(FrameTap* tap) { frameTap = tap; }

@@ -25,7 +25,9 @@ public:
     void shutDown() override;
 
     // Runs frames, each followed by the sleep that fills the frame time,
-    // until the game is over.
+    // until the game is over. A stop signal that a frame in progress keeps
+    // from ending the game within a second ends the process (see
+    // platform::watchStopDeadline).
     void run();
 
     // One frame without the sleep: step events, input, world update, drawing
@@ -55,8 +57,9 @@ public:
 
     // True while the display cannot show the game (a terminal smaller than
     // the grid). Frames then hold as if paused, input is read and dropped
-    // (a stop request still ends the game) and nothing is drawn but the
-    // display's own notice.
+    // but for Q and Escape, which reach the game so that it can still be
+    // quit (with a recorder or a replay, Q only); a stop request still ends
+    // the game, and nothing is drawn but the display's own notice.
     bool isHolding() const;
 
     void setGameOver(bool over = true);

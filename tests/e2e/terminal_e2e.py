@@ -4,9 +4,11 @@ through pyte, a terminal emulator library.
 
     terminal_e2e.py RUN_DIR CASE
 
-CASE is one of: play (80 x 24), small (60 x 20), large (100 x 30),
-interrupt (Ctrl-C), sigterm, kitty (a terminal that speaks the kitty keyboard
-protocol). The game runs in a private copy of RUN_DIR; the exit status is 0
+CASE is one of: play (80 x 24), small (60 x 20), small_quit (Q and Escape
+under the notice), large (100 x 30), interrupt (Ctrl-C), sigterm, kitty (a
+terminal that speaks the kitty keyboard protocol), kitty_quits (forty quits
+there, nothing left for the shell), signals (each that ends the game by
+default). The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
 """
 
@@ -27,6 +29,9 @@ import pyte
 TERM = "xterm-256color"
 TITLE = "Press P to play"
 SHORE_ROW = 22
+# At 60 columns the notice takes two lines.
+SMALL_NOTICE = ("Terminal too small: needs 78 x 24, has 60 x 20. Enlarge it,\n"
+                "or press Q to quit.")
 
 
 class Screen(pyte.Screen):
@@ -238,7 +243,7 @@ def case_small(run_dir):
     try:
         notice = "Terminal too small: needs 78 x 24, has 60 x 20"
         game.wait_for("the notice", lambda: game.row(0).startswith(notice))
-        check(game.text().strip() == notice, "more than the notice on screen:\n" + game.text())
+        check(game.text().strip() == SMALL_NOTICE, "not just the notice on screen:\n" + game.text())
         # The game holds under the notice: a key typed now starts nothing.
         game.type(b"p")
         game.pump(1.0)
@@ -258,6 +263,31 @@ def case_small(run_dir):
         check("DisplayManager: Running in the terminal." in messages, "no log line naming the terminal")
         check("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed." in messages,
               "the small terminal was not logged")
+    finally:
+        game.close()
+
+
+def case_small_quit(run_dir):
+    """Under the notice, the quit key still quits (Escape leaves play too)."""
+    game = Game(run_dir, 60, 20, args=("--terminal",))
+    try:
+        game.wait_for("the notice", lambda: game.text().strip() == SMALL_NOTICE)
+        game.set_size(80, 24)
+        game.wait_for("the title", lambda: TITLE in game.text())
+        game.type(b"p")
+        game.wait_for("play to start", lambda: game.logged("Made a fish!"))
+        game.set_size(60, 20)
+        game.wait_for("the notice again", lambda: game.text().strip() == SMALL_NOTICE)
+        # Escape leaves play for the title, unseen under the notice.
+        game.type(b"\x1b")
+        game.pump(0.5)
+        game.set_size(80, 24)
+        game.wait_for("the title after Escape", lambda: TITLE in game.text())
+        game.set_size(60, 20)
+        game.wait_for("the notice once more", lambda: game.text().strip() == SMALL_NOTICE)
+        before = len(game.sent)
+        game.type(b"q")
+        game.check_clean_end(before)
     finally:
         game.close()
 
@@ -339,13 +369,88 @@ def case_kitty(run_dir):
         game.close()
 
 
+def unread_for_shell(game):
+    """What the game left in the terminal's input, for the shell to read."""
+    left = b""
+    while select.select([game.slave], [], [], 0.05)[0]:
+        data = os.read(game.slave, 4096)
+        if not data:
+            break
+        left += data
+    return left
+
+
+def case_kitty_quits(run_dir):
+    """Twenty quits by Q and twenty by Ctrl-C, in a terminal that speaks the
+    kitty keyboard protocol and sends the releases as kitty does: at once, or
+    only after the game popped the flags. Nothing is left for the shell."""
+    quits = [(b"\x1b[113u", b"\x1b[113;1:3u", "Q")] * 20 + \
+            [(b"\x1b[57442;5u\x1b[99;5u", b"\x1b[57442;5:3u\x1b[99;1:3u", "Ctrl-C")] * 20
+    for index, (press, release, name) in enumerate(quits):
+        late = index % 2 == 1
+        game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+        try:
+            game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
+            game.type(b"\x1b[?0u\x1b[?62;22c")
+            game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
+            game.wait_for("the title", lambda: TITLE in game.text())
+            before = len(game.sent)
+            game.type(press if late else press + release)
+            # The terminal takes the pop in, then answers the query after it.
+            game.wait_for("the flags popped", lambda: b"\x1b[<u\x1b[c" in game.sent[before:])
+            game.type((release if late else b"") + b"\x1b[?62;22c")
+            game.check_clean_end(before)
+            left = unread_for_shell(game)
+            check(left == b"", "quit %d by %s%s left %r for the shell"
+                  % (index + 1, name, " (released late)" if late else "", left))
+        finally:
+            game.close()
+
+
+MODES = ((b"\x1b[?1049h", b"\x1b[?1049l", "the alternate screen"),
+         (b"\x1b[?1003h", b"\x1b[?1003l", "any-motion mouse reporting"),
+         (b"\x1b[?1006h", b"\x1b[?1006l", "SGR mouse reports"),
+         (b"\x1b[?1004h", b"\x1b[?1004l", "focus reports"),
+         (b"\x1b[>27u", b"\x1b[<u", "the keyboard protocol's flags"),
+         (b"\x1b[?25l", b"\x1b[?25h", "the hidden cursor"))
+
+
+def case_signals(run_dir):
+    """Each signal that ends the game by default gives the terminal back
+    first, every mode switched off, and still ends it: the exit status says
+    which signal."""
+    for number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGUSR1,
+                   signal.SIGUSR2, signal.SIGALRM):
+        name = signal.Signals(number).name
+        game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
+        try:
+            game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
+            game.type(b"\x1b[?0u\x1b[?62;22c")
+            game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
+            game.wait_for("the title", lambda: TITLE in game.text())
+            game.process.send_signal(number)
+            status = game.finish()
+            check(status == -number, "%s: exit status %s" % (name, status))
+            sent = bytes(game.sent)
+            for on, off, what in MODES:
+                check(on not in sent or sent.rfind(off) > sent.rfind(on),
+                      "%s left %s on" % (name, what))
+            check(termios.tcgetattr(game.slave) == game.modes,
+                  "%s: the terminal modes were not restored" % name)
+        finally:
+            game.close()
+
+
 CASES = {
     "play": case_play,
     "small": case_small,
+    "small_quit": case_small_quit,
     "large": case_large,
     "interrupt": case_interrupt,
     "sigterm": case_sigterm,
     "kitty": case_kitty,
+    "kitty_quits": case_kitty_quits,
+    "signals": case_signals,
 }
 
 

@@ -27,4 +27,19 @@ void claimStopSignals(void (*beforeDying)());
 void unclaimStopSignals();
 int takeClaimedStopSignal();
 
+// A stop must end the game even when a frame never ends. While the game
+// loop watches (watchStopDeadline .. unwatchStopDeadline), a stop asked for
+// that the loop has not honoured STOP_GRACE_MS later ends the process at
+// once: the claimant's `beforeDying` gives the terminal back, and the exit
+// status is STOPPED_STATUS, as for a game that stopped in order. Outside
+// that, nothing changes.
+inline constexpr int STOP_GRACE_MS = 1000;
+inline constexpr int STOPPED_STATUS = 0;
+void watchStopDeadline();
+void unwatchStopDeadline();
+// A stop asked for: SIGINT and SIGTERM ask themselves; a terminal asks for
+// Ctrl-C it reads while a frame is running long. Async-signal-safe, and
+// callable from any thread.
+void requestStop();
+
 } // namespace tq::platform

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <curses.h>
@@ -33,6 +35,39 @@ constexpr const char* MOUSE_ON = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l";
 // More than a frame's input from any real terminal.
 constexpr std::size_t READ_LIMIT = 1 << 16;
+// How long leaving the keyboard protocol may wait for the releases of keys
+// held, and for the terminal to take the pop in.
+constexpr int RELEASE_WAIT_MS = 120;
+constexpr int POP_WAIT_MS = 150;
+// A game that has not read its input for this long is inside a long frame.
+constexpr long long STUCK_MS = 250;
+
+long long nowMilliseconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Sleeps up to `milliseconds`, or until the descriptor has something.
+void waitOn(int fd, int milliseconds) {
+    struct pollfd ready = {fd, POLLIN, 0};
+    ::poll(&ready, 1, milliseconds);
+}
+
+// Whether the bytes hold a whole answer to a device-attributes query.
+bool hasAttributesAnswer(const std::string& bytes) {
+    for (std::size_t at = bytes.find("\x1b[?"); at != std::string::npos;
+         at = bytes.find("\x1b[?", at + 1)) {
+        std::size_t i = at + 3;
+        while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
+            ++i;
+        }
+        if (i < bytes.size() && bytes[i] == 'c') {
+            return true;
+        }
+    }
+    return false;
+}
 
 void writeAll(int fd, const char* text) {
     DurableFile::writeAll(fd, text, std::char_traits<char>::length(text));
@@ -60,7 +95,8 @@ TerminalBackend::TerminalBackend(int columns, int rows, int in, int out)
       originColumn(0), originRow(0), opened(false), colours(false), polling(false),
       inputGone(false), repaintAll(true), depth(TerminalColours::Depth::EIGHT), paletteSize(8),
       nextPair(9), pairLimit(9), pairsRanOut(false), syncOutput(false), syncAsked(false),
-      keyboardAsked(false), keyboardOn(false), keyRepeat(false) {}
+      keyboardAsked(false), keyboardOn(false), keyRepeat(false), lastPoll(0),
+      protocolOn(false), watchWake{-1, -1} {}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -136,6 +172,8 @@ int TerminalBackend::open() {
     leaveok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     curs_set(0);
+    // Put back after a stop, with the screen and mouse below.
+    CrashGuard::saveGameModes();
     colours = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
     depth = TerminalColours::Depth::EIGHT;
     paletteSize = 8;
@@ -166,6 +204,8 @@ int TerminalBackend::open() {
     resetSequence =
         std::string(MOUSE_OFF) + capability("sgr0") + capability("cnorm") + capability("rmcup");
     CrashGuard::setResetSequence(resetSequence);
+    resumeSequence = capability("smcup") + capability("civis") + MOUSE_ON;
+    CrashGuard::setResumeSequence(resumeSequence);
     opened = true;
     // The terminal's old contents are unknown: the first frame is all new.
     repaintAll = true;
@@ -186,6 +226,7 @@ int TerminalBackend::open() {
     // question ignores it and answers the second.
     writeAll(outputFd, KEYBOARD_QUERY);
     keyboardAsked = true;
+    startInputWatch();
     log.writeLog("TerminalBackend: Terminal '%s' of %d x %d.", type, terminalColumns, terminalRows);
     return 0;
 }
@@ -195,11 +236,24 @@ void TerminalBackend::close() {
         return;
     }
     opened = false;
+    stopInputWatch();
     // Whatever ncurses still holds goes out before the mouse is switched off.
     fflush(output);
     if (keyboardOn) {
-        writeAll(outputFd, KEYBOARD_POP);
+        // Every report the protocol sent is read here, not by the shell:
+        // the release of the key that quit, sent a moment later, above all.
+        CrashGuard::setKeyboard(nullptr);
+        if (!inputGone) {
+            awaitReleases(inputFd, heldKeys, RELEASE_WAIT_MS);
+            popKeyboard(inputFd, outputFd, POP_WAIT_MS);
+        } else {
+            writeAll(outputFd, KEYBOARD_POP);
+        }
+    } else if (keyboardAsked && !inputGone && !hasAttributesAnswer(unread)) {
+        // The answer to the query is still on its way.
+        awaitAttributes(inputFd, POP_WAIT_MS);
     }
+    heldKeys.clear();
     writeAll(outputFd, MOUSE_OFF);
     release();
     unread.clear();
@@ -211,6 +265,80 @@ void TerminalBackend::close() {
     syncAsked = false;
     keyboardAsked = false;
     keyboardOn = false;
+    protocolOn = false;
+    stash.clear();
+}
+
+void TerminalBackend::startInputWatch() {
+    if (::pipe(watchWake) != 0) {
+        watchWake[0] = watchWake[1] = -1;
+        return;
+    }
+    fcntl(watchWake[0], F_SETFD, FD_CLOEXEC);
+    fcntl(watchWake[1], F_SETFD, FD_CLOEXEC);
+    lastPoll = nowMilliseconds();
+    // Signals are handled on the game's thread only.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    inputWatch = std::thread(&TerminalBackend::watchInput, this);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void TerminalBackend::stopInputWatch() {
+    if (inputWatch.joinable()) {
+        const char quit = 'q';
+        while (::write(watchWake[1], &quit, 1) < 0 && errno == EINTR) {
+        }
+        inputWatch.join();
+    }
+    for (int& fd : watchWake) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+}
+
+void TerminalBackend::watchInput() {
+    for (;;) {
+        struct pollfd ready[2] = {{watchWake[0], POLLIN, 0}, {inputFd, POLLIN, 0}};
+        const int n = ::poll(ready, 2, 100);
+        if (n > 0 && ready[0].revents != 0) {
+            return;
+        }
+        if (n <= 0) {
+            continue;
+        }
+        // The game reads its input itself unless it is stuck in a frame; a
+        // closed terminal is its to find.
+        if (!(ready[1].revents & POLLIN) || nowMilliseconds() - lastPoll < STUCK_MS) {
+            waitOn(watchWake[0], 50);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(inputLock);
+        struct pollfd input = {inputFd, POLLIN, 0};
+        if (stash.size() >= READ_LIMIT || ::poll(&input, 1, 0) != 1 || !(input.revents & POLLIN)) {
+            waitOn(watchWake[0], 100);
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(inputFd, buffer, sizeof buffer);
+        if (got <= 0) {
+            waitOn(watchWake[0], 100);
+            continue;
+        }
+        stash.append(buffer, static_cast<std::size_t>(got));
+        heldKeys.follow(buffer, static_cast<std::size_t>(got));
+        std::vector<TerminalInput> found;
+        decodeTerminalInput(stash.data(), stash.size(), false, found, protocolOn);
+        for (const TerminalInput& in : found) {
+            if (in.kind == TerminalInput::Kind::INTERRUPT) {
+                requestStop();
+            }
+        }
+    }
 }
 
 void TerminalBackend::release() {
@@ -253,7 +381,43 @@ char TerminalBackend::printableGlyph(char ch) { return ch >= 0x20 && ch < 0x7f ?
 std::string TerminalBackend::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
     return "Terminal too small: needs " + std::to_string(neededColumns) + " x " +
            std::to_string(neededRows) + ", has " + std::to_string(columns) + " x " +
-           std::to_string(rows);
+           std::to_string(rows) + ". Enlarge it, or press Q to quit.";
+}
+
+std::vector<std::string> TerminalBackend::wrapNotice(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    if (width <= 0) {
+        return lines;
+    }
+    const std::size_t room = static_cast<std::size_t>(width);
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > room) {
+            lines.push_back(line);
+            line.clear();
+        }
+        // A word longer than the line is cut across lines.
+        while (word.size() > room) {
+            if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+            lines.push_back(word.substr(0, room));
+            word.erase(0, room);
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 bool TerminalBackend::isTooSmall() const {
@@ -304,6 +468,19 @@ void TerminalBackend::followSize() {
         log.writeLog("TerminalBackend: Terminal of %d x %d is large enough again.", terminalColumns,
                      terminalRows);
     }
+}
+
+void TerminalBackend::followContinue() {
+    if (!CrashGuard::takeContinued()) {
+        return;
+    }
+    // Stopped and continued: the terminal showed the shell meanwhile, and
+    // may have changed size.
+    followSize();
+    clearok(curscr, TRUE);
+    touchwin(stdscr);
+    repaintAll = true;
+    LogManager::getInstance().writeLog("TerminalBackend: Continued; drawing the terminal again.");
 }
 
 TerminalColours::Depth TerminalBackend::getColourDepth() const { return depth; }
@@ -378,15 +555,19 @@ void TerminalBackend::present() {
     if (!opened) {
         return;
     }
+    followContinue();
     if (ResizeSignal::takeResize()) {
         followSize();
     }
     if (isTooSmall()) {
         werase(stdscr);
         const std::string notice = sizeNotice(gridColumns, gridRows, terminalColumns, terminalRows);
-        const int room = std::max(0, COLS);
+        const std::vector<std::string> lines = wrapNotice(notice, COLS);
         wattrset(stdscr, A_BOLD | (colours ? COLOR_PAIR(pairFor(WHITE)) : 0));
-        mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::min(room, static_cast<int>(notice.size())));
+        for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i) {
+            mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(),
+                       static_cast<int>(lines[i].size()));
+        }
         wattrset(stdscr, A_NORMAL);
         exactDrawn.assign(exactDrawn.size(), ExactCell());
     }
@@ -492,7 +673,11 @@ void TerminalBackend::setKeyRepeat(bool enabled) { keyRepeat = enabled; }
 bool TerminalBackend::hasKeyboardProtocol() const { return keyboardOn; }
 
 bool TerminalBackend::readAvailable() {
-    bool any = false;
+    std::lock_guard<std::mutex> lock(inputLock);
+    // What the watch read while the frame ran comes first.
+    bool any = !stash.empty();
+    unread += stash;
+    stash.clear();
     char buffer[4096];
     std::size_t total = 0;
     while (!inputGone && total < READ_LIMIT) {
@@ -517,6 +702,7 @@ bool TerminalBackend::readAvailable() {
             break;
         }
         unread.append(buffer, static_cast<std::size_t>(got));
+        heldKeys.follow(buffer, static_cast<std::size_t>(got));
         total += static_cast<std::size_t>(got);
         any = true;
     }
@@ -581,6 +767,8 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
 }
 
 void TerminalBackend::gatherInput() {
+    lastPoll = nowMilliseconds();
+    followContinue();
     // Input is polled before a frame is drawn: the new size applies at once.
     if (ResizeSignal::takeResize()) {
         followSize();
@@ -617,8 +805,11 @@ void TerminalBackend::gatherInput() {
         if (reply == KeyboardReply::SUPPORTED) {
             writeAll(outputFd, KEYBOARD_PUSH);
             keyboardOn = true;
-            // A crash pops the flags too, before the rest is given back.
-            CrashGuard::setResetSequence(std::string(KEYBOARD_POP) + resetSequence);
+            protocolOn = true;
+            // A crash or a stop pops the flags too, before the rest is given
+            // back; a continue pushes them again.
+            CrashGuard::setKeyboard(&heldKeys);
+            CrashGuard::setResumeSequence(resumeSequence + KEYBOARD_PUSH);
             LogManager::getInstance().writeLog(
                 "TerminalBackend: The terminal reports key presses and releases.");
         }

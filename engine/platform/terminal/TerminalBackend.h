@@ -1,13 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/TerminalColours.h"
 #include "engine/platform/terminal/TerminalInput.h"
 
@@ -22,10 +26,10 @@ namespace tq::platform {
 // terminal has true colour, else in the nearest of its 256 or 8 colours
 // (see TerminalColours); a frame of named colours on black is sent just as
 // before there were others. Each present sends only the cells that changed since the
-// last one. A terminal smaller than the grid shows a one-line notice naming
-// the size it needs instead, and the backend holds the game (isHolding) until
-// the grid fits again; a change of size is followed at the next present or
-// poll.
+// last one. A terminal smaller than the grid shows a notice naming the size
+// it needs and the quit key instead, and the backend holds the game
+// (isHolding) until the grid fits again; a change of size is followed at the
+// next present or poll.
 //
 // Input is read from the terminal directly and decoded by
 // decodeTerminalInput: keys with the characters they type, and the mouse
@@ -37,11 +41,16 @@ namespace tq::platform {
 // query (KeyboardProtocol.h) is asked for its press, repeat and release
 // reports instead: then held keys behave as in the window, one press, a real
 // release, and repeats only with key repeat on. Ctrl-C, and SIGTERM or SIGINT
-// when nothing else handles them, give STOP_REQUESTED.
+// when nothing else handles them, give STOP_REQUESTED; a Ctrl-C typed while
+// a frame runs long is seen at once too, and ends the game within a second
+// if the frame does not end (see watchStopDeadline).
 //
 // While the backend is open nothing else may write to the terminal: standard
 // error, when it is the terminal too, goes to /dev/null until close. The
-// terminal is given back on close, on destruction, and on a crash signal.
+// terminal is given back on close, on destruction, on a crash or any other
+// signal that ends the process, and while a SIGTSTP holds it stopped (see
+// CrashGuard). Leaving the keyboard protocol, the releases still to come
+// are read first, so that none reaches the shell.
 class TerminalBackend : public DisplayBackend {
 public:
     // A grid of `columns` x `rows` cells, read from and written to the
@@ -91,16 +100,26 @@ public:
     // What a terminal cell shows for a char: printable ASCII as it is,
     // anything else as '?'.
     static char printableGlyph(char ch);
-    // The line shown in a terminal too small for the grid.
+    // The notice shown in a terminal too small for the grid: the sizes, and
+    // how to go on or leave.
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);
+    // Text broken at spaces into lines of at most `width` characters.
+    static std::vector<std::string> wrapNotice(const std::string& text, int width);
 
 private:
     void followSize();
+    // After the process was stopped and continued: everything drawn again.
+    void followContinue();
     // Counts the cells that differ from the last frame's, and keeps these.
     void countChangedCells();
     void gatherInput();
     // Reads what the terminal has sent; true when anything came.
     bool readAvailable();
+    // While a frame runs long, reads the input in its place, so that a
+    // Ctrl-C typed then still stops the game in time (requestStop).
+    void watchInput();
+    void startInputWatch();
+    void stopInputWatch();
     void queueDecoded(const TerminalInput& input);
     // The colour pair for a cell that is not a named colour on black, made
     // on first use; a named pair when every pair is taken.
@@ -168,8 +187,20 @@ private:
     bool keyboardAsked;
     bool keyboardOn;
     bool keyRepeat;
-    // What a crash writes to give the terminal back.
+    // The keys down, as the keyboard protocol reports them.
+    HeldKeys heldKeys;
+    // The input watch: what it read and the game has not taken yet (both
+    // read under inputLock), when the game last polled, its wake-up pipe.
+    std::thread inputWatch;
+    std::mutex inputLock;
+    std::string stash;
+    std::atomic<long long> lastPoll;
+    std::atomic<bool> protocolOn;
+    int watchWake[2];
+    // What a crash writes to give the terminal back, and what a continue
+    // after a stop writes to take it again.
     std::string resetSequence;
+    std::string resumeSequence;
 };
 
 } // namespace tq::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -192,6 +193,74 @@ TEST(StopSignals, ASecondSignalEndsTheProcess) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGTERM);
         EXPECT_EQ(n, claimed ? 1 : 0);
+    }
+}
+
+// Spins in its third step event for 20 seconds, once it has said so.
+class Spinner : public Object {
+public:
+    explicit Spinner(int saying) : saying(saying) {}
+    int eventHandler(const Event* event) override {
+        if (event->getType() == STEP_EVENT && ++steps == 3) {
+            const char spinning = 's';
+            (void)!write(saying, &spinning, 1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        return 0;
+    }
+
+private:
+    int saying;
+    int steps = 0;
+};
+
+// A stop asked for during a frame that does not end still ends the game,
+// within about a second, with the status of a game that stopped.
+TEST_F(StopSignalTest, AStopEndsAGameWhoseFrameDoesNotEnd) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const std::filesystem::path dir = workDir / ("spin" + std::to_string(signal));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ends[0]);
+            std::filesystem::create_directories(dir);
+            std::filesystem::current_path(dir);
+            unsetenv("DISPLAY");
+            GameManager& game = GameManager::getInstance();
+            game.setGameOver(false);
+            game.startUp();
+            new Spinner(ends[1]);
+            game.run();
+            game.shutDown();
+            _exit(7);
+        }
+        close(ends[1]);
+        char said = 0;
+        ASSERT_EQ(read(ends[0], &said, 1), 1);
+        close(ends[0]);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            usleep(10000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the stop was not honoured";
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), platform::STOPPED_STATUS);
     }
 }
 

@@ -9,16 +9,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Events.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/system/StopSignals.h"
 #include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/SyncOutput.h"
 #include "engine/platform/terminal/TerminalBackend.h"
@@ -92,6 +95,7 @@ protected:
     // the child's wait status.
     struct Death {
         std::string afterDrawn;
+        std::string sent;
         int status = 0;
     };
     // `ready` runs once the terminal is open and may _exit to report a
@@ -121,6 +125,7 @@ protected:
         if (waitpid(child, &death.status, 0) != child) {
             ADD_FAILURE() << "waitpid failed";
         }
+        death.sent = sent;
         const std::size_t drawn = sent.find('@');
         if (drawn != std::string::npos) {
             death.afterDrawn = sent.substr(drawn);
@@ -158,6 +163,58 @@ protected:
 
     static bool contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
+    }
+
+    // The modes the bytes switched on and left on: a mode is off when its
+    // last switch is an "off".
+    static std::vector<std::string> modesLeftOn(const std::string& sent) {
+        struct Mode {
+            const char* name;
+            const char* on;
+            const char* off;
+        };
+        const Mode modes[] = {
+            {"alternate screen", "\x1b[?1049h", "\x1b[?1049l"},
+            {"any-motion mouse", "\x1b[?1003h", "\x1b[?1003l"},
+            {"SGR mouse", "\x1b[?1006h", "\x1b[?1006l"},
+            {"focus reports", "\x1b[?1004h", "\x1b[?1004l"},
+            {"keyboard flags", "\x1b[>27u", "\x1b[<u"},
+            {"hidden cursor", "\x1b[?25l", "\x1b[?25h"},
+        };
+        std::vector<std::string> left;
+        for (const Mode& mode : modes) {
+            const std::size_t on = sent.rfind(mode.on);
+            const std::size_t off = sent.rfind(mode.off);
+            if (on != std::string::npos && (off == std::string::npos || off < on)) {
+                left.push_back(mode.name);
+            }
+        }
+        return left;
+    }
+
+    // What the game left unread for the shell.
+    std::string leftUnread() {
+        std::string left;
+        char buffer[256];
+        struct pollfd ready = {slave, POLLIN, 0};
+        while (::poll(&ready, 1, 50) == 1) {
+            const ssize_t n = read(slave, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            left.append(buffer, static_cast<std::size_t>(n));
+        }
+        return left;
+    }
+
+    // Opens with the keyboard protocol on, as kitty answers.
+    TerminalBackend& openWithKeyboardProtocol() {
+        TerminalBackend& terminal = open();
+        type("\x1b[?0u\x1b[?62;22c");
+        pollAll();
+        EXPECT_TRUE(terminal.hasKeyboardProtocol());
+        screen();
+        return terminal;
     }
 
     int master = -1;
@@ -779,6 +836,7 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsANoticeUntilItGrows) {
     EXPECT_TRUE(terminal.isTooSmall());
     EXPECT_TRUE(terminal.isHolding());
     EXPECT_TRUE(contains(sent, "Terminal too small: needs 78 x 24, has 60 x 20")) << sent;
+    EXPECT_TRUE(contains(sent, "press Q to quit.")) << "the notice does not say how to leave";
     EXPECT_FALSE(contains(sent, "X"));
     EXPECT_EQ(countLog("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed."),
               1);
@@ -791,6 +849,17 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsANoticeUntilItGrows) {
     EXPECT_FALSE(terminal.isHolding());
     EXPECT_TRUE(contains(sent, "X"));
     EXPECT_FALSE(contains(sent, "too small")) << sent;
+}
+
+TEST(SizeNoticeTest, WrapsAtSpacesWithinTheWidth) {
+    using Lines = std::vector<std::string>;
+    const std::string notice = TerminalBackend::sizeNotice(78, 24, 60, 20);
+    EXPECT_EQ(TerminalBackend::wrapNotice(notice, 60),
+              (Lines{"Terminal too small: needs 78 x 24, has 60 x 20. Enlarge it,",
+                     "or press Q to quit."}));
+    EXPECT_EQ(TerminalBackend::wrapNotice(notice, 200), Lines{notice});
+    EXPECT_EQ(TerminalBackend::wrapNotice("ab abcdefgh c", 4), (Lines{"ab", "abcd", "efgh", "c"}));
+    EXPECT_EQ(TerminalBackend::wrapNotice(notice, 0), Lines{});
 }
 
 TEST_F(TerminalBackendTest, CloseGivesTheTerminalBack) {
@@ -894,6 +963,245 @@ TEST_F(TerminalBackendTest, DyingPopsTheKeyboardProtocol) {
     const std::size_t popped = after.find(platform::KEYBOARD_POP);
     ASSERT_NE(popped, std::string::npos);
     EXPECT_LT(popped, after.find("\x1b[?1003l"));
+}
+
+// Leaving the keyboard protocol, everything it reported is read by the game,
+// even the release of the quitting key sent after the flags were popped, as
+// kitty does when the key comes up just then. Nothing is left for the shell.
+TEST_F(TerminalBackendTest, LeavingTheKeyboardProtocolLeavesNothingForTheShell) {
+    struct Case {
+        const char* name;
+        const char* quit;      // typed before the game leaves
+        bool stop;             // whether it asks for a stop (else a Q press)
+        const char* beforePop; // sent while the game waits to leave
+        const char* afterPop;  // sent after the pop, before the answer
+        bool answers;          // whether the terminal answers the query
+    };
+    const Case cases[] = {
+        {"Q let go at once", "\x1b[113u", false, "\x1b[113;1:3u", "", true},
+        {"Q let go after the pop", "\x1b[113u", false, "", "\x1b[113;1:3u", true},
+        {"Ctrl-C, C let go last", "\x1b[57442;5u\x1b[99;5u", true, "\x1b[57442;5:3u",
+         "\x1b[99;1:3u", true},
+        {"a terminal that never answers", "\x1b[113u", false, "", "\x1b[113;1:3u", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalBackend& terminal = openWithKeyboardProtocol();
+        type(c.quit);
+        bool asked = false;
+        for (const InputEvent& event : pollAll()) {
+            asked = asked || (c.stop ? event.kind == InputEvent::Kind::STOP_REQUESTED
+                                     : event.kind == InputEvent::Kind::KEY_PRESSED &&
+                                           event.key == KeyboardKey::Q);
+        }
+        EXPECT_TRUE(asked);
+        const auto start = std::chrono::steady_clock::now();
+        std::thread leaving([&terminal] { terminal.close(); });
+        // The fake terminal: a release on its way, then what it sends after
+        // it took the pop in, then its answer to the query after the pop.
+        usleep(20000);
+        ASSERT_EQ(write(master, c.beforePop, strlen(c.beforePop)),
+                  static_cast<ssize_t>(strlen(c.beforePop)));
+        std::string sent;
+        while (!contains(sent, "\x1b[<u") &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+            sent += screen(20);
+        }
+        ASSERT_TRUE(contains(sent, "\x1b[<u\x1b[c")) << "no pop followed by a query";
+        const std::string reply = std::string(c.afterPop) + (c.answers ? "\x1b[?62;22c" : "");
+        ASSERT_EQ(write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+        leaving.join();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 2.0) << "leaving waited too long";
+        sent += screen();
+        EXPECT_LT(sent.find("\x1b[<u"), sent.find("\x1b[?1003l"));
+        if (c.answers) {
+            EXPECT_EQ(leftUnread(), "");
+        }
+        // What the shell types once the game has gone stays the shell's.
+        type("ls\n");
+        EXPECT_EQ(leftUnread(), "ls\n");
+    }
+}
+
+TerminalBackend* signalled = nullptr;
+
+// Every signal that ends the process gives the terminal back first, every
+// mode the game switched on switched off and the terminal's modes put back,
+// and the exit status still tells what ended it. SIGINT and SIGTERM are a
+// stop asked for, ending the game in order.
+TEST_F(TerminalBackendTest, EverySignalGivesTheTerminalBack) {
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGINT,  SIGTERM, SIGSEGV, SIGABRT};
+    for (const int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
+        const std::string answer = "\x1b[?0u\x1b[?62;22c";
+        ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+        const Death death = dieAfterDrawing(
+            [](TerminalBackend& terminal) {
+                InputEvent event;
+                while (terminal.pollInput(event)) {
+                }
+                if (!terminal.hasKeyboardProtocol()) {
+                    _exit(5);
+                }
+                signalled = &terminal;
+            },
+            [signal] {
+                kill(getpid(), signal);
+                // Still here: a stop asked for, which the game takes as input.
+                for (int i = 0; i < 100; ++i) {
+                    InputEvent event;
+                    while (signalled->pollInput(event)) {
+                        if (event.kind == InputEvent::Kind::STOP_REQUESTED) {
+                            signalled->close();
+                            _exit(0);
+                        }
+                    }
+                    usleep(10000);
+                }
+            });
+        const int status = death.status;
+        EXPECT_TRUE(contains(death.sent, "\x1b[>27u")) << "the protocol was never on";
+        EXPECT_EQ(modesLeftOn(death.sent), std::vector<std::string>{});
+        struct termios modes;
+        ASSERT_EQ(tcgetattr(slave, &modes), 0);
+        EXPECT_TRUE(sameModes(before, modes));
+        if (signal == SIGINT || signal == SIGTERM) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+// Stopped by SIGTSTP, the game gives the terminal back while it waits, and
+// once continued takes it again and draws everything anew.
+TEST_F(TerminalBackendTest, AStoppedGameGivesTheTerminalBackUntilContinued) {
+    const std::string answer = "\x1b[?0u\x1b[?62;22c";
+    ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0); // a group of its own, which a stop signal may stop
+        TerminalBackend terminal(78, 24, slave, slave);
+        if (terminal.open() != 0) {
+            _exit(3);
+        }
+        for (int frame = 0; frame < 1000; ++frame) {
+            InputEvent event;
+            while (terminal.pollInput(event)) {
+                if (event.kind == InputEvent::Kind::STOP_REQUESTED) {
+                    terminal.close();
+                    _exit(0);
+                }
+            }
+            terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
+            terminal.present();
+            usleep(10000);
+        }
+        _exit(4);
+    }
+    const auto readUntil = [this](const std::string& part, std::string& sent) {
+        for (int i = 0; i < 100 && !contains(sent, part); ++i) {
+            sent += screen(30);
+        }
+        return contains(sent, part);
+    };
+    std::string sent;
+    EXPECT_TRUE(readUntil("\x1b[>27u", sent));
+    EXPECT_TRUE(readUntil("@", sent));
+
+    ASSERT_EQ(kill(child, SIGTSTP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    sent += screen();
+    EXPECT_EQ(modesLeftOn(sent), std::vector<std::string>{});
+    struct termios modes;
+    ASSERT_EQ(tcgetattr(slave, &modes), 0);
+    EXPECT_TRUE(sameModes(before, modes));
+
+    ASSERT_EQ(kill(child, SIGCONT), 0);
+    std::string resumed;
+    EXPECT_TRUE(readUntil("@", resumed)) << "nothing drawn again";
+    for (const char* on : {"\x1b[?1049h", "\x1b[?1003h", "\x1b[>27u"}) {
+        EXPECT_TRUE(contains(resumed, on)) << "not switched on again: " << on + 1;
+    }
+    ASSERT_EQ(tcgetattr(slave, &modes), 0);
+    EXPECT_FALSE(sameModes(before, modes)) << "the game's modes were not set again";
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    resumed += screen(500);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(modesLeftOn(sent + resumed), std::vector<std::string>{});
+}
+
+// A stop asked for while a frame runs long (a Ctrl-C typed, SIGTERM) ends
+// the game within a second, the terminal given back, and the exit status
+// that of a game stopped in order.
+TEST_F(TerminalBackendTest, AStopEndsAGameStuckInAFrame) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "Ctrl-C typed" : "SIGTERM");
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TerminalBackend terminal(78, 24, slave, slave);
+            if (terminal.open() != 0) {
+                _exit(3);
+            }
+            platform::watchStopDeadline();
+            InputEvent event;
+            while (terminal.pollInput(event)) {
+            }
+            terminal.drawCell(Vector(0.0f, 0.0f), '@', RED);
+            terminal.present();
+            // A frame of 20 seconds.
+            for (int i = 0; i < 2000; ++i) {
+                usleep(10000);
+            }
+            _exit(4);
+        }
+        std::string sent;
+        for (int i = 0; i < 100 && !contains(sent, "@"); ++i) {
+            sent += screen(30);
+        }
+        ASSERT_TRUE(contains(sent, "@"));
+        const auto start = std::chrono::steady_clock::now();
+        if (typed) {
+            type("\x03");
+        } else {
+            ASSERT_EQ(kill(child, SIGTERM), 0);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            sent += screen(20);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the stop was not honoured";
+        }
+        sent += screen();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), platform::STOPPED_STATUS);
+        EXPECT_EQ(modesLeftOn(sent), std::vector<std::string>{});
+        struct termios modes;
+        ASSERT_EQ(tcgetattr(slave, &modes), 0);
+        EXPECT_TRUE(sameModes(before, modes));
+    }
 }
 
 } // namespace

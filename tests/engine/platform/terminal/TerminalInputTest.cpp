@@ -403,7 +403,7 @@ TEST(TerminalCellTest, OnlyPrintableAsciiIsShownAsItIs) {
     EXPECT_EQ(TerminalBackend::printableGlyph('\x7f'), '?');
     EXPECT_EQ(TerminalBackend::printableGlyph(static_cast<char>(0xe9)), '?');
     EXPECT_EQ(TerminalBackend::sizeNotice(78, 24, 60, 20),
-              "Terminal too small: needs 78 x 24, has 60 x 20");
+              "Terminal too small: needs 78 x 24, has 60 x 20. Enlarge it, or press Q to quit.");
 }
 
 } // namespace
