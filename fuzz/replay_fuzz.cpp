@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the replay-file reader, as they are and with the
 // checksum of the "end" line made to fit (so that mutations get past it to
-// the records). A file it accepts must write back to text it reads again as
-// the same recording.
+// the records). A file it accepts, whole or cut short, must write back to
+// text it reads again as the same recording.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +45,9 @@ std::string written(const tq::ReplayFile& file) {
     while (check < file.checks.size()) {
         text += tq::ReplayFile::checkText(file.checks[check++]);
     }
+    if (!file.complete) {
+        return text; // cut short: it ends at its last check
+    }
     tq::Fnv1a sum;
     sum.add(text.data(), text.size());
     return text + tq::ReplayFile::endText(file.endFrame, file.endHash, sum.value());
@@ -66,7 +69,7 @@ void readBack(const tq::ReplayFile& first) {
                 first.columns == second.columns && first.rows == second.rows &&
                 first.seed == second.seed && first.checkEvery == second.checkEvery &&
                 first.endFrame == second.endFrame && first.endHash == second.endHash &&
-                first.events.size() == second.events.size() &&
+                first.complete == second.complete && first.events.size() == second.events.size() &&
                 first.checks.size() == second.checks.size();
     for (std::size_t i = 0; same && i < first.events.size(); ++i) {
         same = sameEvent(first.events[i], second.events[i]);

@@ -107,10 +107,12 @@ int Replay::finish() {
         case ReplayPlayer::State::DIVERGED:
         case ReplayPlayer::State::LOADED:
         case ReplayPlayer::State::PLAYING: status = EXIT_DIVERGED; break;
+        case ReplayPlayer::State::CUT_SHORT: status = EXIT_CUT_SHORT; break;
         case ReplayPlayer::State::FINISHED:
         case ReplayPlayer::State::STOPPED: break;
         }
-        std::fprintf(status == 0 ? stdout : stderr, "%s\n", line.c_str());
+        const bool failed = status == EXIT_REFUSED || status == EXIT_DIVERGED;
+        std::fprintf(failed ? stderr : stdout, "%s\n", line.c_str());
     } else if (state.recorder && (!state.recorder->isIntact() || !state.recorder->isFinished())) {
         std::fprintf(stderr, "Replay: Recording to '%s' failed; see tesselink.log.\n",
                      state.recordPath.c_str());

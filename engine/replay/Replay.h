@@ -48,7 +48,8 @@ public:
     // After shut-down: prints how playback ended (standard output, or
     // standard error when it failed) and gives main()'s exit status: 0, 1
     // when the file was refused or the recording could not be written, 3
-    // when playback diverged. Removes what install() set up.
+    // when playback diverged, 4 when a recording without its end line was
+    // played to its last check. Removes what install() set up.
     static int finish();
     // Removes what install() set up, silently.
     static void reset();
@@ -56,6 +57,7 @@ public:
     // Exit statuses of finish().
     static constexpr int EXIT_REFUSED = 1;
     static constexpr int EXIT_DIVERGED = 3;
+    static constexpr int EXIT_CUT_SHORT = 4;
 };
 
 } // namespace tq

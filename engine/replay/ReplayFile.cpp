@@ -167,8 +167,10 @@ public:
         }
         out.seed = static_cast<std::uint32_t>(seed);
         long long every = 0;
-        if (!header("check-every", 2, t) || !parseWhole(t[1], ReplayFile::MAX_FRAME, every)) {
-            return fail("expected \"check-every FRAMES\"");
+        if (!header("check-every", 2, t) || !parseWhole(t[1], ReplayFile::MAX_CHECK_EVERY, every) ||
+            every < 1) {
+            return fail("expected \"check-every FRAMES\" from 1 to " +
+                        std::to_string(ReplayFile::MAX_CHECK_EVERY));
         }
         out.checkEvery = static_cast<int>(every);
         return body();
@@ -182,7 +184,7 @@ private:
         while (true) {
             const std::size_t lineStart = position;
             if (!nextLine(t)) {
-                return fail("the file ends without its \"end\" line (truncated?)");
+                return badLine.empty() || cutShort ? endWithoutEndLine() : fail("");
             }
             long long frame = 0;
             if (t.size() < 2 || !parseWhole(t[1], ReplayFile::MAX_FRAME, frame)) {
@@ -203,8 +205,12 @@ private:
                 if (frame < 1 || frame < lastEvent || frame <= lastCheck) {
                     return fail("check for frame " + t[1] + " out of order");
                 }
-                if (out.checkEvery == 0 || frame % out.checkEvery != 0) {
+                if (frame % out.checkEvery != 0) {
                     return fail("check for frame " + t[1] + " is not on the check interval");
+                }
+                if (frame != lastCheck + out.checkEvery) {
+                    return fail("check for frame " + t[1] + " out of order (expected frame " +
+                                std::to_string(lastCheck + out.checkEvery) + ")");
                 }
                 ReplayFile::Check check;
                 check.frame = frame;
@@ -225,6 +231,9 @@ private:
                 if (frame < lastEvent || frame < lastCheck) {
                     return fail("the end comes before the last record");
                 }
+                if (frame > lastCheck + out.checkEvery) {
+                    return fail("the end is more than one check interval after the last check");
+                }
                 if (written != sum.value()) {
                     return fail("the contents do not match their checksum (corrupted)");
                 }
@@ -238,6 +247,23 @@ private:
                 return fail("unknown record \"" + t[0].substr(0, 16) + "\"");
             }
         }
+    }
+
+    // A recording cut short plays to its last check: what comes after it
+    // was never checked.
+    int endWithoutEndLine() {
+        badLine.clear();
+        if (out.checks.empty()) {
+            return fail("the file ends without its \"end\" line and holds no check to play to");
+        }
+        const ReplayFile::Check& last = out.checks.back();
+        out.complete = false;
+        out.endFrame = last.frame;
+        out.endHash = last.hash;
+        while (!out.events.empty() && out.events.back().frame > last.frame) {
+            out.events.pop_back();
+        }
+        return 0;
     }
 
     bool parseEvent(const std::vector<std::string>& t, platform::InputEvent& event) {
@@ -313,6 +339,7 @@ private:
         const std::size_t newline = text.find('\n', position);
         if (newline == std::string::npos) {
             badLine = "the last line is unterminated (truncated?)";
+            cutShort = true;
             return false;
         }
         const std::string line = text.substr(position, newline - position);
@@ -349,13 +376,35 @@ private:
     std::size_t position = 0;
     int lineNumber = 0;
     std::string badLine;
+    bool cutShort = false;
 };
+
+// The text with every CR LF made LF: a file carried through another system
+// reads, and sums, the same. A CR anywhere else stays, and is refused.
+std::string withLineFeeds(const std::string& text) {
+    if (text.find('\r') == std::string::npos) {
+        return text;
+    }
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
 
 } // namespace
 
 int ReplayFile::parse(const std::string& text, ReplayFile& out, std::string& error) {
     ReplayFile read;
-    Reader reader(text, read, error);
+    if (text.size() > MAX_BYTES) {
+        error = "line 0: the file is larger than " + std::to_string(MAX_BYTES) + " bytes";
+        return -1;
+    }
+    const std::string plain = withLineFeeds(text);
+    Reader reader(plain, read, error);
     if (reader.read() != 0) {
         return -1;
     }

@@ -17,7 +17,7 @@ namespace tq {
 //   game fishing                    the game's name (printable, no spaces)
 //   grid 78 24                      columns and rows
 //   seed 1                          the seed in force (0 to 4294967295)
-//   check-every 30                  frames between world checks (0: none)
+//   check-every 30                  frames between world checks (1 to 3600)
 //   e FRAME kp KEY | kr KEY         key pressed / released (key code)
 //   e FRAME mm X Y                  mouse moved to cell X, Y
 //   e FRAME mp X Y BUTTON           mouse pressed
@@ -28,7 +28,15 @@ namespace tq {
 //   end FRAME HASH SUM              the last frame, the world after it, and
 //                                   the FNV-1a of every byte before this line
 // Frames count from 1. Records come in frame order; a frame's events come
-// before its check.
+// before its check. Every interval has its check, and the end comes at most
+// one interval after the last, so a file's length in frames is bounded by
+// its size. Lines may end in CR LF as well; the sum is over the lines as if
+// each ended in LF alone.
+//
+// A recording cut short (the program was killed) has no "end" line. It
+// still reads, up to its last check: `complete` is false, `endFrame` and
+// `endHash` are that check's, and later events and any unterminated last
+// line are left out. One without a check reads as nothing and is refused.
 struct ReplayFile {
     static constexpr const char* FORMAT_NAME = "tesselink-replay";
     static constexpr int FORMAT_VERSION = 1;
@@ -37,6 +45,9 @@ struct ReplayFile {
     static constexpr int MAX_GRID = 1000;
     static constexpr long long MAX_FRAME = 1000000000LL;
     static constexpr int MAX_NAME = 64;
+    // Two minutes at 30 frames a second between checks at most: what a file
+    // of a few bytes can claim to last.
+    static constexpr int MAX_CHECK_EVERY = 3600;
 
     struct Event {
         long long frame = 0;
@@ -58,6 +69,8 @@ struct ReplayFile {
     std::vector<Check> checks;
     long long endFrame = 0;
     std::uint64_t endHash = 0;
+    // False for a recording without its "end" line.
+    bool complete = true;
 
     // Reads a whole file's text, strictly: any fault refuses it all. 0, or
     // -1 with a one-line reason in `error` ("line 7: ...").

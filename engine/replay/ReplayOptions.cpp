@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/replay/ReplayFile.h"
+
 namespace tq {
 
 namespace {
@@ -76,8 +78,9 @@ int ReplayOptions::validate(std::string& error) const {
         error = "--seed cannot go with --replay: the recording holds its seed.";
         return -1;
     }
-    if (checkEvery < 0) {
-        error = "the check interval cannot be negative.";
+    if (checkEvery < 1 || checkEvery > ReplayFile::MAX_CHECK_EVERY) {
+        error = "the check interval must be from 1 to " +
+                std::to_string(ReplayFile::MAX_CHECK_EVERY) + " frames.";
         return -1;
     }
     return 0;

@@ -16,7 +16,8 @@ struct ReplayOptions {
     bool fast = false;
     bool seedGiven = false;
     std::uint32_t seed = 1;
-    // Frames between world checks in a recording.
+    // Frames between world checks in a recording, 1 to
+    // ReplayFile::MAX_CHECK_EVERY.
     int checkEvery = 30;
 
     // Reads the flag at argv[index] (and its value): the count of arguments

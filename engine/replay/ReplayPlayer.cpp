@@ -4,14 +4,19 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/NullBackend.h"
+#include "engine/platform/system/RegularFile.h"
+#include "engine/platform/system/StopSignals.h"
+#include "engine/platform/system/Time.h"
 #include "engine/replay/WorldHash.h"
+#include "engine/world/WorldManager.h"
 
 namespace tq {
 
@@ -25,24 +30,24 @@ std::string hex16(std::uint64_t value) {
     return buffer;
 }
 
-// The whole file, up to one byte past the limit; -1 with a reason.
-int readWhole(const std::string& path, std::string& text, std::string& reason) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::string("cannot open it: ") + std::strerror(errno);
-        return -1;
+// `text` cut into rows of at most `width` characters, at spaces where it can.
+std::vector<std::string> wrap(const std::string& text, int width) {
+    std::vector<std::string> rows;
+    const std::size_t most = static_cast<std::size_t>(width < 1 ? 1 : width);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t length = text.size() - start;
+        if (length > most) {
+            const std::size_t space = text.rfind(' ', start + most);
+            length = space != std::string::npos && space > start ? space - start : most;
+        }
+        rows.push_back(text.substr(start, length));
+        start += length;
+        while (start < text.size() && text[start] == ' ') {
+            ++start;
+        }
     }
-    text.clear();
-    char buffer[65536];
-    while (in && text.size() <= ReplayFile::MAX_BYTES) {
-        in.read(buffer, sizeof buffer);
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        reason = "cannot read it";
-        return -1;
-    }
-    return 0;
+    return rows;
 }
 
 } // namespace
@@ -52,7 +57,9 @@ ReplayPlayer::ReplayPlayer(std::string path, std::string game)
       nextCheck(0), checksPassed(0), finalHash(0) {
     std::string text;
     std::string reason;
-    if (readWhole(this->path, text, reason) != 0 || ReplayFile::parse(text, file, reason) != 0) {
+    // A FIFO or a device is refused here, before it can block start-up.
+    if (platform::readRegularFile(this->path, ReplayFile::MAX_BYTES, text, reason) != 0 ||
+        ReplayFile::parse(text, file, reason) != 0) {
         state = State::REFUSED;
         error = reason;
         return;
@@ -81,6 +88,10 @@ int ReplayPlayer::gameStarted() {
     state = State::PLAYING;
     log.writeLog("Replay: Playing '%s': %lld frames, seed %u, recorded with engine %s.",
                  path.c_str(), file.endFrame, file.seed, file.engineVersion.c_str());
+    if (!file.complete) {
+        log.writeLog("Replay: '%s' ends without its end line; playing to its last check.",
+                     path.c_str());
+    }
     if (file.endFrame == 0) {
         GameManager::getInstance().setGameOver();
     }
@@ -94,10 +105,7 @@ bool ReplayPlayer::pollInput(platform::DisplayBackend& backend, platform::InputE
                            (live.kind == Kind::KEY_PRESSED &&
                             (live.key == KeyboardKey::Q || live.key == KeyboardKey::ESCAPE));
         if (leave && state == State::PLAYING) {
-            state = State::STOPPED;
-            LogManager::getInstance().writeLog("Replay: Stopped by the player at frame %lld.",
-                                               frame + 1);
-            GameManager::getInstance().setGameOver();
+            stop("the player", frame + 1);
         }
     }
     if (state != State::PLAYING || nextEvent >= file.events.size() ||
@@ -136,15 +144,20 @@ void ReplayPlayer::frameEnded() {
 }
 
 void ReplayPlayer::gameEnded() {
-    if (state != State::PLAYING) {
-        return;
+    if (state == State::PLAYING) {
+        if (frame == file.endFrame) {
+            finish();
+        } else if (platform::hasStopSignalArrived()) {
+            // Ctrl-C or a kill ended it, not the game.
+            stop("a stop signal", frame);
+        } else {
+            diverge("the game ended at frame " + std::to_string(frame) +
+                    ", the recording at frame " + std::to_string(file.endFrame));
+        }
     }
-    if (frame == file.endFrame) {
-        finish();
-        return;
+    if (state == State::DIVERGED || state == State::CUT_SHORT) {
+        showEnding();
     }
-    diverge("the game ended at frame " + std::to_string(frame) + ", the recording at frame " +
-            std::to_string(file.endFrame));
 }
 
 void ReplayPlayer::finish() {
@@ -154,11 +167,72 @@ void ReplayPlayer::finish() {
                 ", recorded " + hex16(file.endHash) + ")");
         return;
     }
+    if (!file.complete) {
+        state = State::CUT_SHORT;
+        LogManager::getInstance().writeLog("%s", summary().c_str());
+        GameManager::getInstance().setGameOver();
+        return;
+    }
     state = State::FINISHED;
     LogManager::getInstance().writeLog(
         "Replay: Finished at frame %lld: %d checks passed, final hash %s.", frame, checksPassed,
         hex16(finalHash).c_str());
     GameManager::getInstance().setGameOver();
+}
+
+void ReplayPlayer::stop(const std::string& by, long long at) {
+    state = State::STOPPED;
+    stoppedBy = by;
+    LogManager::getInstance().writeLog("Replay: Stopped by %s at frame %lld.", by.c_str(), at);
+    GameManager::getInstance().setGameOver();
+}
+
+void ReplayPlayer::showEnding() {
+    DisplayManager& display = DisplayManager::getInstance();
+    platform::DisplayBackend* backend = display.getBackend();
+    if (backend == nullptr || !backend->isOpen() || backend->isHolding()) {
+        return;
+    }
+    // The last frame again, with the ending over its bottom rows.
+    WorldManager::getInstance().draw();
+    const int columns = display.getWidthInCells();
+    const int rows = display.getHeightInCells();
+    const std::vector<std::string> lines =
+        wrap(summary() + " Press a key to close.", columns > 2 ? columns - 2 : columns);
+    const Rgb foreground = toRgb(WHITE);
+    const Rgb background = toRgb(RED);
+    const int top = rows - static_cast<int>(lines.size());
+    for (int row = top < 0 ? 0 : top; row < rows; ++row) {
+        const std::string& line = lines[static_cast<std::size_t>(row - top)];
+        for (int column = 0; column < columns; ++column) {
+            const int at = column - 1;
+            const char ch = at >= 0 && at < static_cast<int>(line.size())
+                                ? line[static_cast<std::size_t>(at)]
+                                : ' ';
+            backend->drawCell(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
+                              foreground, background);
+        }
+    }
+    display.swapBuffers();
+    // Held for someone watching; a run with no one to see it goes on.
+    if (!GameManager::getInstance().isPaced() ||
+        dynamic_cast<platform::NullBackend*>(backend) != nullptr) {
+        return;
+    }
+    Clock clock;
+    while (clock.elapsed() < NOTICE_MILLISECONDS) {
+        platform::InputEvent live;
+        while (backend->pollInput(live)) {
+            if (live.kind == Kind::KEY_PRESSED || live.kind == Kind::MOUSE_PRESSED ||
+                live.kind == Kind::STOP_REQUESTED) {
+                return;
+            }
+        }
+        if (platform::takeStopSignal() != 0 || !backend->isOpen()) {
+            return;
+        }
+        platform::sleepMilliseconds(20);
+    }
 }
 
 void ReplayPlayer::diverge(const std::string& what) {
@@ -174,8 +248,11 @@ std::string ReplayPlayer::summary() const {
     case State::REFUSED: return "Replay: Refused '" + path + "': " + error + ".";
     case State::DIVERGED: return divergence;
     case State::STOPPED:
-        return "Replay: Stopped by the player at frame " + std::to_string(frame) + " of " +
+        return "Replay: Stopped by " + stoppedBy + " at frame " + std::to_string(frame) + " of " +
                std::to_string(file.endFrame) + ".";
+    case State::CUT_SHORT:
+        return "Replay: Recording ends without its end line; played to its last check at frame " +
+               std::to_string(frame) + " (" + std::to_string(checksPassed) + " checks passed).";
     case State::FINISHED:
         return "Replay: " + std::to_string(frame) + " frames, " + std::to_string(checksPassed) +
                " checks passed, final hash " + hex16(finalHash) + ".";

@@ -12,11 +12,17 @@ namespace tq {
 // Plays a replay file back: its events are delivered at their frames in
 // place of the backend's input, and the world is compared with each check.
 // The player's own input is read and dropped, except Q, Escape and a stop
-// request, which end playback. Playback ends at the recorded last frame, at
-// the first check that differs, or when the game ends on its own too soon.
+// request, which end playback. Playback ends at the recorded last frame (a
+// recording cut short: its last check), at the first check that differs, or
+// when the game ends on its own too soon. A divergence or a recording cut
+// short is also shown over the last frame, held until a key or a few
+// seconds when someone watches (not with --fast).
 class ReplayPlayer : public FrameTap {
 public:
-    enum class State { LOADED, REFUSED, PLAYING, FINISHED, DIVERGED, STOPPED };
+    // CUT_SHORT: a recording without its end line, played to its last check.
+    enum class State { LOADED, REFUSED, PLAYING, FINISHED, DIVERGED, STOPPED, CUT_SHORT };
+    // How long the ending stays on screen without a key.
+    static constexpr int NOTICE_MILLISECONDS = 8000;
 
     // Reads and checks the file now; a fault is logged at gameStarted().
     ReplayPlayer(std::string path, std::string game);
@@ -42,6 +48,8 @@ private:
     void refuse(const std::string& reason);
     void diverge(const std::string& what);
     void finish();
+    void stop(const std::string& by, long long at);
+    void showEnding();
 
     std::string path;
     std::string game;
@@ -54,6 +62,7 @@ private:
     int checksPassed;
     std::uint64_t finalHash;
     std::string divergence;
+    std::string stoppedBy;
 };
 
 } // namespace tq

@@ -11,11 +11,6 @@
 
 namespace tq {
 
-namespace {
-// Written out in blocks: a frame's few bytes need no system call of their own.
-constexpr std::size_t FLUSH_BYTES = 4096;
-} // namespace
-
 ReplayRecorder::ReplayRecorder(std::string path, std::string game, std::uint32_t seed,
                                int checkEvery)
     : path(std::move(path)), game(std::move(game)), seed(seed), checkEvery(checkEvery),
@@ -66,9 +61,10 @@ void ReplayRecorder::frameEnded() {
         check.objects = world.objects;
         write(ReplayFile::checkText(check));
     }
-    if (pending.size() >= FLUSH_BYTES) {
-        flush();
-    }
+    // Handed to the system at the end of every frame that recorded
+    // something (one write, no sync): a process that is killed or crashes
+    // leaves every whole frame in the file, which plays to its last check.
+    flush();
 }
 
 void ReplayRecorder::gameEnded() {

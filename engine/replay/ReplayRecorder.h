@@ -11,9 +11,9 @@ namespace tq {
 
 // Writes a run to a replay file as it is played: the header at start-up,
 // each input event as the backend hands it over, a world check every
-// `checkEvery` frames, and the last frame and final world at shut-down. A
-// run that never reaches shut-down leaves a file without its end, which
-// playback refuses.
+// `checkEvery` frames, and the last frame and final world at shut-down. Each
+// frame's lines reach the file when the frame ends; a run that never reaches
+// shut-down leaves a file without its end, which plays to its last check.
 class ReplayRecorder : public FrameTap {
 public:
     ReplayRecorder(std::string path, std::string game, std::uint32_t seed, int checkEvery);

@@ -1,7 +1,10 @@
 # The fishing program's --replay --fast from the command line, in a scratch
 # folder (the assets are read from the program's own): a recorded round
 # plays to its recorded end and prints it; a damaged copy is refused with
-# status 1 and one line; flags that do not go together give the usage.
+# status 1 and one line; flags that do not go together give the usage. A
+# round recorded headless and killed with SIGKILL plays to its last check;
+# one ended by SIGTERM is whole; a pipe is refused, not waited on; SIGTERM
+# during playback stops it without a divergence.
 #   cmake -DFISHING=... -DREPLAYS=... -DWORK=... -P replay_cli.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -39,4 +42,39 @@ endif()
 run_fishing(status stdout stderr --record a.replay --replay b.replay)
 if(NOT status EQUAL 2 OR NOT stderr MATCHES "usage: ")
   message(FATAL_ERROR "conflicting flags: status ${status}, stderr '${stderr}'")
+endif()
+
+# Headless and silent from here: the recordings are made at play speed.
+set(ENV{TESSELINK_DISPLAY} null)
+set(ENV{ALSOFT_DRIVERS} null)
+
+execute_process(COMMAND timeout -s KILL 4 "${FISHING}" --record killed.replay
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+file(READ "${WORK}/killed.replay" text)
+if(NOT (status EQUAL 137 OR status STREQUAL "Subprocess killed") OR text MATCHES "\nend ")
+  message(FATAL_ERROR "killed: status ${status}, recorded '${text}'")
+endif()
+run_fishing(status stdout stderr --replay killed.replay --fast)
+if(NOT status EQUAL 4 OR NOT stdout MATCHES
+   "^Replay: Recording ends without its end line; played to its last check at frame [1-9][0-9]* \\([1-9][0-9]* checks passed\\)\\.\n$")
+  message(FATAL_ERROR "killed playback: status ${status}, printed '${stdout}' '${stderr}'")
+endif()
+
+execute_process(COMMAND timeout -s TERM 2 "${FISHING}" --record ended.replay
+  WORKING_DIRECTORY "${WORK}" OUTPUT_QUIET ERROR_QUIET)
+run_fishing(status stdout stderr --replay ended.replay --fast)
+if(NOT status EQUAL 0 OR NOT stdout MATCHES "^Replay: [0-9]+ frames, ")
+  message(FATAL_ERROR "SIGTERM recording: status ${status}, printed '${stdout}' '${stderr}'")
+endif()
+
+execute_process(COMMAND mkfifo "${WORK}/pipe.replay")
+run_fishing(status stdout stderr --replay pipe.replay --fast)
+if(NOT status EQUAL 1 OR NOT stderr STREQUAL "Replay: Refused 'pipe.replay': it is a FIFO.\n")
+  message(FATAL_ERROR "pipe: status ${status}, printed '${stdout}' '${stderr}'")
+endif()
+
+execute_process(COMMAND timeout --preserve-status -s TERM 1 "${FISHING}" --replay killed.replay
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_QUIET)
+if(NOT status EQUAL 0 OR NOT stdout MATCHES "^Replay: Stopped by a stop signal at frame [0-9]+ of ")
+  message(FATAL_ERROR "stopped playback: status ${status}, printed '${stdout}'")
 endif()

@@ -113,6 +113,8 @@ void releaseStopSignals() {
 
 int takeStopSignal() { return claimed ? 0 : take(); }
 
+bool hasStopSignalArrived() { return fired != 0; }
+
 void claimStopSignals(void (*dying)()) {
     beforeDying = dying;
     claimed = 1;

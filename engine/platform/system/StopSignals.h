@@ -18,6 +18,10 @@ void releaseStopSignals();
 // while the signals are claimed.
 int takeStopSignal();
 
+// True once a stop signal has arrived since the signals were caught, taken
+// or not, claimed or not: whether a stop came from outside the game.
+bool hasStopSignalArrived();
+
 // A terminal display takes a stop signal as input, the same request to stop
 // as the Ctrl-C typed into it (which a terminal may deliver as SIGINT). While
 // it claims them, it reads them with takeClaimedStopSignal() and

@@ -104,9 +104,11 @@ TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
         {"newer version", "tesselink-replay 2\n",
          "line 1: format version 2, this engine reads version 1"},
         {"truncated header", HEADER.substr(0, 40), "unterminated"},
-        {"truncated body", good.substr(0, good.size() - 30), "truncated"},
+        {"cut short before a check", HEADER + "e 1 kp 15\ne 2 k",
+         "line 8: the file ends without its \"end\" line and holds no check to play to"},
         {"without end", HEADER + "e 1 kp 15\n", "ends without its \"end\" line"},
-        {"end cut short", good.substr(0, good.size() - 1), "unterminated"},
+        {"damaged before the cut", HEADER + "c 30 0000000000000001 -\ne 31 zz\n",
+         "line 8: unreadable event"},
         {"corrupted byte",
          [&] {
              std::string text = good;
@@ -130,6 +132,20 @@ TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
         {"checks out of order",
          sealed(HEADER + "c 60 0000000000000001 -\nc 30 0000000000000001 -\n"), "out of order"},
         {"check off the interval", sealed(HEADER + "c 31 0000000000000001 -\n"), "check interval"},
+        {"a check left out",
+         sealed(HEADER + "c 30 0000000000000001 -\nc 90 0000000000000001 -\n", 90),
+         "line 8: check for frame 90 out of order (expected frame 60)"},
+        {"no checks",
+         sealed("tesselink-replay 1\nengine 1\ngame g\ngrid 1 1\nseed 0\n"
+                "check-every 0\n",
+                1000000000),
+         "line 6: expected \"check-every FRAMES\" from 1 to 3600"},
+        {"checks too far apart",
+         sealed("tesselink-replay 1\nengine 1\ngame g\ngrid 1 1\nseed 0\ncheck-every 3601\n", 3601),
+         "line 6"},
+        {"end long after the last check", sealed(HEADER + "c 30 0000000000000001 -\n", 61),
+         "line 8: the end is more than one check interval after the last check"},
+        {"end long after the start", sealed(HEADER, 1000000000), "line 7: the end is more"},
         {"end before a record", sealed(HEADER + "e 70 kp 15\n"), "the end comes before"},
         {"key out of range", sealed(HEADER + "e 1 kp 999\n"), "unreadable event"},
         {"unknown event", sealed(HEADER + "e 1 zz\n"), "unreadable event"},
@@ -145,7 +161,8 @@ TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
         {"ragged digests", sealed(HEADER + "c 30 0000000000000001 abc\n"), "unreadable check"},
         {"unknown record", sealed(HEADER + "x 1\n"), "line 7: unknown record \"x\""},
         {"stray space", sealed(HEADER + "e 1  kp 15\n"), "stray space"},
-        {"carriage return", sealed(HEADER + "e 1 kp 15\r\n"), "control"},
+        {"carriage return", sealed(HEADER + "e 1\rkp 15\n"), "control"},
+        {"carriage return before the end", sealed(HEADER + "e 1 kp 15\r\r\n"), "control"},
         {"nul byte", sealed(HEADER + std::string("e 1 kp 15\0\n", 11)), "control"},
     };
     for (const Case& c : cases) {
@@ -161,6 +178,53 @@ TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
     ReplayFile file;
     std::string error;
     EXPECT_EQ(ReplayFile::parse(good, file, error), 0) << error;
+}
+
+// Line ends of another system read, and sum, as the lines they end.
+TEST(ReplayFileTest, ReadsLinesEndedByCarriageReturnAndLineFeed) {
+    const std::string lf = sealed(HEADER + "e 1 kp 15\nc 30 0000000000000001 abcd\ne 31 kr 15\n");
+    std::string crlf;
+    for (char c : lf) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    std::string mixed = lf;
+    mixed.insert(HEADER.size() - 1, "\r");
+    for (const std::string& text : {crlf, mixed}) {
+        ReplayFile file;
+        std::string error;
+        ASSERT_EQ(ReplayFile::parse(text, file, error), 0) << error;
+        EXPECT_EQ(file.checkEvery, 30);
+        ASSERT_EQ(file.events.size(), 2u);
+        EXPECT_EQ(file.events[1].input.kind, Kind::KEY_RELEASED);
+        EXPECT_EQ(file.endFrame, 60);
+        EXPECT_TRUE(file.complete);
+    }
+}
+
+// A recording whose program was killed reads up to its last check; what
+// follows the check, a whole line or half of one, is left out.
+TEST(ReplayFileTest, ARecordingWithoutItsEndReadsToItsLastCheck) {
+    const std::string body = HEADER + "e 1 kp 15\nc 30 0000000000000001 abcd\ne 31 kr 15\n" +
+                             "c 60 0000000000000002 -\ne 61 kp 3\n";
+    const std::string good = sealed(body, 70);
+    const std::vector<std::string> cases = {
+        body,
+        body + "e 62 mm 3",
+        good.substr(0, good.size() - 1),
+        body + "c 90 00000000",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(body.size()));
+        ReplayFile file;
+        std::string error;
+        ASSERT_EQ(ReplayFile::parse(text, file, error), 0) << error;
+        EXPECT_FALSE(file.complete);
+        EXPECT_EQ(file.endFrame, 60);
+        EXPECT_EQ(file.endHash, 2u);
+        EXPECT_EQ(file.checks.size(), 2u);
+        ASSERT_EQ(file.events.size(), 2u);
+        EXPECT_EQ(file.events.back().frame, 31);
+    }
 }
 
 TEST(ReplayFileTest, NamesAreOneWordOfPrintableCharacters) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/replay/ReplayFile.h"
 #include "engine/replay/ReplayOptions.h"
 
 namespace tq::test {
@@ -53,6 +54,18 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
     EXPECT_EQ(options.seed, 77u);
     EXPECT_TRUE(options.seedGiven);
     EXPECT_EQ(options.recordPath, "r.replay");
+}
+
+// The writer never writes an interval the reader refuses.
+TEST(ReplayOptionsTest, TheCheckIntervalIsOneTheReaderTakes) {
+    for (const int every : {0, -1, ReplayFile::MAX_CHECK_EVERY + 1}) {
+        ReplayOptions options;
+        options.recordPath = "r.replay";
+        options.checkEvery = every;
+        std::string error;
+        EXPECT_EQ(options.validate(error), -1) << every;
+        EXPECT_EQ(error, "the check interval must be from 1 to 3600 frames.");
+    }
 }
 
 } // namespace

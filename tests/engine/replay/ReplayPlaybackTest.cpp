@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
@@ -105,10 +109,15 @@ protected:
         new Walker;
         manager.run();
         manager.shutDown();
+        const auto* screen =
+            dynamic_cast<const NullBackend*>(DisplayManager::getInstance().getBackend());
+        lastScreen = screen != nullptr ? screen->getShownText() : std::string();
         const int status = Replay::finish();
         DisplayManager::getInstance().setBackend(nullptr);
         return status;
     }
+    // The last frame the display showed in play().
+    std::string lastScreen;
 
     // The log lines that start with "Replay: ".
     std::vector<std::string> replayLines() const {
@@ -170,6 +179,76 @@ TEST_F(ReplayPlaybackTest, AChangedRuleStopsPlaybackAtTheFirstCheckNamingTheObje
     EXPECT_EQ(line.rfind("Replay: Diverged at frame 10: first differing object Walker (id ", 0), 0u)
         << line;
     EXPECT_NE(line.find("object 1 of 1."), std::string::npos) << line;
+    // Over the last frame, on its bottom rows.
+    EXPECT_NE(lastScreen.find("\n Replay: Diverged at frame 10: first differing object Walker"),
+              std::string::npos)
+        << lastScreen;
+}
+
+// Lines reach the file as frames end: a copy taken while the game runs, as
+// a kill would leave it, plays to its last check and says so, on screen
+// as well.
+TEST_F(ReplayPlaybackTest, ARecordingCutShortPlaysToItsLastCheck) {
+    ReplayOptions options;
+    options.recordPath = "walk.replay";
+    options.checkEvery = 10;
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    auto owned = std::make_unique<NullBackend>();
+    owned->queueInputAt(2, NullBackend::keyPressed(KeyboardKey::RIGHT));
+    owned->queueInputAt(24, NullBackend::keyReleased(KeyboardKey::RIGHT));
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    new Walker;
+    for (int i = 0; i < 25; ++i) {
+        game.runFrame();
+    }
+    {
+        std::ofstream killed(workDir / "killed.replay", std::ios::binary);
+        killed << readFile(workDir / "walk.replay");
+    }
+    game.shutDown();
+    ASSERT_EQ(Replay::finish(), 0);
+    DisplayManager::getInstance().setBackend(nullptr);
+    const std::string killed = readFile(workDir / "killed.replay");
+    EXPECT_NE(killed.find("\ne 25 kr "), std::string::npos) << killed;
+
+    EXPECT_EQ(play("killed.replay"), Replay::EXIT_CUT_SHORT);
+    const std::string ending = "Replay: Recording ends without its end line; played to its last "
+                               "check at frame 20 (2 checks passed).";
+    EXPECT_EQ(lastReplayLine(), ending);
+    EXPECT_NE(lastScreen.find(" Replay: Recording ends without its end line;"), std::string::npos)
+        << lastScreen;
+}
+
+// Ctrl-C or a kill during playback stops it; the game did not part from
+// the recording.
+TEST_F(ReplayPlaybackTest, AStopSignalStopsPlaybackWithoutADivergence) {
+    record("walk.replay");
+    class Interrupter : public Object {
+    public:
+        int eventHandler(const Event* event) override {
+            if (event->getType() == STEP_EVENT && ++steps == 7) {
+                std::raise(SIGTERM);
+            }
+            return 0;
+        }
+        int steps = 0;
+    };
+    ReplayOptions options;
+    options.replayPath = "walk.replay";
+    options.fast = true;
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    new Walker;
+    new Interrupter;
+    game.run();
+    game.shutDown();
+    EXPECT_EQ(Replay::finish(), 0);
+    EXPECT_EQ(lastReplayLine(), "Replay: Stopped by a stop signal at frame 7.");
 }
 
 TEST_F(ReplayPlaybackTest, ThePlayersOwnQLeavesPlaybackWithoutReachingTheGame) {
@@ -256,8 +335,10 @@ TEST_F(ReplayPlaybackTest, RefusesFilesThatDoNotFitTheGame) {
     {
         std::ofstream cut(workDir / "cut.replay", std::ios::binary);
         const std::string text = readFile(workDir / "walk.replay");
-        cut << text.substr(0, text.size() / 2);
+        cut << text.substr(0, text.find("\ne ") + 4);
     }
+    // Opening it to read would wait for a writer forever.
+    ASSERT_EQ(mkfifo((workDir / "fifo.replay").c_str(), 0600), 0);
     struct Case {
         const char* file;
         const char* line;
@@ -265,7 +346,10 @@ TEST_F(ReplayPlaybackTest, RefusesFilesThatDoNotFitTheGame) {
     const std::vector<Case> cases = {
         {"missing.replay",
          "Replay: Refused 'missing.replay': cannot open it: No such file or directory."},
-        {"cut.replay", "Replay: Refused 'cut.replay': line "},
+        {"cut.replay", "Replay: Refused 'cut.replay': line 7: the file ends without its \"end\" "
+                       "line and holds no check to play to."},
+        {"fifo.replay", "Replay: Refused 'fifo.replay': it is a FIFO."},
+        {".", "Replay: Refused '.': it is a folder."},
         {"wide.replay",
          "Replay: Refused 'wide.replay': recorded on a grid of 80 x 24, this game's is 78 x 24."},
         {"other.replay",
