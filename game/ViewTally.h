@@ -9,8 +9,8 @@ namespace tq {
 
 // The head-up line in the top-right corner over the sky: whether sound is
 // muted, the fish caught this session (the view object's caption and value)
-// and the best of them. It also
-// keeps the personal records and writes them on every catch.
+// and the best of them. It also keeps the personal records and writes them
+// on every catch.
 class ViewTally : public ViewObject {
 public:
     explicit ViewTally(Records records = Records());

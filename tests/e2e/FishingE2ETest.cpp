@@ -216,15 +216,16 @@ protected:
         EXPECT_TRUE(game.waitForLog("Made a fish!")) << "P did not start play";
         if (checkScreen) {
             EXPECT_TRUE(shows(game, "play", [](const fs::path& png) {
-                return redPixelsOnRow(png, 20) > 0;
-            })) << "the reticle starts on row 20";
+                return pixelsIn(png, "#FF0000", 40 * 13, 22 * 32, 13, 32) > 0;
+            })) << "the reticle does not start on the shore, column 40 of row 22";
         }
         game.moveTo(30, 5);
         const bool aimed = shows(game, "aimed", [](const fs::path& png) {
-            return redPixelsOnRow(png, 22) > 0 && redPixelsOnRow(png, 20) == 0;
+            return pixelsIn(png, "#FF0000", 30 * 13, 22 * 32, 13, 32) > 0 &&
+                   pixelsIn(png, "#FF0000", 40 * 13, 22 * 32, 13, 32) == 0;
         });
         if (checkScreen) {
-            EXPECT_TRUE(aimed) << "the reticle does not follow onto row 22";
+            EXPECT_TRUE(aimed) << "the reticle does not follow the mouse along row 22";
         }
         game.press();
         // Charging: the cast bar takes the reticle's place.
