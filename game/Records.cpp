@@ -168,7 +168,6 @@ int Records::save() {
     // What the file holds now: other games' catches since it was last read.
     Records disk;
     std::string why;
-    std::vector<SpeciesRecord> merged;
     if (readDisk(file, disk, why) != 0) {
         if (moveAside(file, why) != 0) {
             return -1;

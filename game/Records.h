@@ -66,7 +66,8 @@ public:
     explicit Records(std::string path = "");
 
     // Reads the file. No file yet: empty records, 0. An unreadable or
-    // malformed file is moved aside and logged; the records are then empty
+    // malformed file is moved aside and logged (or, when it cannot be, left
+    // as it is with the records kept in memory); the records are then empty
     // and the result is -1. Also removes temporary files left by runs that
     // died while saving.
     int load();
