@@ -242,9 +242,12 @@ void TerminalBackend::close() {
     if (keyboardOn) {
         // Every report the protocol sent is read here, not by the shell:
         // the release of the key that quit, sent a moment later, above all.
-        CrashGuard::setKeyboard(nullptr);
+        // A signal meanwhile pops the flags itself, up to the pop here.
         if (!inputGone) {
             awaitReleases(inputFd, heldKeys, RELEASE_WAIT_MS);
+        }
+        CrashGuard::setKeyboard(nullptr);
+        if (!inputGone) {
             popKeyboard(inputFd, outputFd, POP_WAIT_MS);
         } else {
             writeAll(outputFd, KEYBOARD_POP);
