@@ -50,6 +50,30 @@ std::vector<std::string> wrap(const std::string& text, int width) {
     return rows;
 }
 
+// Until a key, a click or a stop, or `milliseconds`.
+void waitForAKey(platform::DisplayBackend& backend, int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    // A page cannot be held in a loop: the browser would freeze.
+    static_cast<void>(backend);
+    static_cast<void>(milliseconds);
+#else
+    Clock clock;
+    while (clock.elapsed() < milliseconds) {
+        platform::InputEvent live;
+        while (backend.pollInput(live)) {
+            if (live.kind == Kind::KEY_PRESSED || live.kind == Kind::MOUSE_PRESSED ||
+                live.kind == Kind::STOP_REQUESTED) {
+                return;
+            }
+        }
+        if (platform::takeStopSignal() != 0 || !backend.isOpen()) {
+            return;
+        }
+        platform::sleepMilliseconds(20);
+    }
+#endif
+}
+
 } // namespace
 
 ReplayPlayer::ReplayPlayer(std::string path, std::string game)
@@ -215,23 +239,9 @@ void ReplayPlayer::showEnding() {
     }
     display.swapBuffers();
     // Held for someone watching; a run with no one to see it goes on.
-    if (!GameManager::getInstance().isPaced() ||
-        dynamic_cast<platform::NullBackend*>(backend) != nullptr) {
-        return;
-    }
-    Clock clock;
-    while (clock.elapsed() < NOTICE_MILLISECONDS) {
-        platform::InputEvent live;
-        while (backend->pollInput(live)) {
-            if (live.kind == Kind::KEY_PRESSED || live.kind == Kind::MOUSE_PRESSED ||
-                live.kind == Kind::STOP_REQUESTED) {
-                return;
-            }
-        }
-        if (platform::takeStopSignal() != 0 || !backend->isOpen()) {
-            return;
-        }
-        platform::sleepMilliseconds(20);
+    if (GameManager::getInstance().isPaced() &&
+        dynamic_cast<platform::NullBackend*>(backend) == nullptr) {
+        waitForAKey(*backend, NOTICE_MILLISECONDS);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/AudioChoice.h"
+#include "engine/platform/system/RegularFile.h"
 
 namespace tq {
 
@@ -14,6 +15,13 @@ Music::~Music() = default;
 int Music::loadMusic(std::string filename) {
     // The old stream goes first, so a slot never holds two sources.
     stream.reset();
+    std::string reason;
+    if (platform::isSpecialFile(filename, reason)) {
+        // A FIFO would block the decoder, and the game's start-up with it.
+        LogManager::getInstance().writeLog("Music: Refused '%s': %s.", filename.c_str(),
+                                           reason.c_str());
+        return -1;
+    }
     stream = platform::audioBackend().openMusic(filename);
     if (!stream) {
         LogManager::getInstance().writeLog("Music: Failed to load '%s'", filename.c_str());

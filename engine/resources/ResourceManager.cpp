@@ -1,12 +1,12 @@
 #include "engine/resources/ResourceManager.h"
 
-#include <filesystem>
-#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "engine/core/LogManager.h"
 #include "engine/display/Sprite.h"
 #include "engine/platform/system/AssetPath.h"
+#include "engine/platform/system/RegularFile.h"
 #include "engine/resources/SpriteLoader.h"
 
 namespace tq {
@@ -50,27 +50,28 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
     // Beside the program when the working directory lacks it; the log names
     // the file actually read.
     const std::string path = platform::findAsset(filename);
-    std::error_code error;
-    std::ifstream file;
     // Only a regular file is a sprite file: a directory opens as a stream on
     // some systems, a FIFO would block and a device such as /dev/zero never
-    // ends.
-    if (std::filesystem::is_regular_file(path, error)) {
-        file.open(path, std::ios::in | std::ios::binary);
-    }
-    if (!file.is_open()) {
-        log.writeLog("ResourceManager: Unable to open file %s", path.c_str());
+    // ends. Read whole and bounded, so one endless line cannot take the memory.
+    std::string text;
+    std::string reason;
+    if (platform::readRegularFile(path, MAX_SPRITE_BYTES, text, reason) != 0) {
+        if (reason.rfind(platform::TOO_LARGE, 0) == 0) {
+            log.writeLog("ResourceManager: Sprite file '%s' not read: %s.", path.c_str(),
+                         reason.c_str());
+        } else {
+            log.writeLog("ResourceManager: Unable to open file %s", path.c_str());
+        }
         return -1;
     }
     log.writeLog("ResourceManager: Loading '%s' from file '%s'.", label.c_str(), path.c_str());
     std::unique_ptr<Sprite> sprite;
     try {
+        std::istringstream file(text);
         sprite = readSprite(file);
     } catch (const std::bad_alloc&) {
-        // A line too long to hold in memory: the file is no sprite we can use.
         sprite.reset();
     }
-    file.close();
     if (!sprite) {
         log.writeLog("ResourceManager: Sprite '%s' not loaded.", label.c_str());
         return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Manager.h"
@@ -13,6 +14,10 @@ class Sprite;
 inline constexpr int MAX_SPRITES = 500;
 inline constexpr int MAX_SOUNDS = 50;
 inline constexpr int MAX_MUSIC = 50;
+// The largest sprite file read: 4 MiB holds a hundred frames the size of a
+// 200 x 200 cell screen, a thousand times the largest sprite shipped, and
+// reads in milliseconds; anything longer is a mistake, not art.
+inline constexpr std::size_t MAX_SPRITE_BYTES = 4u * 1024u * 1024u;
 
 // Keeps sprites, sound effects and music under labels. Lookups find the
 // first entry registered under a label.

@@ -2,6 +2,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/AudioChoice.h"
+#include "engine/platform/system/RegularFile.h"
 
 namespace tq {
 
@@ -12,6 +13,13 @@ Sound::~Sound() = default;
 int Sound::loadSound(std::string filename) {
     // A reused slot drops its old voice and samples before decoding anew.
     clip.reset();
+    std::string reason;
+    if (platform::isSpecialFile(filename, reason)) {
+        // A FIFO would block the decoder, and the game's start-up with it.
+        LogManager::getInstance().writeLog("Sound: Refused '%s': %s.", filename.c_str(),
+                                           reason.c_str());
+        return -1;
+    }
     clip = platform::audioBackend().loadSound(filename);
     if (!clip) {
         LogManager::getInstance().writeLog("Sound: Failed to load '%s'", filename.c_str());

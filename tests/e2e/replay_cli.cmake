@@ -48,10 +48,13 @@ endif()
 set(ENV{TESSELINK_DISPLAY} null)
 set(ENV{ALSOFT_DRIVERS} null)
 
-execute_process(COMMAND timeout -s KILL 4 "${FISHING}" --record killed.replay
+# Killed once it has recorded two checks, however slowly it starts.
+execute_process(COMMAND sh -c "\"$0\" --record killed.replay & pid=$!
+    for i in $(seq 600); do grep -q '^c 60 ' killed.replay 2>/dev/null && break; sleep 0.1; done
+    kill -KILL $pid; wait $pid" "${FISHING}"
   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
 file(READ "${WORK}/killed.replay" text)
-if(NOT (status EQUAL 137 OR status STREQUAL "Subprocess killed") OR text MATCHES "\nend ")
+if(NOT status EQUAL 137 OR text MATCHES "\nend ")
   message(FATAL_ERROR "killed: status ${status}, recorded '${text}'")
 endif()
 run_fishing(status stdout stderr --replay killed.replay --fast)
@@ -60,7 +63,10 @@ if(NOT status EQUAL 4 OR NOT stdout MATCHES
   message(FATAL_ERROR "killed playback: status ${status}, printed '${stdout}' '${stderr}'")
 endif()
 
-execute_process(COMMAND timeout -s TERM 2 "${FISHING}" --record ended.replay
+# Ended by SIGTERM while recording: the file is whole.
+execute_process(COMMAND sh -c "\"$0\" --record ended.replay & pid=$!
+    for i in $(seq 600); do grep -q '^c 30 ' ended.replay 2>/dev/null && break; sleep 0.1; done
+    kill -TERM $pid; wait $pid" "${FISHING}"
   WORKING_DIRECTORY "${WORK}" OUTPUT_QUIET ERROR_QUIET)
 run_fishing(status stdout stderr --replay ended.replay --fast)
 if(NOT status EQUAL 0 OR NOT stdout MATCHES "^Replay: [0-9]+ frames, ")
@@ -73,7 +79,11 @@ if(NOT status EQUAL 1 OR NOT stderr STREQUAL "Replay: Refused 'pipe.replay': it 
   message(FATAL_ERROR "pipe: status ${status}, printed '${stdout}' '${stderr}'")
 endif()
 
-execute_process(COMMAND timeout --preserve-status -s TERM 1 "${FISHING}" --replay killed.replay
+# Stopped by SIGTERM once playback is under way.
+file(REMOVE "${WORK}/tesselink.log")
+execute_process(COMMAND sh -c "\"$0\" --replay killed.replay & pid=$!
+    for i in $(seq 600); do grep -q 'Replay: Playing' tesselink.log 2>/dev/null && break; sleep 0.1; done
+    sleep 0.5; kill -TERM $pid; wait $pid" "${FISHING}"
   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_QUIET)
 if(NOT status EQUAL 0 OR NOT stdout MATCHES "^Replay: Stopped by a stop signal at frame [0-9]+ of ")
   message(FATAL_ERROR "stopped playback: status ${status}, printed '${stdout}'")

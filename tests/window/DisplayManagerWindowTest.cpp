@@ -386,5 +386,18 @@ TEST_F(NoFontWindowTest, TheBuiltInFontDrawsWhatTheFontFileDraws) {
     EXPECT_TRUE(sameRgb(builtIn, fromFile));
 }
 
+// A FIFO in the font's place would block start-up in the font's reader.
+TEST_F(NoFontWindowTest, AFontFileThatIsAPipeIsRefusedForTheBuiltInFont) {
+    display().shutDown();
+    ASSERT_EQ(mkfifo((workDir / "tq-font.ttf").c_str(), 0600), 0);
+    const std::size_t before = logMessages().size();
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(messagesSince(before),
+              (std::vector<std::string>{
+                  "WindowBackend: Refused font file 'tq-font.ttf': it is a FIFO.",
+                  "WindowBackend: Unable to open font file 'tq-font.ttf', using the built-in font.",
+                  "DisplayManager started"}));
+}
+
 } // namespace
 } // namespace tq::test

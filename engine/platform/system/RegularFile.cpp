@@ -50,13 +50,14 @@ int openRegular(const std::string& path, std::string& reason) {
 
 } // namespace
 
-int checkRegularFile(const std::string& path, std::string& reason) {
-    const int fd = openRegular(path, reason);
-    if (fd < 0) {
-        return -1;
+bool isSpecialFile(const std::string& path, std::string& reason) {
+    // stat() does not open: a FIFO cannot block it.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return false;
     }
-    ::close(fd);
-    return 0;
+    reason = kindOf(info.st_mode);
+    return true;
 }
 
 int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
@@ -66,7 +67,7 @@ int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& 
     if (fd < 0) {
         return -1;
     }
-    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    const std::string tooLarge = TOO_LARGE + std::to_string(maxBytes) + " bytes";
     struct stat info;
     if (::fstat(fd, &info) == 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
         reason = tooLarge;

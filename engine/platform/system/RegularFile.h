@@ -10,13 +10,17 @@ namespace tq::platform {
 // file is opened without blocking and examined through the open descriptor,
 // so what is checked is what is read.
 
-// 0 when `path` names a regular file that can be opened for reading; -1
-// with a short reason ("it is a FIFO", "cannot open it: ...") otherwise.
-int checkRegularFile(const std::string& path, std::string& reason);
+// True when `path` names something that is there but is no regular file,
+// with the reason ("it is a FIFO"): for a path handed to a library that
+// opens it itself. A missing file is left to the caller's own message.
+bool isSpecialFile(const std::string& path, std::string& reason);
 
 // The whole of a regular file of at most `maxBytes` bytes into `text`; -1
-// with a short reason for anything else (`text` is then empty).
+// with a short reason for anything else (`text` is then empty): "cannot
+// open it: ...", "it is a FIFO", and for a file too long TOO_LARGE and the
+// limit ("it is larger than 4194304 bytes").
 int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
                     std::string& reason);
+constexpr const char* TOO_LARGE = "it is larger than ";
 
 } // namespace tq::platform

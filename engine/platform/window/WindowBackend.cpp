@@ -9,6 +9,7 @@
 #include "engine/platform/sfml/SfmlKeys.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/system/AssetPath.h"
+#include "engine/platform/system/RegularFile.h"
 #include "engine/platform/window/CellBatch.h"
 #include "engine/platform/window/EmbeddedFont.h"
 #include "engine/platform/window/WindowOpening.h"
@@ -88,7 +89,11 @@ int WindowBackend::openFontOrBuiltIn() {
     LogManager& log = LogManager::getInstance();
     const std::string file = findAsset(fontFile);
     std::error_code error;
-    if (std::filesystem::exists(file, error) && openFont(*font, file)) {
+    std::string reason;
+    if (isSpecialFile(file, reason)) {
+        // A FIFO would block the font's reader, and start-up with it.
+        log.writeLog("WindowBackend: Refused font file '%s': %s.", file.c_str(), reason.c_str());
+    } else if (std::filesystem::exists(file, error) && openFont(*font, file)) {
         if (file != fontFile) {
             log.writeLog("WindowBackend: Using font file '%s'.", file.c_str());
         }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/AudioChoice.h"
@@ -129,6 +132,32 @@ TEST_F(AudioTest, UnreadableFilesLogTwoMessagesAndTheNextLoadTakesTheSameSlot) {
     EXPECT_EQ(resources.getSound("second") - resources.getSound("first"), 1);
     EXPECT_EQ(resources.getMusic("second") - resources.getMusic("first"), 1);
     resources.getSound("second")->play(false);
+}
+
+// A FIFO would block the decoder, a folder is no sound: refused unopened.
+TEST_F(AudioTest, FilesThatAreNotRegularAreRefusedUnopened) {
+    ResourceManager& resources = ResourceManager::getInstance();
+    const std::string fifo = (workDir / "pipe.wav").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = workDir.string();
+    for (const auto& [file, kind] : {std::pair{fifo, "a FIFO"}, std::pair{folder, "a folder"}}) {
+        std::size_t before = logMessages().size();
+        EXPECT_EQ(resources.loadSound(file, "special"), -1);
+        EXPECT_EQ(messagesSince(before),
+                  (std::vector<std::string>{
+                      "Sound: Refused '" + file + "': it is " + kind + ".",
+                      "ResourceManager: Unable to load from file '" + file + "'",
+                  }));
+        before = logMessages().size();
+        EXPECT_EQ(resources.loadMusic(file, "special"), -1);
+        EXPECT_EQ(messagesSince(before),
+                  (std::vector<std::string>{
+                      "Music: Refused '" + file + "': it is " + kind + ".",
+                      "ResouceManager: Unable to load from file '" + file + "'",
+                  }));
+    }
+    EXPECT_EQ(resources.getSoundCount(), 0);
+    EXPECT_EQ(resources.getMusicCount(), 0);
 }
 
 TEST_F(AudioTest, FullTablesRefuseWithoutOpeningTheFile) {

@@ -115,6 +115,20 @@ std::vector<Case> cases() {
         fails("megabyte-colour-line.txt",
               "ResourceManager: Error on line 5. " + megaColour + " unknown color.",
               Source::GENERATED, "1\n1\n1\n1\n" + megaColour + "\nx\n"),
+        // Read whole up to a cap: one endless line cannot take the memory.
+        {"over-the-cap.txt",
+         Source::GENERATED,
+         "1\n" + std::string(MAX_SPRITE_BYTES, '1') + "\n",
+         {"ResourceManager: Sprite file '{file}' not read: it is larger than 4194304 bytes."},
+         {}},
+        {"at-the-cap.txt",
+         Source::GENERATED,
+         [] {
+             std::string text = "1\n3\n2\n4\nyellow\nabc\ndef\n";
+             return text + std::string(MAX_SPRITE_BYTES - text.size(), '\n');
+         }(),
+         {LOADING, LOADED},
+         {3, 2, 4, YELLOW, {"abcdef"}}},
         {"a-directory", Source::DIRECTORY, "", {"ResourceManager: Unable to open file {file}"}, {}},
         {"missing.txt", Source::MISSING, "", {"ResourceManager: Unable to open file {file}"}, {}},
     };
