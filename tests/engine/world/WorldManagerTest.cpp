@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,10 @@ TEST_F(WorldManagerTest, NullObjectsAreRefusedWithALogLine) {
     EXPECT_EQ(bystander->getPosition(), Vector(3, 3));
     EXPECT_TRUE(bystander->events.empty());
     EXPECT_EQ(world.stopTimer(bystander, timer), 0); // still running
+    ObjectListIterator nothing(nullptr);
+    EXPECT_TRUE(nothing.isDone());
+    EXPECT_THROW(nothing.currentObject(), std::out_of_range);
+    EXPECT_EQ(countLog("ObjectListIterator: No list to walk."), 1);
     world.update();
     EXPECT_EQ(countLog("WorldManager: Deleted object."), 0);
 }
