@@ -1,5 +1,7 @@
 // One frame's world update and draw with 1000 objects, half of them moving.
 // Counts heap allocations made inside update() and draw(): there must be none.
+// And marking a full world for deletion, as a change of scene does, with
+// every object marked a second time by someone else in the same frame.
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,33 @@ void BM_WorldFrame(benchmark::State& state) {
     world.shutDown();
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MarkWholeWorld(benchmark::State& state) {
+    LogManager::getInstance().startUp();
+    WorldManager& world = WorldManager::getInstance();
+    world.startUp();
+    LogManager::getInstance().shutDown();
+    std::vector<Object*> objects;
+    for (auto _ : state) {
+        state.PauseTiming();
+        objects.clear();
+        for (int i = 0; i < MAX_OBJECTS; ++i) {
+            objects.push_back(new Object);
+        }
+        state.ResumeTiming();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Object* o : objects) {
+                benchmark::DoNotOptimize(world.markForDelete(o));
+            }
+        }
+        state.PauseTiming();
+        world.update();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = 2 * MAX_OBJECTS;
+    world.shutDown();
+}
+BENCHMARK(BM_MarkWholeWorld)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

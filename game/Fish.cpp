@@ -153,8 +153,11 @@ int Fish::eventHandler(const Event* event) {
     }
     if (type == MOUSE_EVENT) {
         const auto* mouse = static_cast<const EventMouse*>(event);
+        // A fish of play that is over lands nothing: it would leave a new
+        // fish and a catch on the title.
         if (biteTimer > 0 && mouse->getMouseAction() == MouseAction::CLICKED &&
-            !GameManager::getInstance().isPaused()) {
+            !GameManager::getInstance().isPaused() &&
+            !WorldManager::getInstance().isMarkedForDelete(this)) {
             land();
         }
         return 1;

@@ -35,6 +35,12 @@ int GameStart::eventHandler(const Event* event) {
         return 0;
     }
     const auto* keyboard = static_cast<const EventKeyboard*>(event);
+    // A title on its way out (play built, or a newer title up) still gets the
+    // rest of the frame's keys: it must start nothing, but Q still quits.
+    if (WorldManager::getInstance().isMarkedForDelete(this) &&
+        keyboard->getKey() != KeyboardKey::Q) {
+        return 1;
+    }
     switch (keyboard->getKey()) {
     case KeyboardKey::P: start(); break;
     case KeyboardKey::C:

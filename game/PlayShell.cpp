@@ -53,7 +53,10 @@ int PlayShell::eventHandler(const Event* event) {
         return 0;
     }
     const auto* keyboard = static_cast<const EventKeyboard*>(event);
-    if (keyboard->getKeyboardAction() != KeyboardAction::PRESSED) {
+    // Play that is over (Escape earlier in this frame) pauses, mutes and
+    // leaves nothing more: a second Escape would put up a second title.
+    if (keyboard->getKeyboardAction() != KeyboardAction::PRESSED ||
+        WorldManager::getInstance().isMarkedForDelete(this)) {
         return 1;
     }
     switch (keyboard->getKey()) {

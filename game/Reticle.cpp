@@ -50,18 +50,24 @@ Reticle::Reticle() : mode(AIMING), lure(nullptr), castEnabled(true) {
 }
 
 int Reticle::eventHandler(const Event* event) {
+    // Play that is over still gets the rest of the frame's input: it casts
+    // nothing and leaves F11 to what replaces it, but Q still quits.
+    const bool leaving = WorldManager::getInstance().isMarkedForDelete(this);
     if (event->getType() == KEYBOARD_EVENT) {
         const auto* keyboard = static_cast<const EventKeyboard*>(event);
         if (keyboard->getKey() == KeyboardKey::Q) {
             GameManager::getInstance().setGameOver();
         } else if (keyboard->getKey() == KeyboardKey::F11 &&
-                   keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+                   keyboard->getKeyboardAction() == KeyboardAction::PRESSED && !leaving) {
             toggleFullscreen();
         }
         return 1;
     }
     if (event->getType() != MOUSE_EVENT) {
         return 0;
+    }
+    if (leaving) {
+        return 1;
     }
     // A paused game takes no aim and no clicks.
     if (GameManager::getInstance().isPaused()) {

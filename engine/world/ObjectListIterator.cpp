@@ -1,10 +1,23 @@
 #include "engine/world/ObjectListIterator.h"
 
+#include "engine/core/LogManager.h"
 #include "engine/world/ObjectList.h"
 
 namespace tq {
 
-ObjectListIterator::ObjectListIterator(const ObjectList* walked) : list(walked), index(0) {}
+namespace {
+const ObjectList& noList() {
+    static const ObjectList empty;
+    return empty;
+}
+} // namespace
+
+ObjectListIterator::ObjectListIterator(const ObjectList* walked)
+    : list(walked != nullptr ? walked : &noList()), index(0) {
+    if (walked == nullptr) {
+        LogManager::getInstance().writeLog("ObjectListIterator: No list to walk.");
+    }
+}
 
 void ObjectListIterator::first() { index = 0; }
 void ObjectListIterator::next() { ++index; }

@@ -6,7 +6,8 @@ class Object;
 class ObjectList;
 
 // Walks a list by index. It reads the list's count at every call, so a walk
-// over a live list also visits entries appended during the walk.
+// over a live list also visits entries appended during the walk. Given no
+// list, it logs so and walks an empty one.
 class ObjectListIterator {
 public:
     explicit ObjectListIterator(const ObjectList* list);

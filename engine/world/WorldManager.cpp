@@ -1,6 +1,7 @@
 #include "engine/world/WorldManager.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
@@ -15,6 +16,15 @@ namespace {
 
 bool insideBoundary(Vector p, const Box& boundary) {
     return p.x >= 0.0f && p.x <= boundary.horizontal && p.y >= 0.0f && p.y <= boundary.vertical;
+}
+
+// Logs the refusal of a null object by the named operation; true when null.
+bool refusedNull(const Object* object, const char* operation) {
+    if (object != nullptr) {
+        return false;
+    }
+    LogManager::getInstance().writeLog("WorldManager: %s refused a null object.", operation);
+    return true;
 }
 
 } // namespace
@@ -36,6 +46,7 @@ void WorldManager::shutDown() {
         delete it.currentObject();
     }
     // Whatever was only marked has just been deleted as a member of the world.
+    clearMarks();
     pendingDeletes.clear();
     gridCollisions = false;
     timerCount = 0;
@@ -43,6 +54,9 @@ void WorldManager::shutDown() {
 }
 
 int WorldManager::insertObject(Object* object) {
+    if (refusedNull(object, "insertObject")) {
+        return -1;
+    }
     if (objects.insert(object) != 0) {
         // Its constructor has not set its type yet: the line is written at
         // the next update, when the type names the game's class.
@@ -54,6 +68,9 @@ int WorldManager::insertObject(Object* object) {
 }
 
 int WorldManager::removeObject(Object* object) {
+    if (refusedNull(object, "removeObject")) {
+        return -1;
+    }
     stopTimers(object);
     if (objects.remove(object) != 0) {
         leftOut.remove(object);
@@ -99,16 +116,41 @@ ObjectList WorldManager::objectsAt(Vector cell) const {
     return result;
 }
 
+int WorldManager::findMarkSlot(const Object* object) const {
+    // Fibonacci hashing of the address; the low bits are alignment.
+    const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    int slot = static_cast<int>(((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - 11));
+    static_assert(MARK_SLOTS == 1 << 11, "the shift above takes 11 bits");
+    // At most half full, so an empty slot is always found.
+    while (markSlots[slot] != nullptr && markSlots[slot] != object) {
+        slot = (slot + 1) & (MARK_SLOTS - 1);
+    }
+    return slot;
+}
+
+void WorldManager::clearMarks() {
+    for (int i = 0; i < pendingDeletes.getCount(); ++i) {
+        markSlots[markSlotOf[i]] = nullptr;
+    }
+}
+
+bool WorldManager::isMarkedForDelete(const Object* object) const {
+    return object != nullptr && markSlots[findMarkSlot(object)] == object;
+}
+
 int WorldManager::markForDelete(Object* object) {
-    ObjectListIterator it(&pendingDeletes);
-    for (it.first(); !it.isDone(); it.next()) {
-        if (it.currentObject() == object) {
-            return 0;
-        }
+    if (refusedNull(object, "markForDelete")) {
+        return -1;
+    }
+    const int slot = findMarkSlot(object);
+    if (markSlots[slot] == object) {
+        return 0;
     }
     if (pendingDeletes.insert(object) != 0) {
         return -1;
     }
+    markSlots[slot] = object;
+    markSlotOf[pendingDeletes.getCount() - 1] = slot;
     LogManager::getInstance().writeLog(LogLevel::DETAIL,
                                        "WorldManager: Marked object for deletion.");
     return 0;
@@ -116,6 +158,9 @@ int WorldManager::markForDelete(Object* object) {
 
 ObjectList WorldManager::getCollisions(const Object* object, Vector where) const {
     ObjectList result;
+    if (refusedNull(object, "getCollisions")) {
+        return result;
+    }
     const Box moved = getWorldBox(object, where);
     // The hottest loop of a frame: a plain index walk over the live list.
     for (int i = 0; i < objects.getCount(); ++i) {
@@ -135,6 +180,9 @@ ObjectList WorldManager::getCollisions(const Object* object, Vector where) const
 }
 
 int WorldManager::moveObject(Object* object, Vector where) {
+    if (refusedNull(object, "moveObject")) {
+        return -1;
+    }
     if (object->getSolidness() == BLOCKING || object->getSolidness() == PASSABLE) {
         const ObjectList hits = getCollisions(object, where);
         bool refused = false;
@@ -206,6 +254,7 @@ void WorldManager::update() {
         LogManager::getInstance().writeLog(LogLevel::DETAIL, "WorldManager: Deleted object.");
         delete object;
     }
+    clearMarks();
     pendingDeletes.clear();
 }
 
@@ -221,6 +270,9 @@ void WorldManager::draw() {
 }
 
 int WorldManager::startTimer(Object* object, int frames, bool repeating) {
+    if (refusedNull(object, "startTimer")) {
+        return -1;
+    }
     if (frames < 1) {
         LogManager::getInstance().writeLog("WorldManager: Timer of %d frames refused.", frames);
         return -1;
@@ -248,6 +300,10 @@ int WorldManager::startTimer(Object* object, int frames, bool repeating) {
 }
 
 int WorldManager::stopTimer(Object* object, int timerId) {
+    // A stopped slot holds null: a null object would find it.
+    if (refusedNull(object, "stopTimer")) {
+        return -1;
+    }
     for (int i = 0; i < timerCount; ++i) {
         if (timers[i].object == object && timers[i].id == timerId) {
             timers[i].object = nullptr;
@@ -258,6 +314,9 @@ int WorldManager::stopTimer(Object* object, int timerId) {
 }
 
 int WorldManager::stopTimers(Object* object) {
+    if (refusedNull(object, "stopTimers")) {
+        return 0;
+    }
     int stopped = 0;
     for (int i = 0; i < timerCount; ++i) {
         if (timers[i].object == object) {

@@ -27,7 +27,8 @@ public:
 
     // Called by the Object constructor and destructor only. An object that
     // finds the world full stays outside it; the next update() logs a
-    // "WorldManager:" line naming its type.
+    // "WorldManager:" line naming its type. Every operation here that takes
+    // an object refuses a null one with a log line (-1, or an empty answer).
     int insertObject(Object* object);
     int removeObject(Object* object);
 
@@ -47,6 +48,10 @@ public:
 
     // Schedules deletion in the next deletion pass; 0 also when already marked.
     int markForDelete(Object* object);
+    // Whether the object waits for the deletion pass. A marked object still
+    // gets the rest of the frame's events; whatever would start or create
+    // something asks here first. Never reads the object itself.
+    bool isMarkedForDelete(const Object* object) const;
     // Marks every object in the world, for a restart or a change of scene.
     // Objects created afterwards, even in the same frame, stay.
     int markAllForDelete();
@@ -71,7 +76,8 @@ public:
     int startTimer(Object* object, int frames, bool repeating);
     // -1 when the object has no such timer (a one-shot that fired is gone).
     int stopTimer(Object* object, int timerId);
-    // Stops all of the object's timers; returns how many there were.
+    // Stops all of the object's timers; returns how many there were (0 for
+    // a null object).
     int stopTimers(Object* object);
     // Per frame, after the step events: sends the events of the timers due
     // at this step. Timers started by the handlers wait for a later step.
@@ -95,6 +101,17 @@ private:
     ObjectList objects;
     ObjectList leftOut;
     ObjectList pendingDeletes;
+
+    // The marked objects as an open-addressing set beside pendingDeletes, so
+    // marking and asking cost the same with 1000 marked as with one. Slots
+    // are only filled between deletion passes, then emptied all at once.
+    static constexpr int MARK_SLOTS = 2048; // a power of two, over twice MAX_OBJECTS
+    const Object* markSlots[MARK_SLOTS] = {};
+    // The slot of each pendingDeletes entry, in the same order.
+    int markSlotOf[MAX_OBJECTS] = {};
+    // The slot holding the object, or the empty slot where it would go.
+    int findMarkSlot(const Object* object) const;
+    void clearMarks();
     Box boundary;
     Box view;
     bool gridCollisions = false;

@@ -63,7 +63,10 @@ int Referee::eventHandler(const tq::Event* event) {
         tq::GameManager::getInstance().setGameOver();
         return 1;
     }
-    if (key->getKey() == tq::KeyboardKey::R && over) {
+    // A referee on its way out (R already pressed this frame) starts no
+    // second round.
+    if (key->getKey() == tq::KeyboardKey::R && over &&
+        !tq::WorldManager::getInstance().isMarkedForDelete(this)) {
         // Everything on screen goes at the end of this frame, this referee
         // too; the next round's objects, made just after, stay.
         tq::WorldManager::getInstance().markAllForDelete();

@@ -15,6 +15,11 @@ NamePrompt::NamePrompt(std::uint32_t seed) : seed(seed) {
 }
 
 int NamePrompt::eventHandler(const tq::Event* event) {
+    // Enter pressed twice in one frame: the first began the crawl, and the
+    // prompt, on its way out, must not begin a second one.
+    if (tq::WorldManager::getInstance().isMarkedForDelete(this)) {
+        return 0;
+    }
     if (event->getType() == tq::TEXT_EVENT) {
         // The character as typed, Shift and the keyboard's layout applied.
         const char32_t typed = static_cast<const tq::EventText*>(event)->getCharacter();

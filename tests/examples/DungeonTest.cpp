@@ -345,6 +345,18 @@ TEST_F(DungeonTest, ThePromptTakesTypedTextOnlyAndKeypadEnter) {
     EXPECT_EQ(crawl()->getName(), "Zo");
 }
 
+// Both Enter keys in one frame: the prompt, on its way out after the first,
+// begins no second crawl.
+TEST_F(DungeonTest, TwoEntersInOneFrameBeginOneCrawl) {
+    dungeon::startDungeon(3);
+    type("Ada");
+    tapKey(KeyboardKey::ENTER);
+    tapKey(KeyboardKey::KEYPAD_ENTER);
+    frames(2);
+    EXPECT_EQ(all("Crawl").size(), 1u);
+    EXPECT_EQ(all("Hero").size(), 1u);
+}
+
 TEST_F(DungeonTest, EscapeAtThePromptQuits) {
     dungeon::startDungeon(3);
     key(KeyboardKey::ESCAPE);

@@ -449,6 +449,44 @@ TEST_F(PlayScreenTest, RecordsTroubleIsShownOnScreenNotOnlyLogged) {
     EXPECT_EQ(tally->getRecords().find("Guppy")->count, 2);
 }
 
+// What play leaves behind in the frame it ends still gets that frame's
+// input, and must start nothing: Escape and P mashed together eight times
+// in one frame give one game, and a click after Escape lands nothing on the
+// title.
+TEST_F(PlayScreenTest, KeysAndClicksInTheFramePlayEndsStartNothingMore) {
+    startPlay();
+    for (int i = 0; i < 8; ++i) {
+        for (KeyboardKey k : {KeyboardKey::ESCAPE, KeyboardKey::P}) {
+            screen->queueInput(NullBackend::keyPressed(k));
+        }
+        for (KeyboardKey k : {KeyboardKey::ESCAPE, KeyboardKey::P}) {
+            screen->queueInput(NullBackend::keyReleased(k));
+        }
+    }
+    frame();
+    frame();
+    EXPECT_TRUE(all("GameStart").empty());
+    for (const char* type : {"PlayShell", "Reticle", "ViewTally", "Object"}) {
+        EXPECT_EQ(all(type).size(), 1u) << type;
+    }
+    EXPECT_EQ(fish().size(), 3u);
+    EXPECT_EQ(WorldManager::getInstance().getAllObjects().getCount(), 7);
+    EXPECT_FALSE(GameManager::getInstance().isPaused());
+
+    // A bite, then Escape and the click that would land it in one frame.
+    Fish* biter = biteOn(castAndLand(30.0f, 2));
+    ASSERT_GT(biter->getBiteTimer(), 0);
+    screen->queueInput(NullBackend::keyPressed(KeyboardKey::ESCAPE));
+    screen->queueInput(NullBackend::mousePressed(Vector(30.0f, 16.0f)));
+    frame();
+    EXPECT_EQ(countLog("Reeled in too soon"), 0);
+    ASSERT_EQ(WorldManager::getInstance().getAllObjects().getCount(), 1);
+    EXPECT_EQ(all("GameStart").size(), 1u);
+
+    press(KeyboardKey::Q);
+    EXPECT_TRUE(GameManager::getInstance().getGameOver());
+}
+
 TEST_F(PlayScreenTest, CatchLogOnTheTitleListsEverySpeciesFromTheRecords) {
     const std::filesystem::path folder = dataDir / "tesselink";
     std::filesystem::create_directories(folder);

@@ -171,6 +171,46 @@ protected:
     NullBackend* screen = nullptr;
 };
 
+// Escape and P mashed together in one frame, recorded and played back: one
+// game while recording, the same frames on playback, and Q still quits.
+TEST_F(RecordFixture, KeysMashedInOneFramePlayOneGameAndReplayAlike) {
+    ReplayOptions options;
+    options.recordPath = (workDir / "mashed.replay").string();
+    options.seedGiven = true;
+    options.seed = 2;
+    ASSERT_EQ(Replay::install(options, "fishing"), 0);
+    auto owned = std::make_unique<NullBackend>();
+    screen = owned.get();
+    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+    GameManager& game = GameManager::getInstance();
+    game.setGameOver(false);
+    game.startUp();
+    setUpGame();
+    press(KeyboardKey::P);
+    for (int i = 0; i < 8; ++i) {
+        screen->queueInput(NullBackend::keyPressed(KeyboardKey::ESCAPE));
+        screen->queueInput(NullBackend::keyPressed(KeyboardKey::P));
+    }
+    run(40);
+    EXPECT_TRUE(all("GameStart").empty());
+    EXPECT_EQ(all("PlayShell").size(), 1u);
+    EXPECT_EQ(all("Reticle").size(), 1u);
+    EXPECT_EQ(fish().size(), 3u);
+    press(KeyboardKey::Q);
+    EXPECT_TRUE(game.getGameOver());
+    game.shutDown();
+    ASSERT_EQ(Replay::finish(), 0);
+    DisplayManager::getInstance().setBackend(nullptr);
+
+    EXPECT_EQ(play(options.recordPath), 0);
+    const std::vector<std::string> played = playedLines();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().rfind("Replay: Finished", 0), 0u) << played.back();
+    for (const std::string& line : logMessages()) {
+        EXPECT_EQ(line.find("World full"), std::string::npos) << line;
+    }
+}
+
 TEST_F(RecordFixture, DISABLED_RecordFixtureRounds) {
     // A catch: cast, wait for the bite, land it, quit.
     recordRound("catch", 3, [this] {

@@ -53,7 +53,8 @@ protected:
 };
 
 // The window is the grid's size, and a glyph in the last cell is the font's
-// bold glyph at the cell's size, at that cell's pixel origin.
+// bold glyph at the cell's size, at that cell's pixel origin, raised by a
+// fifth of its size where its descenders would otherwise leave the cell.
 TEST_F(GridShapeWindowTest, TheWindowAndItsCellsFollowTheChosenShape) {
     struct Case {
         const char* name;
@@ -64,12 +65,13 @@ TEST_F(GridShapeWindowTest, TheWindowAndItsCellsFollowTheChosenShape) {
         unsigned windowWidth;
         unsigned windowHeight;
         unsigned characterSize;
+        int raised;
     };
     const Case cases[] = {
-        {"40 x 20 square cells", 40, 20, 16, 16, 640u, 320u, 16u},
-        {"100 x 40 default cells", 100, 40, 0, 0, 1300u, 1280u, 26u},
-        {"default grid, 10 x 20 cells", 78, 24, 10, 20, 780u, 480u, 20u},
-        {"default shape", 78, 24, 13, 32, 1024u, 768u, 26u},
+        {"40 x 20 square cells", 40, 20, 16, 16, 640u, 320u, 16u, 4},
+        {"100 x 40 default cells", 100, 40, 0, 0, 1300u, 1280u, 26u, 0},
+        {"default grid, 10 x 20 cells", 78, 24, 10, 20, 780u, 480u, 20u, 4},
+        {"default shape", 78, 24, 13, 32, 1024u, 768u, 26u, 0},
     };
     sf::Font font;
     ASSERT_TRUE(platform::openFont(font, "tq-font.ttf"));
@@ -98,7 +100,7 @@ TEST_F(GridShapeWindowTest, TheWindowAndItsCellsFollowTheChosenShape) {
         display().swapBuffers();
         reference->setCharacterSize(k.characterSize);
         reference->setPosition(sf::Vector2f(static_cast<float>((k.columns - 1) * cw),
-                                            static_cast<float>((k.rows - 1) * ch)));
+                                            static_cast<float>((k.rows - 1) * ch - k.raised)));
         window()->draw(*reference);
         const Capture expected = capture();
         display().swapBuffers();
@@ -156,6 +158,95 @@ TEST_F(GridShapeWindowTest, WholeFramesOfCellsInOtherShapesMatchThePerCharacterP
                 *platform::WindowTestAccess::composeFrame(*platform::WindowTestAccess::backend()));
             display().swapBuffers();
             EXPECT_TRUE(sameRgb(reference, tracked));
+        }
+        display().shutDown();
+    }
+}
+
+// Every cell shape but the default's lies on its grid: cell (c, r)'s
+// background is exactly its own cw x ch pixels, from the window's top-left
+// corner to its bottom-right one, and a glyph with descenders stays in its
+// row, the last row's too. Both drawing paths, the Dungeon's shape first.
+TEST_F(GridShapeWindowTest, CellsOfEveryOtherShapeLieOnTheirGrid) {
+    struct Case {
+        int columns;
+        int rows;
+        int cellWidth;
+        int cellHeight;
+    };
+    // The smallest cells hold backgrounds but no whole bold glyph: a 4-pixel
+    // glyph with its outline is taller than 4 pixels.
+    const Case cases[] = {{64, 24, 20, 20}, {12, 6, 16, 16}, {12, 6, 10, 20}, {12, 6, 20, 10},
+                          {12, 6, 13, 16},  {12, 6, 4, 4},   {12, 6, 8, 8},   {12, 6, 7, 9},
+                          {12, 6, 4, 12},   {12, 4, 10, 60}, {12, 6, 26, 32}, {3, 2, 256, 256}};
+    for (const Case& k : cases) {
+        ASSERT_EQ(display().setGridSize(k.columns, k.rows), 0);
+        ASSERT_EQ(display().setCellSize(k.cellWidth, k.cellHeight), 0);
+        ASSERT_EQ(display().startUp(), 0);
+        ASSERT_EQ(window()->getSize().x, static_cast<unsigned>(k.columns * k.cellWidth));
+        ASSERT_EQ(window()->getSize().y, static_cast<unsigned>(k.rows * k.cellHeight));
+        const auto background = [](int c, int r) {
+            return tq::Rgb{static_cast<std::uint8_t>(4 * c + 1),
+                           static_cast<std::uint8_t>(9 * r + 1), 100};
+        };
+        for (const bool batched : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.cellWidth << " x " << k.cellHeight << " cells, "
+                                            << (batched ? "batched" : "per character"));
+            display().setBatching(batched);
+            display().setDamageTracking(batched);
+            for (int r = 0; r < k.rows; ++r) {
+                for (int c = 0; c < k.columns; ++c) {
+                    display().drawCh(Vector(static_cast<float>(c), static_cast<float>(r)), ' ',
+                                     tq::Rgb{255, 255, 255}, background(c, r));
+                }
+            }
+            const Capture cells = capture();
+            display().swapBuffers();
+            int wrong = 0;
+            for (int y = 0; y < cells.height(); ++y) {
+                for (int x = 0; x < cells.width(); ++x) {
+                    const tq::Rgb want = background(x / k.cellWidth, y / k.cellHeight);
+                    if (cells.at(x, y) != Rgb{want.r, want.g, want.b} && ++wrong <= 3) {
+                        ADD_FAILURE()
+                            << "background pixel (" << x << "," << y << ") is " << cells.at(x, y);
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            if (k.cellHeight < 8) {
+                continue;
+            }
+
+            // Red glyphs on even rows, green on odd ones: a pixel with the
+            // other colour is a glyph out of its row. Antialiasing may leave
+            // a trace too faint to see (a tall '$' in tiny cells).
+            constexpr int FAINT = 16;
+            const char* const text = "gjpqy@$#!>_Hk";
+            for (int r = 0; r < k.rows; ++r) {
+                for (int c = 0; c < k.columns; ++c) {
+                    display().drawCh(Vector(static_cast<float>(c), static_cast<float>(r)),
+                                     text[(c + r) % 13], r % 2 == 0 ? RED : GREEN);
+                }
+            }
+            const Capture glyphs = capture();
+            display().swapBuffers();
+            wrong = 0;
+            int lit = 0;
+            for (int y = 0; y < glyphs.height(); ++y) {
+                const bool even = (y / k.cellHeight) % 2 == 0;
+                for (int x = 0; x < glyphs.width(); ++x) {
+                    const Rgb p = glyphs.at(x, y);
+                    if (p == Rgb{}) {
+                        continue;
+                    }
+                    ++lit;
+                    if ((even ? p.g > FAINT : p.r > FAINT) && ++wrong <= 3) {
+                        ADD_FAILURE() << "glyph pixel (" << x << "," << y << ") is " << p;
+                    }
+                }
+            }
+            EXPECT_GT(lit, 0);
+            EXPECT_EQ(wrong, 0);
         }
         display().shutDown();
     }

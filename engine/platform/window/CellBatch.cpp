@@ -197,7 +197,7 @@ void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, fl
                         char ch, sf::Color color, sf::Color background) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
-    addRectangle(x - cw / 10.0f, y + chh / 5.0f, cw, chh, background);
+    addRectangle(x + geometry.backgroundLeft(), y + geometry.backgroundTop(), cw, chh, background);
     addGlyph(font, geometry.characterSize(), ch, x, y, color);
 }
 

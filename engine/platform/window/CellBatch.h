@@ -50,7 +50,7 @@ public:
                   sf::Color color);
 
     // One cell of the geometry as the per-character path draws it: a
-    // background of the cell's size, 1/10 cell left of and 1/5 cell below
+    // background of the cell's size where the geometry puts it relative to
     // the glyph origin (x, y), then the glyph.
     void addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y, char ch,
                  sf::Color color, sf::Color background = sf::Color(0, 0, 0, 255));

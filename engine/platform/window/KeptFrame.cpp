@@ -213,8 +213,10 @@ bool KeptFrame::prepare(const Canvas& canvas) {
     const float chh = static_cast<float>(canvas.geometry.cellHeight());
     const int regionWidth = std::max(1, static_cast<int>(std::lround(cw * across)));
     const int regionHeight = std::max(1, static_cast<int>(std::lround(chh * down)));
-    const int firstX = static_cast<int>(std::ceil(port.left + (-cw / 10.0f) * across - 0.5));
-    const int firstY = static_cast<int>(std::ceil(port.top + (chh / 5.0f) * down - 0.5));
+    const float bandLeft = canvas.geometry.backgroundLeft();
+    const float bandTop = canvas.geometry.glyphTop() + canvas.geometry.backgroundTop();
+    const int firstX = static_cast<int>(std::ceil(port.left + bandLeft * across - 0.5));
+    const int firstY = static_cast<int>(std::ceil(port.top + bandTop * down - 0.5));
     damage.setLayout(
         static_cast<int>(size.x), static_cast<int>(size.y),
         firstX % regionWidth > 0 ? firstX % regionWidth - regionWidth : firstX % regionWidth,
@@ -265,8 +267,8 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
     bool probeFound = false;
     damage.beginFrame();
     for (const CellDraw& draw : draws) {
-        double left = draw.x - cw / 10.0f;
-        double top = draw.y + chh / 5.0f;
+        double left = draw.x + geometry.backgroundLeft();
+        double top = draw.y + geometry.backgroundTop();
         double right = left + cw;
         double bottom = top + chh;
         float gl = 0.0f;

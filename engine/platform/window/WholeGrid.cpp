@@ -30,11 +30,12 @@ bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char ch) {
     const WindowGeometry& geometry = canvas.geometry;
     const unsigned size = geometry.characterSize();
     if (&canvas.font != fittingFont || size != fittingSize ||
-        geometry.cellHeight() != fittingCellHeight) {
+        geometry.cellHeight() != fittingCellHeight || geometry.cellWidth() != fittingCellWidth) {
         std::fill(std::begin(fitting), std::end(fitting), std::uint8_t{0});
         fittingFont = &canvas.font;
         fittingSize = size;
         fittingCellHeight = geometry.cellHeight();
+        fittingCellWidth = geometry.cellWidth();
     }
     std::uint8_t& known = fitting[static_cast<unsigned char>(ch)];
     if (known == 0) {
@@ -44,7 +45,7 @@ bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char ch) {
         float bottom = 0.0f;
         const float chh = static_cast<float>(geometry.cellHeight());
         // The band's top relative to the glyph origin, as addCell puts it.
-        const float bandTop = chh / 5.0f;
+        const float bandTop = geometry.backgroundTop();
         const bool drawn =
             canvas.batch.glyphExtent(canvas.font, size, ch, left, top, right, bottom);
         // The pixel rows the glyph covers, counted generously, within
@@ -62,14 +63,15 @@ bool WholeGrid::collect(const KeptFrame::Canvas& canvas,
                         const std::vector<int>& order) {
     const float cw = static_cast<float>(canvas.geometry.cellWidth());
     const float chh = static_cast<float>(canvas.geometry.cellHeight());
+    const float glyphTop = canvas.geometry.glyphTop();
     cells.clear();
     long long last = -1;
     for (const int i : order) {
         const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(i)];
         const float column = std::round(draw.x / cw);
-        const float row = std::round(draw.y / chh);
+        const float row = std::round((draw.y - glyphTop) / chh);
         if (!(column >= 0.0f && column < MAX_CELLS && row >= 0.0f && row < MAX_CELLS) ||
-            column * cw != draw.x || row * chh != draw.y || !fits(canvas, draw.ch)) {
+            column * cw != draw.x || row * chh + glyphTop != draw.y || !fits(canvas, draw.ch)) {
             return false;
         }
         const int c = static_cast<int>(column);
@@ -94,8 +96,8 @@ void WholeGrid::drawBackgrounds(const KeptFrame::Canvas& canvas,
         const Cell& cell = cells[static_cast<std::size_t>(column[k])];
         const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(cell.draw)];
         // Each edge as the cell's own rectangle has it.
-        const float left = draw.x - cw / 10.0f;
-        const float top = draw.y + chh / 5.0f;
+        const float left = draw.x + canvas.geometry.backgroundLeft();
+        const float top = draw.y + canvas.geometry.backgroundTop();
         const sf::Color color = toSfColor(draw.background);
         if (color == BLACK_COLOR) {
             // Only what the row's earlier glyphs covered in the cell: the
@@ -117,7 +119,8 @@ void WholeGrid::drawBackgrounds(const KeptFrame::Canvas& canvas,
             }
         }
         const Cell& first = cells[static_cast<std::size_t>(column[start])];
-        const float runTop = draws[static_cast<std::size_t>(first.draw)].y + chh / 5.0f;
+        const float runTop =
+            draws[static_cast<std::size_t>(first.draw)].y + canvas.geometry.backgroundTop();
         canvas.batch.addBox(left, runTop, left + cw, top + chh, color);
         start = k + 1;
     }

@@ -62,6 +62,7 @@ private:
     const void* fittingFont = nullptr;
     unsigned fittingSize = 0;
     int fittingCellHeight = 0;
+    int fittingCellWidth = 0;
 };
 
 } // namespace tq::platform

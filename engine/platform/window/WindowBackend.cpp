@@ -177,8 +177,9 @@ void WindowBackend::drawCell(Vector view, char ch, Rgb foreground, Rgb backgroun
     }
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
+    // The glyph origin: the cell's corner, raised where descenders need it.
     const float px = view.x * cw;
-    const float py = view.y * chh;
+    const float py = view.y * chh + geometry.glyphTop();
 
     if (batching) {
         if (recording()) {
@@ -198,10 +199,10 @@ void WindowBackend::drawCell(Vector view, char ch, Rgb foreground, Rgb backgroun
         cellBackground = std::make_unique<sf::RectangleShape>(sf::Vector2f(0.0f, 0.0f));
         glyph = makeText(*font);
     }
-    // The background sits 1/10 cell left of and 1/5 cell below the glyph origin.
     cellBackground->setSize(sf::Vector2f(cw, chh));
     cellBackground->setFillColor(toSfColor(background));
-    cellBackground->setPosition(sf::Vector2f(px - cw / 10.0f, py + chh / 5.0f));
+    cellBackground->setPosition(
+        sf::Vector2f(px + geometry.backgroundLeft(), py + geometry.backgroundTop()));
     window->draw(*cellBackground, sf::RenderStates::Default);
 
     glyph->setString(sf::String(ch));

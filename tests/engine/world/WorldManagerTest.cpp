@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,81 @@ TEST_F(WorldManagerTest, MarkAllForDeleteSparesObjectsCreatedAfterwards) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "late:destroyed"), 0);
     ASSERT_EQ(world.getAllObjects().getCount(), 1);
     EXPECT_EQ(world.getAllObjects().at(0), late);
+}
+
+// A full list of marks: each answered at once, deleted in marking order, a
+// mark past the list's end refused, and nothing marked after the pass.
+TEST_F(WorldManagerTest, MarksAreKnownUntilTheDeletionPassAndKeepTheirOrder) {
+    std::vector<Probe*> objects;
+    for (int i = 0; i < MAX_OBJECTS; ++i) {
+        objects.push_back(new Probe(std::to_string(i), Vector(), INTANGIBLE));
+    }
+    Probe outsider("outsider"); // the world is full: never in it
+    // Backwards, so marking order differs from the world's order.
+    for (int i = MAX_OBJECTS - 1; i >= 0; --i) {
+        EXPECT_FALSE(world.isMarkedForDelete(objects[i]));
+        ASSERT_EQ(world.markForDelete(objects[i]), 0);
+        ASSERT_TRUE(world.isMarkedForDelete(objects[i]));
+    }
+    EXPECT_EQ(world.markForDelete(objects[7]), 0); // already marked
+    EXPECT_EQ(countLog("WorldManager: Marked object for deletion."), MAX_OBJECTS);
+    EXPECT_EQ(world.markForDelete(&outsider), -1);
+    EXPECT_FALSE(world.isMarkedForDelete(&outsider));
+    EXPECT_FALSE(world.isMarkedForDelete(nullptr));
+
+    Probe::journal().clear();
+    world.update();
+    ASSERT_EQ(Probe::journal().size(), static_cast<std::size_t>(MAX_OBJECTS));
+    EXPECT_EQ(Probe::journal().front(), std::to_string(MAX_OBJECTS - 1) + ":destroyed");
+    EXPECT_EQ(Probe::journal().back(), "0:destroyed");
+    EXPECT_TRUE(world.getAllObjects().isEmpty());
+
+    // Objects outside the world are marked and deleted like the others.
+    auto* stray = new Probe("stray");
+    world.removeObject(stray);
+    EXPECT_EQ(world.markForDelete(stray), 0);
+    EXPECT_TRUE(world.isMarkedForDelete(stray));
+    world.update();
+    EXPECT_EQ(Probe::journal().back(), "stray:destroyed");
+    EXPECT_FALSE(world.isMarkedForDelete(&outsider));
+}
+
+// Every operation that takes an object refuses a null one with a line and
+// leaves the world as it was.
+TEST_F(WorldManagerTest, NullObjectsAreRefusedWithALogLine) {
+    auto* bystander = new Probe("bystander", Vector(3, 3));
+    const int timer = bystander->startTimer(5);
+    struct Case {
+        const char* operation;
+        std::function<int()> call;
+        int refusal;
+    };
+    const Case cases[] = {
+        {"insertObject", [&] { return world.insertObject(nullptr); }, -1},
+        {"removeObject", [&] { return world.removeObject(nullptr); }, -1},
+        {"markForDelete", [&] { return world.markForDelete(nullptr); }, -1},
+        {"moveObject", [&] { return world.moveObject(nullptr, Vector(3, 3)); }, -1},
+        {"getCollisions", [&] { return world.getCollisions(nullptr, Vector(3, 3)).getCount(); }, 0},
+        {"startTimer", [&] { return world.startTimer(nullptr, 1, false); }, -1},
+        {"stopTimer", [&] { return world.stopTimer(nullptr, timer); }, -1},
+        {"stopTimers", [&] { return world.stopTimers(nullptr); }, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.operation);
+        EXPECT_EQ(k.call(), k.refusal);
+        EXPECT_EQ(countLog(std::string("WorldManager: ") + k.operation + " refused a null object."),
+                  1);
+    }
+    EXPECT_EQ(world.getAllObjects().getCount(), 1);
+    EXPECT_EQ(bystander->getPosition(), Vector(3, 3));
+    EXPECT_TRUE(bystander->events.empty());
+    EXPECT_EQ(world.stopTimer(bystander, timer), 0); // still running
+    ObjectListIterator nothing(nullptr);
+    EXPECT_TRUE(nothing.isDone());
+    EXPECT_THROW(nothing.currentObject(), std::out_of_range);
+    EXPECT_EQ(countLog("ObjectListIterator: No list to walk."), 1);
+    world.update();
+    EXPECT_EQ(countLog("WorldManager: Deleted object."), 0);
 }
 
 TEST_F(WorldManagerTest, ShutDownDeletesEveryObjectExactlyOnce) {
