@@ -136,9 +136,11 @@ public:
     int setGridSize(int columns, int rows);
     // Before start-up: each cell's size in pixels at scale 1 (CELL_PIXELS_MIN
     // to CELL_PIXELS_MAX each; 13 x 32 unless set). Glyphs are drawn at
-    // twice the cell's width, no taller than the cell. -1 (logged) like
-    // setGridSize. The default shape, 78 x 24 cells of 13 x 32, keeps its
-    // 1024 x 768 window.
+    // twice the cell's width, no taller than the cell, and in the window
+    // each cell's background covers exactly its cell, a glyph raised where
+    // its descenders would leave it; cells of the default's 13 : 32 shape
+    // keep its classic placement. -1 (logged) like setGridSize. The default
+    // shape, 78 x 24 cells of 13 x 32, keeps its 1024 x 768 window.
     int setCellSize(int widthPixels, int heightPixels);
     // The window's title: names the window that opens, and renames an open
     // one at once (shown by the next frame); in a browser the page's title.

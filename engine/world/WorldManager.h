@@ -50,7 +50,8 @@ public:
     int markForDelete(Object* object);
     // Whether the object waits for the deletion pass. A marked object still
     // gets the rest of the frame's events; whatever would start or create
-    // something asks here first. Never reads the object itself.
+    // something asks here first. Never reads the object itself; false, and
+    // no log line, for null.
     bool isMarkedForDelete(const Object* object) const;
     // Marks every object in the world, for a restart or a change of scene.
     // Objects created afterwards, even in the same frame, stay.
