@@ -102,27 +102,32 @@ TEST_F(ReplayFixtureTest, RecordedRoundsPlayBackWithTheirLogAndFinalHash) {
 // --gtest_also_run_disabled_tests --gtest_filter='*RecordFixtureRounds*'.
 class RecordFixture : public ReplayFixtureTest {
 protected:
-    // Records `script` (which drives the frames) to NAME.replay with the
-    // seed, then plays it back and keeps what that logs as NAME.log.
-    void recordRound(const std::string& name, unsigned seed, const std::function<void()>& script) {
+    // Starts the game on the null display, recording to `path` from `seed`.
+    void startRecording(const std::string& path, unsigned seed) {
         ReplayOptions options;
-        options.recordPath = REPLAYS + name + ".replay";
+        options.recordPath = path;
         options.seedGiven = true;
         options.seed = seed;
         ASSERT_EQ(Replay::install(options, "fishing"), 0);
         auto owned = std::make_unique<NullBackend>();
         screen = owned.get();
         ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
-        GameManager& game = GameManager::getInstance();
-        game.setGameOver(false);
-        game.startUp();
+        GameManager::getInstance().setGameOver(false);
+        GameManager::getInstance().startUp();
         setUpGame();
+    }
+
+    // Records `script` (which drives the frames) to NAME.replay with the
+    // seed, then plays it back and keeps what that logs as NAME.log.
+    void recordRound(const std::string& name, unsigned seed, const std::function<void()>& script) {
+        const std::string path = REPLAYS + name + ".replay";
+        ASSERT_NO_FATAL_FAILURE(startRecording(path, seed));
         script();
-        game.shutDown();
+        GameManager::getInstance().shutDown();
         ASSERT_EQ(Replay::finish(), 0);
         DisplayManager::getInstance().setBackend(nullptr);
 
-        ASSERT_EQ(play(options.recordPath), 0);
+        ASSERT_EQ(play(path), 0);
         std::ofstream log(REPLAYS + name + ".log", std::ios::binary);
         for (const std::string& line : playedLines()) {
             log << line << "\n";
@@ -174,18 +179,9 @@ protected:
 // Escape and P mashed together in one frame, recorded and played back: one
 // game while recording, the same frames on playback, and Q still quits.
 TEST_F(RecordFixture, KeysMashedInOneFramePlayOneGameAndReplayAlike) {
-    ReplayOptions options;
-    options.recordPath = (workDir / "mashed.replay").string();
-    options.seedGiven = true;
-    options.seed = 2;
-    ASSERT_EQ(Replay::install(options, "fishing"), 0);
-    auto owned = std::make_unique<NullBackend>();
-    screen = owned.get();
-    ASSERT_EQ(DisplayManager::getInstance().setBackend(std::move(owned)), 0);
+    const std::string path = (workDir / "mashed.replay").string();
+    ASSERT_NO_FATAL_FAILURE(startRecording(path, 2));
     GameManager& game = GameManager::getInstance();
-    game.setGameOver(false);
-    game.startUp();
-    setUpGame();
     press(KeyboardKey::P);
     for (int i = 0; i < 8; ++i) {
         screen->queueInput(NullBackend::keyPressed(KeyboardKey::ESCAPE));
@@ -202,7 +198,7 @@ TEST_F(RecordFixture, KeysMashedInOneFramePlayOneGameAndReplayAlike) {
     ASSERT_EQ(Replay::finish(), 0);
     DisplayManager::getInstance().setBackend(nullptr);
 
-    EXPECT_EQ(play(options.recordPath), 0);
+    EXPECT_EQ(play(path), 0);
     const std::vector<std::string> played = playedLines();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back().rfind("Replay: Finished", 0), 0u) << played.back();

@@ -1,4 +1,5 @@
 #include "engine/platform/system/DurableFile.h"
+#include "engine/platform/system/RegularFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -96,34 +97,11 @@ int DurableFile::read(std::string& content, std::size_t maxBytes) {
         ::close(fd);
         return fail(Failure::NOT_REGULAR, 0);
     }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return fail(Failure::TOO_LARGE, 0);
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int readError = errno;
-            ::close(fd);
-            content.clear();
-            return fail(Failure::UNREADABLE, readError);
-        }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-        // It may be growing while it is read.
-        if (content.size() > maxBytes) {
-            ::close(fd);
-            content.clear();
-            return fail(Failure::TOO_LARGE, 0);
-        }
-    }
+    const int result = readOpenFile(fd, maxBytes, content);
     ::close(fd);
+    if (result != 0) {
+        return result < 0 ? fail(Failure::TOO_LARGE, 0) : fail(Failure::UNREADABLE, result);
+    }
     failure = Failure::NONE;
     error = 0;
     return 0;

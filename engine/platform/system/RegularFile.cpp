@@ -60,18 +60,10 @@ bool isSpecialFile(const std::string& path, std::string& reason) {
     return true;
 }
 
-int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
-                    std::string& reason) {
+int readOpenFile(int fd, std::size_t maxBytes, std::string& text) {
     text.clear();
-    const int fd = openRegular(path, reason);
-    if (fd < 0) {
-        return -1;
-    }
-    const std::string tooLarge = TOO_LARGE + std::to_string(maxBytes) + " bytes";
     struct stat info;
     if (::fstat(fd, &info) == 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        reason = tooLarge;
-        ::close(fd);
         return -1;
     }
     char buffer[65536];
@@ -81,23 +73,40 @@ int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& 
             continue;
         }
         if (n < 0) {
-            reason = std::string("cannot read it: ") + std::strerror(errno);
-            break;
+            const int readError = errno;
+            text.clear();
+            return readError;
         }
         if (n == 0) {
-            ::close(fd);
             return 0;
         }
         text.append(buffer, static_cast<std::size_t>(n));
         // It may be growing while it is read.
         if (text.size() > maxBytes) {
-            reason = tooLarge;
-            break;
+            text.clear();
+            return -1;
         }
     }
-    ::close(fd);
+}
+
+int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                    std::string& reason) {
     text.clear();
-    return -1;
+    const int fd = openRegular(path, reason);
+    if (fd < 0) {
+        return -1;
+    }
+    const int result = readOpenFile(fd, maxBytes, text);
+    ::close(fd);
+    if (result < 0) {
+        reason = TOO_LARGE + std::to_string(maxBytes) + " bytes";
+        return -1;
+    }
+    if (result > 0) {
+        reason = std::string("cannot read it: ") + std::strerror(result);
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace tq::platform

@@ -23,4 +23,8 @@ int readRegularFile(const std::string& path, std::size_t maxBytes, std::string& 
                     std::string& reason);
 constexpr const char* TOO_LARGE = "it is larger than ";
 
+// The rest of an open file of at most `maxBytes` bytes into `text`: 0, -1
+// when it holds more, or the errno of a failed read (`text` is then empty).
+int readOpenFile(int fd, std::size_t maxBytes, std::string& text);
+
 } // namespace tq::platform

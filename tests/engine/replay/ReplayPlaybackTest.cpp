@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,9 @@ protected:
     }
 
     // Plays `path` back headless, as fast as it goes: finish()'s status.
-    int play(const std::string& path, const std::string& game = "walker", bool fast = true) {
+    // `alsoCreate` adds objects of rules the recording never had.
+    int play(const std::string& path, const std::string& game = "walker", bool fast = true,
+             const std::function<void()>& alsoCreate = {}) {
         ReplayOptions options;
         options.replayPath = path;
         options.fast = fast;
@@ -107,6 +110,9 @@ protected:
         manager.setGameOver(false);
         manager.startUp();
         new Walker;
+        if (alsoCreate) {
+            alsoCreate();
+        }
         manager.run();
         manager.shutDown();
         const auto* screen =
@@ -236,18 +242,7 @@ TEST_F(ReplayPlaybackTest, AStopSignalStopsPlaybackWithoutADivergence) {
         }
         int steps = 0;
     };
-    ReplayOptions options;
-    options.replayPath = "walk.replay";
-    options.fast = true;
-    ASSERT_EQ(Replay::install(options, "walker"), 0);
-    GameManager& game = GameManager::getInstance();
-    game.setGameOver(false);
-    game.startUp();
-    new Walker;
-    new Interrupter;
-    game.run();
-    game.shutDown();
-    EXPECT_EQ(Replay::finish(), 0);
+    EXPECT_EQ(play("walk.replay", "walker", true, [] { new Interrupter; }), 0);
     EXPECT_EQ(lastReplayLine(), "Replay: Stopped by a stop signal at frame 7.");
 }
 
@@ -290,18 +285,7 @@ private:
 
 TEST_F(ReplayPlaybackTest, AGameThatEndsBeforeTheRecordingDiverges) {
     record("walk.replay", 45);
-    ReplayOptions options;
-    options.replayPath = "walk.replay";
-    options.fast = true;
-    ASSERT_EQ(Replay::install(options, "walker"), 0);
-    GameManager& game = GameManager::getInstance();
-    game.setGameOver(false);
-    game.startUp();
-    new Walker;
-    new Timer;
-    game.run();
-    game.shutDown();
-    EXPECT_EQ(Replay::finish(), Replay::EXIT_DIVERGED);
+    EXPECT_EQ(play("walk.replay", "walker", true, [] { new Timer; }), Replay::EXIT_DIVERGED);
     const std::string line = lastReplayLine();
     EXPECT_EQ(line, "Replay: Diverged at frame 5: the game ended at frame 5, the recording at "
                     "frame 45.");
