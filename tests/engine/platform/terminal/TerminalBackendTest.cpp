@@ -1027,6 +1027,20 @@ TEST_F(TerminalBackendTest, LeavingTheKeyboardProtocolLeavesNothingForTheShell) 
 
 TerminalBackend* signalled = nullptr;
 
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // Every signal that ends the process gives the terminal back first, every
 // mode the game switched on switched off and the terminal's modes put back,
 // and the exit status still tells what ended it. SIGINT and SIGTERM are a
@@ -1072,6 +1086,10 @@ TEST_F(TerminalBackendTest, EverySignalGivesTheTerminalBack) {
         if (signal == SIGINT || signal == SIGTERM) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 0);
+            continue;
+        }
+        if (signal == SIGSEGV && underAddressSanitizer()) {
+            // Its handler, put back by the crash guard, ends the process itself.
             continue;
         }
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
