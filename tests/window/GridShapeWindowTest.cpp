@@ -1,5 +1,6 @@
 #include "tests/window/WindowTest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -230,16 +231,25 @@ TEST_F(GridShapeWindowTest, CellsOfEveryOtherShapeLieOnTheirGrid) {
             }
             const Capture glyphs = capture();
             display().swapBuffers();
+            // A cell one glyph size high cannot hold both the descender of
+            // a 'g' and the overshoot of a '$' above the capitals: the top of
+            // a '$' may touch the last pixel row of the cell above (how dark
+            // depends on the SFML version's rasteriser), never more.
+            const bool oneSizeHigh = std::min(2 * k.cellWidth, k.cellHeight) == k.cellHeight;
             wrong = 0;
             int lit = 0;
             for (int y = 0; y < glyphs.height(); ++y) {
                 const bool even = (y / k.cellHeight) % 2 == 0;
+                const bool overshootRow = oneSizeHigh && y % k.cellHeight == k.cellHeight - 1;
                 for (int x = 0; x < glyphs.width(); ++x) {
                     const Rgb p = glyphs.at(x, y);
                     if (p == Rgb{}) {
                         continue;
                     }
                     ++lit;
+                    if (overshootRow) {
+                        continue;
+                    }
                     if ((even ? p.g > FAINT : p.r > FAINT) && ++wrong <= 3) {
                         ADD_FAILURE() << "glyph pixel (" << x << "," << y << ") is " << p;
                     }
