@@ -344,6 +344,15 @@ def case_sigterm(run_dir):
         game.close()
 
 
+def answer_as_kitty(game):
+    """Answers the keyboard protocol query as kitty does (the flags in force,
+    then the attributes) and waits for the flags pushed and the title."""
+    game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
+    game.type(b"\x1b[?0u\x1b[?62;22c")
+    game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
+    game.wait_for("the title", lambda: TITLE in game.text())
+
+
 def case_kitty(run_dir):
     game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
     try:
@@ -390,10 +399,7 @@ def case_kitty_quits(run_dir):
         late = index % 2 == 1
         game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
         try:
-            game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
-            game.type(b"\x1b[?0u\x1b[?62;22c")
-            game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
-            game.wait_for("the title", lambda: TITLE in game.text())
+            answer_as_kitty(game)
             before = len(game.sent)
             game.type(press if late else press + release)
             # The terminal takes the pop in, then answers the query after it.
@@ -424,10 +430,7 @@ def case_signals(run_dir):
         name = signal.Signals(number).name
         game = Game(run_dir, 80, 24, env={"TESSELINK_DISPLAY": "terminal"})
         try:
-            game.wait_for("the keyboard protocol query", lambda: b"\x1b[?u\x1b[c" in game.sent)
-            game.type(b"\x1b[?0u\x1b[?62;22c")
-            game.wait_for("the flags pushed", lambda: b"\x1b[>27u" in game.sent)
-            game.wait_for("the title", lambda: TITLE in game.text())
+            answer_as_kitty(game)
             game.process.send_signal(number)
             status = game.finish()
             check(status == -number, "%s: exit status %s" % (name, status))

@@ -90,6 +90,23 @@ protected:
         return out;
     }
 
+    // Answers the keyboard protocol query as kitty does, before the backend
+    // asks: the flags in force, then the attributes.
+    void answerAsKitty() {
+        const std::string answer = "\x1b[?0u\x1b[?62;22c";
+        ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    }
+    // In the child: reads the answer, and leaves with 5 unless it turned
+    // the protocol on.
+    static void takeUpKeyboardProtocol(TerminalBackend& terminal) {
+        InputEvent event;
+        while (terminal.pollInput(event)) {
+        }
+        if (!terminal.hasKeyboardProtocol()) {
+            _exit(5);
+        }
+    }
+
     // How a terminal in a child process that drew '@' and then died left
     // things: what it sent from the '@' on (empty when it drew none), and
     // the child's wait status.
@@ -944,18 +961,8 @@ TEST_F(TerminalBackendTest, DyingRestoresTheTerminalAndStillDies) {
 // that the shell gets its keys back as it knows them.
 TEST_F(TerminalBackendTest, DyingPopsTheKeyboardProtocol) {
     // Answered before the backend asks: read at its first poll.
-    const std::string answer = "\x1b[?0u\x1b[?62;22c";
-    ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-    const Death death = dieAfterDrawing(
-        [](TerminalBackend& terminal) {
-            InputEvent event;
-            while (terminal.pollInput(event)) {
-            }
-            if (!terminal.hasKeyboardProtocol()) {
-                _exit(5);
-            }
-        },
-        [] { abort(); });
+    ASSERT_NO_FATAL_FAILURE(answerAsKitty());
+    const Death death = dieAfterDrawing(takeUpKeyboardProtocol, [] { abort(); });
     const int status = death.status;
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     ASSERT_FALSE(death.afterDrawn.empty());
@@ -1051,16 +1058,10 @@ TEST_F(TerminalBackendTest, EverySignalGivesTheTerminalBack) {
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
-        const std::string answer = "\x1b[?0u\x1b[?62;22c";
-        ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+        ASSERT_NO_FATAL_FAILURE(answerAsKitty());
         const Death death = dieAfterDrawing(
             [](TerminalBackend& terminal) {
-                InputEvent event;
-                while (terminal.pollInput(event)) {
-                }
-                if (!terminal.hasKeyboardProtocol()) {
-                    _exit(5);
-                }
+                takeUpKeyboardProtocol(terminal);
                 signalled = &terminal;
             },
             [signal] {
@@ -1100,8 +1101,7 @@ TEST_F(TerminalBackendTest, EverySignalGivesTheTerminalBack) {
 // Stopped by SIGTSTP, the game gives the terminal back while it waits, and
 // once continued takes it again and draws everything anew.
 TEST_F(TerminalBackendTest, AStoppedGameGivesTheTerminalBackUntilContinued) {
-    const std::string answer = "\x1b[?0u\x1b[?62;22c";
-    ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    ASSERT_NO_FATAL_FAILURE(answerAsKitty());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
