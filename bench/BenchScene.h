@@ -11,7 +11,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/world/Box.h"
+#include "engine/types/Box.h"
 #include "engine/world/WorldManager.h"
 
 namespace bench {

@@ -19,7 +19,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/WindowOptions.h"
+#include "engine/types/WindowOptions.h"
 #include "engine/world/Object.h"
 #include "game/GameSetup.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 #include "engine/display/Sprite.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/WorldManager.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Input.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Input.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

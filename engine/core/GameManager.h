@@ -71,9 +71,7 @@ public:
 
 private:
     GameManager();
-    void holdFrame();
     void takeStopSignal();
-    void pausedUpdateAndDraw();
 
     bool gameOver;
     bool paused;

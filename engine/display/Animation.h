@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

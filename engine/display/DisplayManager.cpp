@@ -3,7 +3,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/platform/BackendFactory.h"
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/WindowGeometry.h"
+#include "engine/types/WindowGeometry.h"
 #include "engine/world/Geometry.h"
 
 namespace tq {

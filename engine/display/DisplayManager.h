@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/core/Manager.h"
-#include "engine/display/Color.h"
-#include "engine/display/DisplayRequest.h"
-#include "engine/display/Rgb.h"
-#include "engine/platform/WindowGeometry.h"
-#include "engine/platform/WindowOptions.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Color.h"
+#include "engine/types/DisplayRequest.h"
+#include "engine/types/Rgb.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/WindowOptions.h"
+#include "engine/types/Vector.h"
 
 namespace sf {
 class RenderWindow;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/display/Color.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Color.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

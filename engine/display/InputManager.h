@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Input.h"
+#include "engine/types/Input.h"
 #include "engine/core/Manager.h"
 
 namespace tq {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 #include "engine/display/Frame.h"
 
 namespace tq {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 #include "engine/world/Object.h"
 
 namespace tq {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/display/DisplayRequest.h"
+#include "engine/types/DisplayRequest.h"
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/WindowGeometry.h"
-#include "engine/platform/WindowOptions.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/WindowOptions.h"
 
 namespace tq::platform {
 

@@ -2,42 +2,19 @@
 
 #include <string>
 
-#include "engine/core/Input.h"
-#include "engine/display/Color.h"
-#include "engine/display/Rgb.h"
-#include "engine/platform/WindowGeometry.h"
-#include "engine/platform/WindowOptions.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Color.h"
+#include "engine/types/Input.h"
+#include "engine/types/InputEvent.h"
+#include "engine/types/Rgb.h"
+#include "engine/types/Vector.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/WindowOptions.h"
 
 namespace sf {
 class RenderWindow;
 } // namespace sf
 
 namespace tq::platform {
-
-// One input event polled from a backend, in the engine's terms.
-struct InputEvent {
-    enum class Kind {
-        KEY_PRESSED,
-        KEY_RELEASED,
-        MOUSE_MOVED,
-        MOUSE_PRESSED,
-        // The user asked the program to stop (Ctrl-C in a terminal, SIGTERM).
-        STOP_REQUESTED,
-        // Another window took the keyboard: held keys will not be released here.
-        FOCUS_LOST,
-        // A printable character typed (after its key's press), in `character`.
-        TEXT_ENTERED,
-        OTHER,
-    };
-    Kind kind = Kind::OTHER;
-    KeyboardKey key = KeyboardKey::UNDEFINED;
-    MouseButton button = MouseButton::UNDEFINED;
-    // Pointer position in cells from the top-left cell of the screen.
-    Vector position;
-    // The Unicode code point of TEXT_ENTERED.
-    char32_t character = 0;
-};
 
 // How much of the grid the frames redrew, for benchmarks.
 struct FrameStats {

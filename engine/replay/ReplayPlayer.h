@@ -39,8 +39,6 @@ public:
     const std::string& getError() const { return error; }
     const ReplayFile& getFile() const { return file; }
     long long getFrame() const { return frame; }
-    int getChecksPassed() const { return checksPassed; }
-    std::uint64_t getFinalHash() const { return finalHash; }
     // One line for the player: what was played and how it ended.
     std::string summary() const;
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/core/LogManager.h"
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 #include "engine/display/Frame.h"
 #include "engine/display/Sprite.h"
 

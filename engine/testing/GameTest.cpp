@@ -13,7 +13,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
-#include "engine/world/Box.h"
+#include "engine/types/Box.h"
 #include "engine/world/WorldManager.h"
 
 namespace tq {

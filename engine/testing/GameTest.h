@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Input.h"
-#include "engine/display/Color.h"
-#include "engine/display/Rgb.h"
+#include "engine/types/Input.h"
+#include "engine/types/Color.h"
+#include "engine/types/Rgb.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/NullBackend.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/world/Box.h"
+#include "engine/types/Box.h"
 #include "engine/world/Object.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

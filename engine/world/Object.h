@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/display/Animation.h"
-#include "engine/world/Box.h"
+#include "engine/types/Box.h"
 #include "engine/world/Solidness.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

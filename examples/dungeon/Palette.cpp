@@ -1,7 +1,7 @@
 #include "Palette.h"
 
 #include "engine/display/DisplayManager.h"
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 
 namespace dungeon {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace dungeon {
 

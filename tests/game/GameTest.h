@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Events.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 #include "game/Fish.h"
 #include "game/Lure.h"
 #include "game/Reticle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 #include "engine/platform/NullBackend.h"
 
 namespace tq::test {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "tests/support/EngineTest.h"

@@ -2,7 +2,7 @@
 
 // The window's keys and mouse buttons in the engine's terms.
 
-#include "engine/core/Input.h"
+#include "engine/types/Input.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 
 namespace tq::platform {

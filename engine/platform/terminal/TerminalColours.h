@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 
 namespace tq::platform {
 

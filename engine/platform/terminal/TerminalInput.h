@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/core/Input.h"
+#include "engine/types/Input.h"
 
 namespace tq::platform {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/Rgb.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Rgb.h"
+#include "engine/types/Vector.h"
 
 namespace tq::platform::web {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/WindowGeometry.h"
+#include "engine/types/WindowGeometry.h"
 #include "engine/platform/web/CellChanges.h"
 
 namespace tq::platform::web {

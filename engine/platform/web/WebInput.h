@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Input.h"
-#include "engine/platform/WindowGeometry.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Input.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/Vector.h"
 
 namespace tq::platform::web {
 

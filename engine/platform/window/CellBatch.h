@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/Rgb.h"
-#include "engine/platform/WindowGeometry.h"
+#include "engine/types/Rgb.h"
+#include "engine/types/WindowGeometry.h"
 
 namespace tq::platform {
 

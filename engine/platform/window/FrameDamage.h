@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 
 namespace tq::platform {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/WindowGeometry.h"
+#include "engine/types/WindowGeometry.h"
 #include "engine/platform/window/FrameDamage.h"
 
 namespace sf {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/WindowGeometry.h"
-#include "engine/platform/WindowOptions.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/WindowOptions.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
 

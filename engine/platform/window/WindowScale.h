@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/platform/WindowGeometry.h"
-#include "engine/platform/WindowOptions.h"
-#include "engine/world/Vector.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/WindowOptions.h"
+#include "engine/types/Vector.h"
 
 namespace tq::platform {
 

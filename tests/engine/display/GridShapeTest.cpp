@@ -7,7 +7,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/NullBackend.h"
-#include "engine/platform/WindowGeometry.h"
+#include "engine/types/WindowGeometry.h"
 #include "engine/world/WorldManager.h"
 #include "tests/support/EngineTest.h"
 

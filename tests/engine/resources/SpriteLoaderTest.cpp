@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "engine/core/LogManager.h"
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 #include "engine/display/Sprite.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/SpriteLoader.h"

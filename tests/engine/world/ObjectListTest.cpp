@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/world/Box.h"
+#include "engine/types/Box.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/ObjectListIterator.h"
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 namespace {

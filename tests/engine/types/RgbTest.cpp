@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 #include "engine/platform/terminal/TerminalColours.h"
 
 namespace tq::test {

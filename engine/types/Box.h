@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq {
 

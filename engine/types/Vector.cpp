@@ -1,4 +1,4 @@
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 #include <cmath>
 #include <ostream>

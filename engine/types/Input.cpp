@@ -1,4 +1,4 @@
-#include "engine/core/Input.h"
+#include "engine/types/Input.h"
 
 #include <ostream>
 

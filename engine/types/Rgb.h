@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 
 namespace tq {
 

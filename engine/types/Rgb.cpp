@@ -1,4 +1,4 @@
-#include "engine/display/Rgb.h"
+#include "engine/types/Rgb.h"
 
 #include <cstdio>
 #include <ostream>

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Input.h"
-#include "engine/display/Color.h"
+#include "engine/types/Input.h"
+#include "engine/types/Color.h"
 
 namespace tq::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/world/Vector.h"
+#include "engine/types/Vector.h"
 
 namespace tq::platform {
 

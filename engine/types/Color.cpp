@@ -1,4 +1,4 @@
-#include "engine/display/Color.h"
+#include "engine/types/Color.h"
 
 #include <ostream>
 

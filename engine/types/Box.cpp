@@ -1,4 +1,4 @@
-#include "engine/world/Box.h"
+#include "engine/types/Box.h"
 
 #include <ostream>
 
