@@ -7,9 +7,9 @@
 #include "engine/types/Color.h"
 #include "engine/types/DisplayRequest.h"
 #include "engine/types/Rgb.h"
+#include "engine/types/Vector.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
-#include "engine/types/Vector.h"
 
 namespace sf {
 class RenderWindow;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/types/Input.h"
 #include "engine/core/Manager.h"
+#include "engine/types/Input.h"
 
 namespace tq {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/types/Color.h"
 #include "engine/display/Frame.h"
+#include "engine/types/Color.h"
 
 namespace tq {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/types/DisplayRequest.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/types/DisplayRequest.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
 

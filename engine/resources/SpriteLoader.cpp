@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "engine/core/LogManager.h"
-#include "engine/types/Color.h"
 #include "engine/display/Frame.h"
 #include "engine/display/Sprite.h"
+#include "engine/types/Color.h"
 
 namespace tq {
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/types/Input.h"
-#include "engine/types/Color.h"
-#include "engine/types/Rgb.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/types/Color.h"
+#include "engine/types/Input.h"
+#include "engine/types/Rgb.h"
 #include "engine/types/Vector.h"
 
 namespace tq {

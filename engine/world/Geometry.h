@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/types/Box.h"
-#include "engine/world/Object.h"
 #include "engine/types/Vector.h"
+#include "engine/world/Object.h"
 
 namespace tq {
 

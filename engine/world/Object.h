@@ -4,8 +4,8 @@
 
 #include "engine/display/Animation.h"
 #include "engine/types/Box.h"
-#include "engine/world/Solidness.h"
 #include "engine/types/Vector.h"
+#include "engine/world/Solidness.h"
 
 namespace tq {
 

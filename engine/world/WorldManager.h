@@ -4,8 +4,8 @@
 
 #include "engine/core/Manager.h"
 #include "engine/types/Box.h"
-#include "engine/world/ObjectList.h"
 #include "engine/types/Vector.h"
+#include "engine/world/ObjectList.h"
 
 namespace tq {
 

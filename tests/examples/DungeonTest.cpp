@@ -16,10 +16,10 @@
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
-#include "engine/types/Rgb.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/testing/GameTest.h"
+#include "engine/types/Rgb.h"
 #include "engine/world/WorldManager.h"
 
 namespace tq::test {

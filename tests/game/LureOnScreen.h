@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/types/Color.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/types/Color.h"
 
 namespace tq::test {
 

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/types/Color.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/types/Color.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/WindowCapture.h"
 

@@ -2,8 +2,8 @@
 
 // The window's keys and mouse buttons in the engine's terms.
 
-#include "engine/types/Input.h"
 #include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/types/Input.h"
 
 namespace tq::platform {
 

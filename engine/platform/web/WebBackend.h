@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/types/WindowGeometry.h"
 #include "engine/platform/web/CellChanges.h"
+#include "engine/types/WindowGeometry.h"
 
 namespace tq::platform::web {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/types/Input.h"
-#include "engine/types/WindowGeometry.h"
 #include "engine/types/Vector.h"
+#include "engine/types/WindowGeometry.h"
 
 namespace tq::platform::web {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/types/Rgb.h"
 #include "engine/platform/DisplayBackend.h"
-#include "engine/types/WindowGeometry.h"
 #include "engine/platform/window/FrameDamage.h"
+#include "engine/types/Rgb.h"
+#include "engine/types/WindowGeometry.h"
 
 namespace sf {
 class Font;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/types/WindowGeometry.h"
-#include "engine/types/WindowOptions.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
+#include "engine/types/WindowGeometry.h"
+#include "engine/types/WindowOptions.h"
 
 namespace sf {
 class Font;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/types/Vector.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
-#include "engine/types/Vector.h"
 
 namespace tq::platform {
 

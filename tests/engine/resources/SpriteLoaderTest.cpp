@@ -14,10 +14,10 @@
 #include <unistd.h>
 
 #include "engine/core/LogManager.h"
-#include "engine/types/Color.h"
 #include "engine/display/Sprite.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/SpriteLoader.h"
+#include "engine/types/Color.h"
 #include "tests/support/ResourceTest.h"
 
 namespace tq::test {

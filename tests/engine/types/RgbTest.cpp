@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "engine/types/Rgb.h"
 #include "engine/platform/terminal/TerminalColours.h"
+#include "engine/types/Rgb.h"
 
 namespace tq::test {
 namespace {

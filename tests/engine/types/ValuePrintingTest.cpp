@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/types/Input.h"
 #include "engine/types/Color.h"
+#include "engine/types/Input.h"
 
 namespace tq::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/types/Box.h"
+#include "engine/types/Vector.h"
 #include "engine/world/ObjectList.h"
 #include "engine/world/ObjectListIterator.h"
-#include "engine/types/Vector.h"
 
 namespace tq {
 namespace {
