@@ -712,21 +712,40 @@ bool TerminalBackend::readAvailable() {
     return any;
 }
 
+void TerminalBackend::releaseHeld(KeyboardKey key) {
+    if (forgetHeld(key)) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::KEY_RELEASED;
+        event.key = key;
+        pending.push_back(event);
+    }
+}
+
+bool TerminalBackend::forgetHeld(KeyboardKey key) {
+    const auto found = std::find(held.begin(), held.end(), key);
+    if (found == held.end()) {
+        return false;
+    }
+    held.erase(found);
+    return true;
+}
+
 void TerminalBackend::queueDecoded(const TerminalInput& in) {
     InputEvent event;
     switch (in.kind) {
     case TerminalInput::Kind::KEY:
         switch (in.event) {
         case TerminalInput::KeyEvent::TYPED:
-            // No release will come: one is made at the next poll.
-            if (std::find(held.begin(), held.end(), in.key) != held.end()) {
-                event.kind = InputEvent::Kind::KEY_RELEASED;
-                event.key = in.key;
-                pending.push_back(event);
-            }
+            // No release will come: one is made at the next poll, and one
+            // in between when the key comes again first. Held once only, so
+            // that the next poll releases it once.
+            releaseHeld(in.key);
             held.push_back(in.key);
             break;
-        case TerminalInput::KeyEvent::PRESSED: break;
+        case TerminalInput::KeyEvent::PRESSED:
+            // A key typed before the protocol was on is let go first.
+            releaseHeld(in.key);
+            break;
         case TerminalInput::KeyEvent::REPEATED:
             // As the window: a held key comes again only with key repeat on.
             if (!keyRepeat) {
@@ -734,6 +753,8 @@ void TerminalBackend::queueDecoded(const TerminalInput& in) {
             }
             break;
         case TerminalInput::KeyEvent::RELEASED:
+            // Its real release stands in for the one that would be made.
+            forgetHeld(in.key);
             event.kind = InputEvent::Kind::KEY_RELEASED;
             event.key = in.key;
             pending.push_back(event);

@@ -121,6 +121,10 @@ private:
     void startInputWatch();
     void stopInputWatch();
     void queueDecoded(const TerminalInput& input);
+    // A key typed and not let go yet is released now; forgetHeld only
+    // drops it, true when it was held.
+    void releaseHeld(KeyboardKey key);
+    bool forgetHeld(KeyboardKey key);
     // The colour pair for a cell that is not a named colour on black, made
     // on first use; a named pair when every pair is taken.
     short pairForColours(Rgb foreground, Rgb background, bool& made);
