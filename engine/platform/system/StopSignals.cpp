@@ -15,12 +15,13 @@
 #include <thread>
 #endif
 
+#include "engine/platform/system/SignalHandlers.h"
+
 namespace tq::platform {
 
 namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
-constexpr int COUNT = 2;
 
 // Read and written by the handler: one store each, async-signal-safe.
 volatile std::sig_atomic_t received = 0;
@@ -35,8 +36,7 @@ std::atomic<int> wakeFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "used in signal handlers");
 
 int catchers = 0;
-struct sigaction previous[COUNT];
-bool ours[COUNT] = {false, false};
+SignalHandlers handlers;
 
 extern "C" void onStopSignal(int signal) {
     if (fired) {
@@ -57,16 +57,6 @@ extern "C" void onStopSignal(int signal) {
     requestStop();
 }
 
-bool isDefault(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
-}
-
-bool isOurs(int signal) {
-    struct sigaction current;
-    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
-           current.sa_handler == onStopSignal;
-}
-
 int take() {
     const int signal = received;
     received = 0;
@@ -82,18 +72,10 @@ void catchStopSignals() {
     received = 0;
     fired = 0;
     requested = 0;
-    for (int i = 0; i < COUNT; ++i) {
-        struct sigaction current;
-        if (sigaction(STOP_SIGNALS[i], nullptr, &current) != 0 || !isDefault(current)) {
-            continue; // a handler someone else installed stays
-        }
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        // No deferring: a second signal raised by the handler ends it at once.
-        action.sa_flags = SA_RESTART | SA_NODEFER;
-        ours[i] = sigaction(STOP_SIGNALS[i], &action, &previous[i]) == 0;
+    for (const int signal : STOP_SIGNALS) {
+        // A handler someone else installed stays. No deferring: a second
+        // signal raised by the handler ends it at once.
+        handlers.install(signal, onStopSignal, SA_RESTART | SA_NODEFER, true);
     }
 }
 
@@ -101,13 +83,8 @@ void releaseStopSignals() {
     if (catchers == 0 || --catchers > 0) {
         return;
     }
-    for (int i = 0; i < COUNT; ++i) {
-        // Left alone when someone replaced ours since, or a second signal reset it.
-        if (ours[i] && isOurs(STOP_SIGNALS[i])) {
-            sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
-        }
-        ours[i] = false;
-    }
+    // Left alone where someone replaced ours since, or a second signal reset it.
+    handlers.restore();
     requested = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/platform/system/DurableFile.h"
+#include "engine/platform/system/SignalHandlers.h"
 #include "engine/platform/terminal/KeyboardProtocol.h"
 
 namespace tq::platform {
@@ -17,9 +18,7 @@ namespace {
 // Crashes are always caught (and passed on); the others only where nothing
 // else handles them.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t CRASH_COUNT = sizeof CRASH_SIGNALS / sizeof CRASH_SIGNALS[0];
 constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM};
-constexpr std::size_t ENDING_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
 constexpr std::size_t RESET_CAPACITY = 256;
 // Long enough for a key let go at once; short enough not to be noticed.
 constexpr int RELEASE_WAIT_MS = 120;
@@ -40,11 +39,7 @@ HeldKeys* volatile keyboard = nullptr;
 volatile sig_atomic_t armed = 0;
 volatile sig_atomic_t continued = 0;
 
-struct sigaction previousCrash[CRASH_COUNT];
-struct sigaction previousEnding[ENDING_COUNT];
-bool endingOurs[ENDING_COUNT] = {};
-struct sigaction previousStop;
-bool stopOurs = false;
+SignalHandlers handlers;
 
 void copyInto(char* to, std::size_t& length, const std::string& from) {
     const sig_atomic_t wasArmed = armed;
@@ -72,18 +67,12 @@ void giveBack() {
 extern "C" void onFatal(int signal) {
     CrashGuard::restoreTerminal();
     struct sigaction before;
-    std::memset(&before, 0, sizeof before);
-    before.sa_handler = SIG_DFL;
-    sigemptyset(&before.sa_mask);
-    for (std::size_t i = 0; i < CRASH_COUNT; ++i) {
-        if (CRASH_SIGNALS[i] == signal) {
-            before = previousCrash[i];
-        }
-    }
-    for (std::size_t i = 0; i < ENDING_COUNT; ++i) {
-        if (ENDING_SIGNALS[i] == signal) {
-            before = previousEnding[i];
-        }
+    if (const struct sigaction* previous = handlers.previous(signal)) {
+        before = *previous;
+    } else {
+        std::memset(&before, 0, sizeof before);
+        before.sa_handler = SIG_DFL;
+        sigemptyset(&before.sa_mask);
     }
     if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) {
         before.sa_handler = SIG_DFL; // an ignored fault would only come back
@@ -127,18 +116,6 @@ extern "C" void onStop(int) {
     errno = savedErrno;
 }
 
-bool isOurs(int signal, void (*handler)(int)) {
-    struct sigaction current;
-    return sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-           current.sa_handler == handler;
-}
-
-bool isDefault(int signal) {
-    struct sigaction current;
-    return sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-           current.sa_handler == SIG_DFL;
-}
-
 } // namespace
 
 void CrashGuard::arm(int input, int output, const std::string& resetSequence) {
@@ -152,27 +129,17 @@ void CrashGuard::arm(int input, int output, const std::string& resetSequence) {
     haveGameModes = false;
     haveModes = tcgetattr(inputFd, &savedModes) == 0;
 
-    struct sigaction fatal;
-    std::memset(&fatal, 0, sizeof fatal);
-    fatal.sa_handler = onFatal;
-    sigemptyset(&fatal.sa_mask);
-    fatal.sa_flags = SA_NODEFER;
-    for (std::size_t i = 0; i < CRASH_COUNT; ++i) {
-        sigaction(CRASH_SIGNALS[i], &fatal, &previousCrash[i]);
+    handlers.restore();
+    for (const int signal : CRASH_SIGNALS) {
+        handlers.install(signal, onFatal, SA_NODEFER, false);
     }
-    for (std::size_t i = 0; i < ENDING_COUNT; ++i) {
-        // A game's own handler, or an ignored SIGPIPE, stays as it is.
-        endingOurs[i] = isDefault(ENDING_SIGNALS[i]) &&
-                        sigaction(ENDING_SIGNALS[i], &fatal, &previousEnding[i]) == 0;
+    // A game's own handler, or an ignored SIGPIPE, stays as it is.
+    for (const int signal : ENDING_SIGNALS) {
+        handlers.install(signal, onFatal, SA_NODEFER, true);
     }
-    struct sigaction stop;
-    std::memset(&stop, 0, sizeof stop);
-    stop.sa_handler = onStop;
-    sigemptyset(&stop.sa_mask);
-    stop.sa_flags = SA_RESTART;
     // Before ncurses starts, which otherwise installs one that leaves the
     // mouse and the keyboard protocol on while stopped.
-    stopOurs = isDefault(SIGTSTP) && sigaction(SIGTSTP, &stop, &previousStop) == 0;
+    handlers.install(SIGTSTP, onStop, SA_RESTART, true);
     armed = 1;
 }
 
@@ -196,21 +163,7 @@ void CrashGuard::setKeyboard(HeldKeys* keys) { keyboard = keys; }
 void CrashGuard::disarm() {
     armed = 0;
     keyboard = nullptr;
-    for (std::size_t i = 0; i < CRASH_COUNT; ++i) {
-        if (isOurs(CRASH_SIGNALS[i], onFatal)) {
-            sigaction(CRASH_SIGNALS[i], &previousCrash[i], nullptr);
-        }
-    }
-    for (std::size_t i = 0; i < ENDING_COUNT; ++i) {
-        if (endingOurs[i] && isOurs(ENDING_SIGNALS[i], onFatal)) {
-            sigaction(ENDING_SIGNALS[i], &previousEnding[i], nullptr);
-        }
-        endingOurs[i] = false;
-    }
-    if (stopOurs && isOurs(SIGTSTP, onStop)) {
-        sigaction(SIGTSTP, &previousStop, nullptr);
-    }
-    stopOurs = false;
+    handlers.restore();
 }
 
 void CrashGuard::restoreTerminal() {

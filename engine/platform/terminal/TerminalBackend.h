@@ -1,21 +1,15 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/DisplayBackend.h"
-#include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/TerminalColours.h"
 #include "engine/platform/terminal/TerminalInput.h"
-
-struct screen; // ncurses' SCREEN
+#include "engine/platform/terminal/TerminalKeyboard.h"
+#include "engine/platform/terminal/TerminalScreen.h"
+#include "engine/platform/terminal/TerminalSession.h"
 
 namespace tq::platform {
 
@@ -51,6 +45,10 @@ namespace tq::platform {
 // signal that ends the process, and while a SIGTSTP holds it stopped (see
 // CrashGuard). Leaving the keyboard protocol, the releases still to come
 // are read first, so that none reaches the shell.
+//
+// The work is done by three parts: the session holds the terminal
+// (TerminalSession), the screen draws in it (TerminalScreen), the keyboard
+// reads it (TerminalKeyboard).
 class TerminalBackend : public DisplayBackend {
 public:
     // A grid of `columns` x `rows` cells, read from and written to the
@@ -107,100 +105,18 @@ public:
     static std::vector<std::string> wrapNotice(const std::string& text, int width);
 
 private:
-    void followSize();
-    // After the process was stopped and continued: everything drawn again.
-    void followContinue();
-    // Counts the cells that differ from the last frame's, and keeps these.
-    void countChangedCells();
+    // Follows a continue after a stop, and a change of size.
+    void followTerminal();
     void gatherInput();
-    // Reads what the terminal has sent; true when anything came.
-    bool readAvailable();
-    // While a frame runs long, reads the input in its place, so that a
-    // Ctrl-C typed then still stops the game in time (requestStop).
-    void watchInput();
-    void startInputWatch();
-    void stopInputWatch();
-    void queueDecoded(const TerminalInput& input);
-    // The colour pair for a cell that is not a named colour on black, made
-    // on first use; a named pair when every pair is taken.
-    short pairForColours(Rgb foreground, Rgb background, bool& made);
-    // Draws the cells ncurses cannot hold exactly in their true colours.
-    void sendTrueColours();
-    // Ends ncurses, closes the streams and puts back the signal handlers
-    // and standard error.
-    void release();
+    // Input other than keys and text: the pointer, a stop, the focus.
+    void queueOther(const TerminalInput& input);
 
-    int gridColumns;
-    int gridRows;
-    int inputFd;
-    int outputFd;
-    struct ::screen* screen;
-    std::FILE* output;
-    std::FILE* input;
-    int savedStandardError;
-    int terminalColumns;
-    int terminalRows;
-    int originColumn;
-    int originRow;
+    TerminalSession session;
+    TerminalScreen screen;
+    TerminalKeyboard keyboard;
     bool opened;
-    bool colours;
     bool polling;
-    bool inputGone;
-    std::string unread;
-    std::vector<TerminalInput> decoded;
     std::deque<InputEvent> pending;
-    // Keys pressed at the last poll, released at the next.
-    std::vector<KeyboardKey> held;
-    // The grid's cells as the last frame left them, and whether the whole
-    // terminal is painted again at the next present.
-    std::vector<std::uint64_t> shownCells;
-    bool repaintAll;
-    FrameStats stats;
-    // Colours beyond the eight named ones: the pairs made so far (keyed by
-    // palette indices), the next free pair, and whether this frame ran out.
-    TerminalColours::Depth depth;
-    int paletteSize;
-    std::unordered_map<int, short> pairs;
-    int nextPair;
-    int pairLimit;
-    bool pairsRanOut;
-    // In true colour, the cells ncurses holds in their nearest colour and
-    // this backend draws over them exactly, this frame and as last sent.
-    struct ExactCell {
-        bool exact = false;
-        char ch = ' ';
-        Rgb foreground;
-        Rgb background;
-        bool operator!=(const ExactCell& o) const {
-            return exact != o.exact || ch != o.ch || foreground != o.foreground ||
-                   background != o.background;
-        }
-    };
-    std::vector<ExactCell> exactDrawn;
-    std::vector<ExactCell> exactShown;
-    // Rows whose cells ncurses changed this frame, and may have sent again.
-    std::vector<char> rowChanged;
-    // Frames are wrapped in synchronized output; asked, not yet answered.
-    bool syncOutput;
-    bool syncAsked;
-    // The keyboard protocol: asked, not yet answered; turned on.
-    bool keyboardAsked;
-    bool keyboardOn;
-    bool keyRepeat;
-    // The keys down, as the keyboard protocol reports them.
-    HeldKeys heldKeys;
-    // The input watch: what it read and the game has not taken yet (both
-    // read under inputLock), when the game last polled, its wake-up pipe.
-    std::thread inputWatch;
-    std::mutex inputLock;
-    std::string stash;
-    std::atomic<long long> lastPoll;
-    std::atomic<bool> protocolOn;
-    int watchWake[2];
-    // What a crash writes to give the terminal back, and what a continue
-    // after a stop writes to take it again.
-    std::string resetSequence;
-    std::string resumeSequence;
 };
 
 } // namespace tq::platform

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/platform/terminal/KeyboardProtocol.h"
 #include "engine/platform/terminal/SyncOutput.h"
 #include "engine/platform/terminal/TerminalBackend.h"
+#include "engine/platform/terminal/TerminalInput.h"
 #include "engine/world/Object.h"
 #include "engine/world/WorldManager.h"
 #include "tests/support/EngineTest.h"
@@ -539,6 +541,12 @@ TEST_F(TerminalBackendTest, KeysArePressedNowAndReleasedAtTheNextPoll) {
     EXPECT_EQ(events[3].key, KeyboardKey::P);
     EXPECT_EQ(events[4].kind, InputEvent::Kind::TEXT_ENTERED);
     EXPECT_EQ(events[4].character, U'p');
+    // And released once more, not twice.
+    events = pollAll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KEY_RELEASED);
+    EXPECT_EQ(events[0].key, KeyboardKey::P);
+    EXPECT_TRUE(pollAll().empty());
 }
 
 // What a poll gave, in short: "+A" pressed, "-A" released, "'a'" typed.
@@ -563,6 +571,69 @@ std::string describe(const std::vector<InputEvent>& events) {
 
 std::string pressed(KeyboardKey key) { return "+" + std::to_string(static_cast<int>(key)) + " "; }
 std::string released(KeyboardKey key) { return "-" + std::to_string(static_cast<int>(key)) + " "; }
+
+// A key typed n times between two polls is pressed n times and released n
+// times, each release after its press, however many polls follow; with the
+// keyboard protocol too, where releases are real and a key typed before it
+// was on may be let go through it.
+TEST_F(TerminalBackendTest, EveryKeyTypedIsReleasedOnce) {
+    const struct {
+        bool protocol;
+        std::string bytes;
+        std::string keys; // each key's letter once per press
+    } cases[] = {
+        {false, "a", "a"},
+        {false, "aa", "aa"},
+        {false, "aaa", "aaa"},
+        {false, "ab", "ab"},
+        {false, "aab", "aab"},
+        {false, "aba", "aba"},
+        {false, "abab", "abab"},
+        {true, "\x1b[97u\x1b[97;1:3u", "a"},
+        {true, "\x1b[97u\x1b[97;1:3u\x1b[97u\x1b[97;1:3u", "aa"},
+        {true, "\x1b[97u\x1b[98u\x1b[97;1:3u\x1b[98;1:3u\x1b[97u\x1b[97;1:3u", "aba"},
+        {true, "a", "a"},
+        {true, "aa\x1b[97;1:3u", "aa"},
+        {true, "a\x1b[97u\x1b[97;1:3u", "aa"},
+        {true, "ab\x1b[98;1:3u", "ab"},
+    };
+    for (const int polls : {2, 3}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((c.protocol ? "protocol, " : "") + c.keys + ", " + std::to_string(polls) +
+                         " polls");
+            if (c.protocol) {
+                openWithKeyboardProtocol();
+            } else {
+                open();
+            }
+            type(c.bytes);
+            std::vector<InputEvent> events;
+            for (int poll = 0; poll < polls; ++poll) {
+                const std::vector<InputEvent> some = pollAll();
+                events.insert(events.end(), some.begin(), some.end());
+            }
+            std::map<KeyboardKey, int> presses;
+            std::map<KeyboardKey, int> releases;
+            for (const InputEvent& e : events) {
+                if (e.kind == InputEvent::Kind::KEY_PRESSED) {
+                    EXPECT_EQ(presses[e.key], releases[e.key]) << "pressed while down";
+                    ++presses[e.key];
+                } else if (e.kind == InputEvent::Kind::KEY_RELEASED) {
+                    ++releases[e.key];
+                    EXPECT_EQ(presses[e.key], releases[e.key]) << "released while up";
+                }
+            }
+            std::map<KeyboardKey, int> typed;
+            for (const char ch : c.keys) {
+                ++typed[platform::keyForCharacter(ch)];
+            }
+            EXPECT_EQ(presses, typed) << describe(events);
+            EXPECT_EQ(releases, typed) << describe(events);
+            backend.reset();
+            screen();
+        }
+    }
+}
 
 // A terminal that answers the keyboard protocol's query has its reports
 // turned on, and a held key then behaves as in the window: one press, a

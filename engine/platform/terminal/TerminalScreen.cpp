@@ -1,0 +1,390 @@
+#include "engine/platform/terminal/TerminalScreen.h"
+
+#include <sys/ioctl.h>
+
+#include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; these two are ordinary words here.
+#undef columns
+#undef lines
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/LogManager.h"
+#include "engine/platform/system/DurableFile.h"
+#include "engine/platform/terminal/SyncOutput.h"
+
+namespace tq::platform {
+
+namespace {
+
+void writeAll(int fd, const char* text) {
+    DurableFile::writeAll(fd, text, std::char_traits<char>::length(text));
+}
+
+short pairFor(Color color) {
+    const int c = static_cast<int>(color);
+    return static_cast<short>((c >= BLACK && c <= WHITE ? c : WHITE) + 1);
+}
+
+} // namespace
+
+TerminalScreen::TerminalScreen(int columns, int rows, int out)
+    : gridColumns(columns), gridRows(rows), outputFd(out), terminalColumns(0), terminalRows(0),
+      originColumn(0), originRow(0), colours(false), repaintAll(true),
+      depth(TerminalColours::Depth::EIGHT), paletteSize(8), nextPair(9), pairLimit(9),
+      pairsRanOut(false), syncOutput(false), syncAsked(false) {}
+
+void TerminalScreen::start() {
+    colours = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
+    depth = TerminalColours::Depth::EIGHT;
+    paletteSize = 8;
+    pairLimit = 9;
+    if (colours) {
+        for (short c = BLACK; c <= WHITE; ++c) {
+            init_pair(static_cast<short>(c + 1), c, COLOR_BLACK);
+        }
+        // Blank cells are black too, as in the window.
+        wbkgdset(stdscr, ' ' | COLOR_PAIR(pairFor(WHITE)));
+        const bool direct = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || COLORS > 256;
+        depth = TerminalColours::depthFor(std::getenv("COLORTERM"), direct, COLORS);
+        // A description of direct colour numbers its colours by value: only
+        // the first eight are the palette's there.
+        paletteSize = COLORS == 256 ? 256 : 8;
+        // ncurses' cells hold 8 bits of pair.
+        pairLimit = std::min(COLOR_PAIRS, 256);
+    }
+    pairs.clear();
+    nextPair = 9;
+    pairsRanOut = false;
+    const std::size_t cells =
+        static_cast<std::size_t>(gridColumns) * static_cast<std::size_t>(gridRows);
+    exactDrawn.assign(cells, ExactCell());
+    exactShown.assign(cells, ExactCell());
+    // The terminal's old contents are unknown: the first frame is all new.
+    repaintAll = true;
+    followSize();
+    werase(stdscr);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void TerminalScreen::askSync(bool listed) {
+    syncOutput = listed;
+    syncAsked = !listed;
+    if (syncAsked) {
+        // The answer arrives with the input. A terminal that does not know
+        // the question may print part of it: the first frame clears it away.
+        writeAll(outputFd, SYNC_QUERY);
+        clearok(curscr, TRUE);
+    }
+}
+
+void TerminalScreen::followSyncReply(const std::string& bytes) {
+    if (!syncAsked) {
+        return;
+    }
+    // The answer itself decodes to nothing.
+    const int mode = syncReply(bytes);
+    if (mode >= 0) {
+        syncAsked = false;
+        syncOutput = syncSupported(mode);
+    }
+}
+
+void TerminalScreen::stop() {
+    syncOutput = false;
+    syncAsked = false;
+}
+
+int TerminalScreen::nearestCell(float position) {
+    // Far off the grid, or not a number: some cell no grid has.
+    if (!(position > -1.0e6f && position < 1.0e6f)) {
+        return -1000000;
+    }
+    return static_cast<int>(std::floor(position + 0.5f));
+}
+
+char TerminalScreen::printableGlyph(char ch) { return ch >= 0x20 && ch < 0x7f ? ch : '?'; }
+
+std::string TerminalScreen::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
+    return "Terminal too small: needs " + std::to_string(neededColumns) + " x " +
+           std::to_string(neededRows) + ", has " + std::to_string(columns) + " x " +
+           std::to_string(rows) + ". Enlarge it, or press Q to quit.";
+}
+
+std::vector<std::string> TerminalScreen::wrapNotice(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    if (width <= 0) {
+        return lines;
+    }
+    const std::size_t room = static_cast<std::size_t>(width);
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > room) {
+            lines.push_back(line);
+            line.clear();
+        }
+        // A word longer than the line is cut across lines.
+        while (word.size() > room) {
+            if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+            lines.push_back(word.substr(0, room));
+            word.erase(0, room);
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool TerminalScreen::isTooSmall() const {
+    return terminalColumns < gridColumns || terminalRows < gridRows;
+}
+
+int TerminalScreen::getTerminalColumns() const { return terminalColumns; }
+int TerminalScreen::getTerminalRows() const { return terminalRows; }
+
+int TerminalScreen::getOriginColumn() const { return originColumn; }
+int TerminalScreen::getOriginRow() const { return originRow; }
+
+int TerminalScreen::originFor(int terminalCells, int gridCells) {
+    return terminalCells > gridCells ? (terminalCells - gridCells) / 2 : 0;
+}
+
+void TerminalScreen::followSize() {
+    struct winsize size;
+    if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        // No size to be had: keep what ncurses assumed.
+        terminalColumns = COLS;
+        terminalRows = LINES;
+        originColumn = originFor(terminalColumns, gridColumns);
+        originRow = originFor(terminalRows, gridRows);
+        return;
+    }
+    const bool wasTooSmall = terminalColumns > 0 && isTooSmall();
+    const bool changed = size.ws_col != terminalColumns || size.ws_row != terminalRows;
+    if (size.ws_col != COLS || size.ws_row != LINES) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    terminalColumns = size.ws_col;
+    terminalRows = size.ws_row;
+    originColumn = originFor(terminalColumns, gridColumns);
+    originRow = originFor(terminalRows, gridRows);
+    if (!changed) {
+        return;
+    }
+    // The terminal may have moved or dropped what it showed: paint it all,
+    // and copy all of the frame, whose change marks the resize dropped.
+    clearok(curscr, TRUE);
+    repaintAll = true;
+    touchwin(stdscr);
+    LogManager& log = LogManager::getInstance();
+    if (isTooSmall()) {
+        log.writeLog("TerminalBackend: Terminal of %d x %d is smaller than the %d x %d needed.",
+                     terminalColumns, terminalRows, gridColumns, gridRows);
+    } else if (wasTooSmall) {
+        log.writeLog("TerminalBackend: Terminal of %d x %d is large enough again.", terminalColumns,
+                     terminalRows);
+    }
+}
+
+void TerminalScreen::redrawAfterStop() {
+    // Stopped and continued: the terminal showed the shell meanwhile, and
+    // may have changed size.
+    followSize();
+    clearok(curscr, TRUE);
+    touchwin(stdscr);
+    repaintAll = true;
+    LogManager::getInstance().writeLog("TerminalBackend: Continued; drawing the terminal again.");
+}
+
+FrameStats TerminalScreen::getFrameStats() const { return stats; }
+
+TerminalColours::Depth TerminalScreen::getColourDepth() const { return depth; }
+
+short TerminalScreen::pairForColours(Rgb foreground, Rgb background, bool& made) {
+    made = false;
+    const auto index = [this](Rgb rgb) {
+        return paletteSize == 256 ? TerminalColours::nearest256(rgb)
+                                  : static_cast<int>(nearestColor(rgb));
+    };
+    const int fg = index(foreground);
+    const int bg = index(background);
+    const int key = fg * 256 + bg;
+    const auto found = pairs.find(key);
+    if (found != pairs.end()) {
+        made = true;
+        return found->second;
+    }
+    if (nextPair >= pairLimit || init_pair(static_cast<short>(nextPair), static_cast<short>(fg),
+                                           static_cast<short>(bg)) != OK) {
+        // Every pair is taken: the nearest named colour on black for now,
+        // and the pairs are made again from the next frame's colours.
+        pairsRanOut = true;
+        return pairFor(nearestColor(foreground));
+    }
+    made = true;
+    const auto pair = static_cast<short>(nextPair++);
+    pairs.emplace(key, pair);
+    return pair;
+}
+
+void TerminalScreen::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+    // Drawn even while the terminal is too small (ncurses keeps what fits),
+    // so that a frame drawn before a resize is noticed still shows whole.
+    const int column = nearestCell(viewPosition.x);
+    const int row = nearestCell(viewPosition.y);
+    if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) {
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                           static_cast<std::size_t>(column);
+    exactDrawn[at] = ExactCell();
+    Color color = WHITE;
+    if (background == toRgb(BLACK) && namedColor(foreground, color)) {
+        // Black on black is invisible in the window; bold black would be grey here.
+        const char shown = color == BLACK ? ' ' : printableGlyph(ch);
+        chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
+        if (colours) {
+            cell |= COLOR_PAIR(pairFor(color));
+        }
+        mvwaddch(stdscr, row + originRow, column + originColumn, cell);
+        return;
+    }
+    const char shown = printableGlyph(ch);
+    chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
+    if (colours) {
+        // A pair of its own even where a named one looks the same, so that
+        // ncurses sends the cell again when it turns into a named colour.
+        bool made = false;
+        cell |= COLOR_PAIR(pairForColours(foreground, background, made));
+        if (made && depth == TerminalColours::Depth::TRUE_COLOUR) {
+            exactDrawn[at] = ExactCell{true, shown, foreground, background};
+        }
+    }
+    mvwaddch(stdscr, row + originRow, column + originColumn, cell);
+}
+
+void TerminalScreen::present() {
+    if (isTooSmall()) {
+        werase(stdscr);
+        const std::string notice = sizeNotice(gridColumns, gridRows, terminalColumns, terminalRows);
+        const std::vector<std::string> lines = wrapNotice(notice, COLS);
+        wattrset(stdscr, A_BOLD | (colours ? COLOR_PAIR(pairFor(WHITE)) : 0));
+        for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i) {
+            mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(),
+                       static_cast<int>(lines[i].size()));
+        }
+        wattrset(stdscr, A_NORMAL);
+        exactDrawn.assign(exactDrawn.size(), ExactCell());
+    }
+    countChangedCells();
+    // A terminal that synchronizes shows the frame whole; one with nothing
+    // new is sent nothing at all.
+    const bool wrapped = syncOutput && (stats.lastShare > 0.0 || isTooSmall());
+    if (wrapped) {
+        writeAll(outputFd, SYNC_BEGIN);
+    }
+    // Compared with what the terminal shows; only the differences are sent.
+    wnoutrefresh(stdscr);
+    doupdate();
+    sendTrueColours();
+    if (wrapped) {
+        writeAll(outputFd, SYNC_END);
+    }
+    werase(stdscr);
+    exactShown.swap(exactDrawn);
+    exactDrawn.assign(exactDrawn.size(), ExactCell());
+    if (pairsRanOut) {
+        pairs.clear();
+        nextPair = 9;
+        pairsRanOut = false;
+    }
+}
+
+void TerminalScreen::sendTrueColours() {
+    std::string out;
+    for (int row = 0; row < gridRows; ++row) {
+        const int y = row + originRow;
+        for (int column = 0; column < gridColumns; ++column) {
+            const std::size_t at =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                static_cast<std::size_t>(column);
+            const ExactCell& cell = exactDrawn[at];
+            const int x = column + originColumn;
+            // ncurses may have sent any cell of a row it changed again, in
+            // the nearest colour.
+            if (!cell.exact || y >= LINES || x >= COLS ||
+                (rowChanged[static_cast<std::size_t>(row)] == 0 && !(cell != exactShown[at]))) {
+                continue;
+            }
+            out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+            out += TerminalColours::trueColourSgr(cell.foreground, cell.background);
+            out += cell.ch;
+        }
+    }
+    if (out.empty()) {
+        return;
+    }
+    // Saved and restored around the cells: ncurses' idea of where the cursor
+    // is and which attributes are on stays true.
+    writeAll(outputFd, ("\x1b"
+                        "7" +
+                        out +
+                        "\x1b"
+                        "8")
+                           .c_str());
+}
+
+void TerminalScreen::countChangedCells() {
+    const std::size_t cells =
+        static_cast<std::size_t>(gridColumns) * static_cast<std::size_t>(gridRows);
+    if (shownCells.size() != cells) {
+        shownCells.assign(cells, 0);
+        repaintAll = true;
+    }
+    std::size_t changed = 0;
+    rowChanged.assign(static_cast<std::size_t>(gridRows), 0);
+    for (int row = 0; row < gridRows; ++row) {
+        for (int column = 0; column < gridColumns; ++column) {
+            const int y = row + originRow;
+            const int x = column + originColumn;
+            const std::uint64_t cell =
+                y < LINES && x < COLS ? static_cast<std::uint64_t>(mvwinch(stdscr, y, x)) : 0;
+            std::uint64_t& shown =
+                shownCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                           static_cast<std::size_t>(column)];
+            const std::size_t at =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
+                static_cast<std::size_t>(column);
+            if (cell != shown || repaintAll) {
+                ++changed;
+                shown = cell;
+                rowChanged[static_cast<std::size_t>(row)] = 1;
+            } else if (exactDrawn[at] != exactShown[at]) {
+                ++changed;
+            }
+        }
+    }
+    repaintAll = false;
+    const double share = cells == 0 ? 0.0 : static_cast<double>(changed) / cells;
+    ++stats.frames;
+    stats.lastShare = share;
+    stats.shareSum += share;
+}
+
+} // namespace tq::platform
