@@ -23,24 +23,31 @@ LogManager& LogManager::getInstance() {
 }
 
 int LogManager::startUp() {
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    // A failed open leaves file null; writes are then dropped.
-    file = std::fopen(LOGFILE_NAME, "w");
-    if (file != nullptr) {
-        // Line-buffered: every line reaches the file whole as it is written,
-        // so "tail -f" follows the game and a killed process loses no lines.
-        std::setvbuf(file, nullptr, _IOLBF, BUFSIZ);
+    {
+        std::lock_guard<std::mutex> lock(fileMutex);
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        // A failed open leaves file null; writes are then dropped.
+        file = std::fopen(LOGFILE_NAME, "w");
+        if (file != nullptr) {
+            // Line-buffered: every line reaches the file whole as it is
+            // written, so "tail -f" follows the game and a killed process
+            // loses no lines.
+            std::setvbuf(file, nullptr, _IOLBF, BUFSIZ);
+        }
     }
     return Manager::startUp();
 }
 
 void LogManager::shutDown() {
     writeLog("LogManager shutdown");
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(fileMutex);
+        if (file != nullptr) {
+            std::fclose(file);
+            file = nullptr;
+        }
     }
     level = LogLevel::DETAIL;
     Manager::shutDown();
@@ -66,6 +73,7 @@ int LogManager::writeLog(LogLevel lineLevel, const char* format, ...) {
 }
 
 int LogManager::write(const char* format, std::va_list args) {
+    std::lock_guard<std::mutex> lock(fileMutex);
     if (file == nullptr) {
         return 0;
     }

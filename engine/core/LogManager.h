@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/core/Manager.h"
 
@@ -18,6 +19,9 @@ enum class LogLevel { DETAIL = 0, INFO = 1 };
 // Writes one line per message to "tesselink.log", each prefixed with the
 // current step count. The file is truncated at every start and is
 // line-buffered: each line reaches the file whole as soon as it is written.
+// Lines may come from any thread (SFML reports from its audio thread, even
+// while the game shuts down); each is written whole, and none after the
+// file closes.
 class LogManager : public Manager {
 public:
     static LogManager& getInstance();
@@ -51,6 +55,8 @@ private:
     bool doFlush;
     LogLevel level;
     std::FILE* file;
+    // Guards `file` against a write from another thread while it closes.
+    std::mutex fileMutex;
 };
 
 } // namespace tq
