@@ -11,6 +11,7 @@ LogManager::LogManager() : doFlush(false), level(LogLevel::DETAIL), file(nullptr
 }
 
 LogManager::~LogManager() {
+    std::lock_guard<std::mutex> lock(fileMutex);
     if (file != nullptr) {
         std::fclose(file);
         file = nullptr;
