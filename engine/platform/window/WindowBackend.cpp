@@ -79,9 +79,7 @@ int WindowBackend::open() {
                         static_cast<float>(geometry.cellHeight()), sf::Color(0, 0, 0, 255));
     batch->addGlyph(*font, size, 'x', 0.0f, 0.0f, sf::Color(255, 255, 255, 255));
     submitBatch();
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
-                   static_cast<unsigned>(geometry.heightInPixels));
+    batch->clearTarget(*window, geometry);
     return 0;
 }
 
@@ -116,9 +114,7 @@ void WindowBackend::prepareWindow() {
     layOut();
     // A new back buffer holds whatever the driver left there; the first frame
     // starts from black like every later one.
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
-                   static_cast<unsigned>(geometry.heightInPixels));
+    batch->clearTarget(*window, geometry);
 }
 
 void WindowBackend::layOut() {
@@ -319,9 +315,7 @@ void WindowBackend::present() {
     if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
         layOut();
     }
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
-                   static_cast<unsigned>(geometry.heightInPixels));
+    batch->clearTarget(*window, geometry);
     countFrame(1.0);
     keptFrame.missed();
 }
