@@ -3,6 +3,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/platform/BackendFactory.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/WindowControl.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/world/Geometry.h"
 
@@ -21,6 +22,11 @@ platform::WindowGeometry drawnGeometry(const platform::DisplayBackend* backend,
     const platform::WindowGeometry* drawn =
         backend != nullptr ? backend->getDrawnGeometry() : nullptr;
     return drawn != nullptr ? *drawn : chosen;
+}
+
+// What only a window does, when the backend has one.
+platform::WindowControl* windowOf(platform::DisplayBackend* backend) {
+    return backend != nullptr ? backend->window() : nullptr;
 }
 
 } // namespace
@@ -94,14 +100,14 @@ int DisplayManager::drawCh(Vector worldPosition, char ch, Rgb foreground, Rgb ba
 }
 
 void DisplayManager::flush() const {
-    if (backend) {
-        backend->flush();
+    if (platform::WindowControl* control = windowOf(backend.get())) {
+        control->flush();
     }
 }
 
 void DisplayManager::applyOptions() {
-    if (backend) {
-        backend->setWindowOptions(options);
+    if (platform::WindowControl* control = windowOf(backend.get())) {
+        control->setWindowOptions(options);
     }
 }
 
@@ -141,11 +147,13 @@ void DisplayManager::swapBuffers() {
 }
 
 sf::RenderWindow* DisplayManager::getWindow() const {
-    return backend ? backend->getWindow() : nullptr;
+    // The window backend's object is an sf::RenderWindow.
+    platform::WindowControl* control = windowOf(backend.get());
+    return control != nullptr ? static_cast<sf::RenderWindow*>(control->windowObject()) : nullptr;
 }
 
 bool DisplayManager::windowIsOpen() const {
-    return backend && backend->hasWindow() && backend->isOpen();
+    return windowOf(backend.get()) != nullptr && backend->isOpen();
 }
 
 int DisplayManager::setScale(int wanted) {
@@ -179,7 +187,7 @@ int DisplayManager::setResizable(bool canResize) {
 }
 
 int DisplayManager::setFullscreen(bool on) {
-    if (backend && !backend->hasWindow()) {
+    if (backend && backend->window() == nullptr) {
         LogManager::getInstance().writeLog("DisplayManager: Fullscreen needs the window.");
         return -1;
     }

@@ -92,9 +92,9 @@ public:
     void swapBuffers();
 
     // Batched drawing (the default) records each character's background and
-    // glyph and submits the frame in one draw call with the same pixels as
-    // drawing each character with its own two draw calls, the reference path
-    // that setBatching(false) selects.
+    // glyph and submits the frame in a few draw calls of many quads each,
+    // with the same pixels as drawing each character with its own two draw
+    // calls, the reference path that setBatching(false) selects.
     void setBatching(bool batched);
     bool isBatching() const;
     // Submits what has been batched so far, so the window holds the frame.

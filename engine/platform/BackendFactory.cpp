@@ -7,6 +7,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/platform/WindowControl.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebBackend.h"
 #else
@@ -105,7 +106,9 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
         keepCurrent = true;
     }
     if (keepCurrent && current) {
-        current->setWindowOptions(settings.options);
+        if (WindowControl* window = current->window()) {
+            window->setWindowOptions(settings.options);
+        }
         current->followGrid(settings.geometry.widthInCells, settings.geometry.heightInCells);
         if (settings.titleChosen) {
             current->setTitle(settings.title);
@@ -141,8 +144,9 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
             "DisplayManager: No display available, running without a window.");
         return -1;
     }
-    if (current && current->hasWindow() && madeFor == settings.geometry) {
-        current->setWindowOptions(settings.options);
+    WindowControl* window = current ? current->window() : nullptr;
+    if (window != nullptr && madeFor == settings.geometry) {
+        window->setWindowOptions(settings.options);
         current->setTitle(settings.title);
     } else {
         current = make(DisplayKind::WINDOW, settings);

@@ -8,13 +8,10 @@
 #include "engine/types/Rgb.h"
 #include "engine/types/Vector.h"
 #include "engine/types/WindowGeometry.h"
-#include "engine/types/WindowOptions.h"
-
-namespace sf {
-class RenderWindow;
-} // namespace sf
 
 namespace tq::platform {
+
+class WindowControl;
 
 // How much of the grid the frames redrew, for benchmarks.
 struct FrameStats {
@@ -70,18 +67,8 @@ public:
     // once while open. A terminal keeps its own title.
     virtual void setTitle(const std::string& title) { static_cast<void>(title); }
 
-    // What only a window does; the defaults are those of a backend without one.
-
-    // True when this backend draws into a window.
-    virtual bool hasWindow() const { return false; }
-    // Takes the window's settings: the scale and resize frame for the next
-    // open, the rest at once (fullscreen switches while open).
-    virtual void setWindowOptions(const WindowOptions& options) { static_cast<void>(options); }
-    // Submits what has been drawn so far, so that the window holds the frame.
-    virtual void flush() {}
-    // The window, for a caller that draws into it or reads it (this frame is
-    // then drawn whole); none without one.
-    virtual sf::RenderWindow* getWindow() { return nullptr; }
+    // What only a window does; none for a backend without one.
+    virtual WindowControl* window() { return nullptr; }
     // The geometry the grid is drawn at now; none for a backend that draws
     // no pixels.
     virtual const WindowGeometry* getDrawnGeometry() const { return nullptr; }

@@ -21,7 +21,8 @@ struct WindowOptions {
     bool resizable = false;
     // Switched at once while the window is open.
     bool fullscreen = false;
-    // Each frame submitted in one draw call rather than two per character.
+    // Each frame submitted in draw calls of many quads rather than two per
+    // character.
     bool batching = true;
     // Only the cells whose drawing changed are drawn again, with the same
     // pixels; measured no slower than drawing whole in any workload.

@@ -10,6 +10,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/platform/window/WindowTestAccess.h"
 #include "engine/resources/ResourceManager.h"
+#include "tests/window/ForcedBufferAge.h"
 #include "tests/window/WindowTest.h"
 
 namespace tq::test {
@@ -238,7 +239,7 @@ TEST_F(Scale2BatchedDrawingTest, CellsAcrossTheWindowEdgesAndSpacesOverThem) {
     expectSamePixels(cellsAcrossTheWindowEdgesAndSpacesOverThem);
 }
 
-using BufferAge = platform::KeptFrame::BufferAge;
+using BufferAge = ForcedBufferAge::Answer;
 
 // Sequences of frames drawn with damage tracking, where only what changed
 // since the frame the back buffer holds is drawn again, each compared with
@@ -250,10 +251,10 @@ protected:
 
     void SetUp() override {
         BatchedDrawingTest::SetUp();
-        platform::WindowTestAccess::forceBufferAge(backend(), GetParam());
+        ForcedBufferAge::force(backend(), GetParam());
     }
     void TearDown() override {
-        platform::WindowTestAccess::forceBufferAge(backend(), BufferAge::DRIVER);
+        ForcedBufferAge::force(backend(), BufferAge::DRIVER);
         BatchedDrawingTest::TearDown();
     }
 

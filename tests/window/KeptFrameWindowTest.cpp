@@ -6,6 +6,7 @@
 
 #include "engine/platform/window/WindowBackend.h"
 #include "engine/platform/window/WindowTestAccess.h"
+#include "tests/window/ForcedBufferAge.h"
 #include "tests/window/WindowTest.h"
 
 namespace tq::test {
@@ -49,12 +50,12 @@ TEST_F(KeptFrameWindowTest, AFrameWhosePictureCannotBeKeptIsDrawnDirectly) {
     ASSERT_EQ(grid.height, 768);
 
     // Whatever the back buffer is said to hold.
-    using BufferAge = platform::KeptFrame::BufferAge;
+    using BufferAge = ForcedBufferAge::Answer;
     const BufferAge answers[] = {BufferAge::DRIVER, BufferAge::ONE, BufferAge::TWO,
                                  BufferAge::UNKNOWN_KEPT, BufferAge::UNKNOWN_LOST};
     int frame = 0;
     for (const BufferAge answer : answers) {
-        platform::WindowTestAccess::forceBufferAge(backend(), answer);
+        ForcedBufferAge::force(backend(), answer);
         for (int i = 0; i < 2; ++i, ++frame) {
             SCOPED_TRACE(testing::Message() << "frame " << frame);
             display.drawString(Vector(39, 12), "Kept or not", WHITE);
@@ -63,7 +64,7 @@ TEST_F(KeptFrameWindowTest, AFrameWhosePictureCannotBeKeptIsDrawnDirectly) {
             display.swapBuffers();
         }
     }
-    platform::WindowTestAccess::forceBufferAge(backend(), BufferAge::DRIVER);
+    ForcedBufferAge::force(backend(), BufferAge::DRIVER);
     EXPECT_EQ(countLog("WindowBackend: Unable to keep a " + std::to_string(width) +
                        "x768 picture of the frame; drawing every frame whole."),
               1);

@@ -1,3 +1,4 @@
+#include "tests/window/ForcedBufferAge.h"
 #include "tests/window/WindowTest.h"
 
 #include <chrono>
@@ -152,12 +153,12 @@ protected:
         }
         display().setBatching(true);
         platform::WindowBackend& backend = *platform::WindowTestAccess::backend();
-        using BufferAge = platform::KeptFrame::BufferAge;
+        using BufferAge = ForcedBufferAge::Answer;
         pixels = 0;
         worst = 0;
         for (const BufferAge answer :
              {BufferAge::ONE, BufferAge::TWO, BufferAge::UNKNOWN_KEPT, BufferAge::UNKNOWN_LOST}) {
-            platform::WindowTestAccess::forceBufferAge(backend, answer);
+            ForcedBufferAge::force(backend, answer);
             display().setDamageTracking(true);
             for (int i = 0; i < FRAMES; ++i) {
                 frame(i);
@@ -180,7 +181,7 @@ protected:
             }
             display().setDamageTracking(false);
         }
-        platform::WindowTestAccess::forceBufferAge(backend, BufferAge::DRIVER);
+        ForcedBufferAge::force(backend, BufferAge::DRIVER);
     }
 
     int scale = 1;

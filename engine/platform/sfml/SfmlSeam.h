@@ -97,15 +97,6 @@ inline sf::View pixelView(const sf::RenderTarget& target) {
 #endif
 }
 
-// Gives a render texture the size, dropping what it held.
-inline bool sizeRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
-#if SFML_VERSION_MAJOR >= 3
-    return texture.resize({width, height});
-#else
-    return texture.create(width, height);
-#endif
-}
-
 // Gives a texture the size, dropping what it held.
 inline bool sizeTexture(sf::Texture& texture, unsigned width, unsigned height) {
 #if SFML_VERSION_MAJOR >= 3

@@ -24,7 +24,8 @@ constexpr int TILE = 2;
 
 int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); }
 
-// The same two triangles, in the same order, as sf::Text builds.
+} // namespace
+
 void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1, float v1,
              float u2, float v2, sf::Color color) {
     quad[0] = sf::Vertex{sf::Vector2f(left, top), color, sf::Vector2f(u1, v1)};
@@ -34,8 +35,6 @@ void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom,
     quad[4] = sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)};
     quad[5] = sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)};
 }
-
-} // namespace
 
 sf::Color toSfColor(Color color) {
     switch (color) {
@@ -73,6 +72,12 @@ void CellBatch::cleared(unsigned width, unsigned height) {
     tilesY = static_cast<int>((height + TILE - 1) / TILE);
     touched.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
     everythingTouched = false;
+}
+
+void CellBatch::clearTarget(sf::RenderTarget& target, const WindowGeometry& geometry) {
+    target.clear(sf::Color(0, 0, 0, 255));
+    cleared(static_cast<unsigned>(geometry.widthInPixels),
+            static_cast<unsigned>(geometry.heightInPixels));
 }
 
 void CellBatch::assumeTouched() { everythingTouched = true; }

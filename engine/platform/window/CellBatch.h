@@ -14,10 +14,16 @@ namespace tq::platform {
 sf::Color toSfColor(Color color);
 sf::Color toSfColor(Rgb rgb);
 
-// Collects a frame's cells as textured triangles and submits them in one draw
-// call. Every quad is placed exactly where the per-character path would put
-// its rectangle and its glyph, and quads keep their call order, so a later
-// cell's background still covers an earlier glyph.
+// The six vertices from `quad` on: the two triangles sf::Text builds for a
+// quad, in its order, so that the pixels match.
+void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1, float v1,
+             float u2, float v2, sf::Color color);
+
+// Collects a frame's cells as textured triangles and submits them in a few
+// draw calls of many quads each. Every quad is placed exactly where the
+// per-character path would put its rectangle and its glyph, and quads keep
+// their call order, so a later cell's background still covers an earlier
+// glyph.
 //
 // Backgrounds sample the opaque white square that SFML keeps at the top-left
 // of every glyph page, so backgrounds and glyphs share one texture and one
@@ -34,6 +40,8 @@ public:
 
     // The window was cleared to black: nothing has been touched yet.
     void cleared(unsigned width, unsigned height);
+    // Clears the target to black and says so for a grid of the geometry.
+    void clearTarget(sf::RenderTarget& target, const WindowGeometry& geometry);
     // Someone may draw into the window outside the batch: from now until the
     // next clear every rectangle is drawn whole.
     void assumeTouched();

@@ -6,6 +6,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/window/BackBuffer.h"
+#include "engine/platform/window/BufferAge.h"
 #include "engine/platform/window/CellBatch.h"
 #include "engine/platform/window/WholeGrid.h"
 
@@ -13,40 +14,20 @@ namespace tq::platform {
 
 namespace {
 
-void addPixelQuad(sf::VertexArray& quads, float left, float top, float right, float bottom,
+void addPixelQuad(std::vector<sf::Vertex>& quads, float left, float top, float right, float bottom,
                   float u1, float v1, float u2, float v2, sf::Color color) {
-    quads.append(sf::Vertex{sf::Vector2f(left, top), color, sf::Vector2f(u1, v1)});
-    quads.append(sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)});
-    quads.append(sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)});
-    quads.append(sf::Vertex{sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2)});
-    quads.append(sf::Vertex{sf::Vector2f(right, top), color, sf::Vector2f(u2, v1)});
-    quads.append(sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)});
+    quads.resize(quads.size() + 6);
+    setQuad(&quads[quads.size() - 6], left, top, right, bottom, u1, v1, u2, v2, color);
 }
 
-// Puts the runs' pixels back into the window from the scratch texture,
-// whose rows run bottom up (BackBuffer::copyRuns).
-void restoreRuns(sf::VertexArray& quads, const std::vector<FrameDamage::Run>& runs,
-                 const sf::Texture& from, sf::RenderWindow& to) {
-    quads.clear();
-    const float h = static_cast<float>(to.getSize().y);
-    for (const FrameDamage::Run& run : runs) {
-        const float l = static_cast<float>(run.left);
-        const float t = static_cast<float>(run.top);
-        const float r = static_cast<float>(run.left + run.width);
-        const float b = static_cast<float>(run.top + run.height);
-        addPixelQuad(quads, l, t, r, b, l, h - t, r, h - b, sf::Color(255, 255, 255, 255));
-    }
-    if (quads.getVertexCount() == 0) {
-        return;
-    }
+// Draws the quads over the window's own pixels, replacing what is there.
+void drawOverPixels(sf::RenderWindow& window, const std::vector<sf::Vertex>& quads,
+                    const sf::Texture* texture) {
     sf::RenderStates states(sf::BlendNone);
-    states.texture = &from;
-    to.setView(pixelView(to));
-    to.draw(quads, states);
+    states.texture = texture;
+    window.setView(pixelView(window));
+    window.draw(quads.data(), quads.size(), sf::PrimitiveType::Triangles, states);
 }
-
-// The forced answers' scribble: a colour no frame of the engine draws whole.
-const sf::Color SCRIBBLE(255, 0, 255, 255);
 
 // Above this share of regions to touch, drawing a frame whole costs less
 // than blackening, redrawing and putting back (frame_bench ChangingShare:
@@ -59,10 +40,6 @@ constexpr double WHOLE_SHARE = 0.25;
 // 5 per cent of the cells changed).
 constexpr double GRID_WHOLE_SHARE = 0.1;
 
-// A picture of unknown age is asked about again after this many frames, for
-// the exposes SFML does not report.
-constexpr int PROBE_AGAIN_AFTER = 600;
-
 void addCell(const KeptFrame::Canvas& canvas, const KeptFrame::CellDraw& draw) {
     canvas.batch.addCell(canvas.font, canvas.geometry, draw.x, draw.y, draw.ch,
                          toSfColor(draw.foreground), toSfColor(draw.background));
@@ -71,12 +48,9 @@ void addCell(const KeptFrame::Canvas& canvas, const KeptFrame::CellDraw& draw) {
 } // namespace
 
 KeptFrame::KeptFrame()
-    : wholeGrid(std::make_unique<WholeGrid>()), pixelQuads(std::make_unique<sf::VertexArray>()),
+    : wholeGrid(std::make_unique<WholeGrid>()), bufferAge(std::make_unique<BufferAge>()),
       enabled(false), failed(false), stale(true), trackable(false), directFrame(false),
-      composed(false), verdict(Verdict::UNKNOWN), probe(Probe::NONE), framesSinceProbe(0),
-      forced(BufferAge::DRIVER), shownBeforeValid(false), wholeShare(WHOLE_SHARE) {
-    pixelQuads->setPrimitiveType(sf::PrimitiveType::Triangles);
-}
+      composed(false), wholeShare(WHOLE_SHARE) {}
 
 KeptFrame::~KeptFrame() = default;
 
@@ -89,15 +63,11 @@ bool KeptFrame::isEnabled() const { return enabled; }
 
 void KeptFrame::forget() {
     scratch.reset();
-    shownNow.reset();
-    shownBefore.reset();
-    shownBeforeValid = false;
     failed = false;
     stale = true;
     directFrame = false;
     composed = false;
-    verdict = Verdict::UNKNOWN;
-    probe = Probe::NONE;
+    bufferAge->pictureMayBeLost();
     draws.clear();
 }
 
@@ -120,9 +90,7 @@ void KeptFrame::warmUp(const Canvas& canvas) {
 
 void KeptFrame::pictureMayBeLost() {
     damage.invalidate();
-    verdict = Verdict::UNKNOWN;
-    probe = Probe::NONE;
-    shownBeforeValid = false;
+    bufferAge->pictureMayBeLost();
 }
 
 bool KeptFrame::isRecording() const { return enabled && trackable && !directFrame && !failed; }
@@ -138,9 +106,7 @@ void KeptFrame::drawDirectly(const Canvas& canvas) {
     directFrame = true;
     composed = false;
     damage.invalidate();
-    canvas.window.clear(sf::Color(0, 0, 0, 255));
-    canvas.batch.cleared(static_cast<unsigned>(canvas.geometry.widthInPixels),
-                         static_cast<unsigned>(canvas.geometry.heightInPixels));
+    canvas.batch.clearTarget(canvas.window, canvas.geometry);
     for (const CellDraw& draw : draws) {
         addCell(canvas, draw);
     }
@@ -152,12 +118,11 @@ void KeptFrame::skipFrame() { directFrame = true; }
 void KeptFrame::missed() {
     directFrame = false;
     damage.invalidate();
-    probe = Probe::NONE;
-    shownBeforeValid = false;
+    bufferAge->frameMissed();
 }
 
-void KeptFrame::forceBufferAge(BufferAge answer) {
-    forced = answer;
+void KeptFrame::setBufferAge(std::unique_ptr<BufferAge> age) {
+    bufferAge = std::move(age);
     stale = true;
     pictureMayBeLost();
 }
@@ -194,14 +159,6 @@ bool KeptFrame::prepare(const Canvas& canvas) {
         scratch.reset();
         return false;
     }
-    if (forced == BufferAge::TWO) {
-        shownNow = std::make_unique<sf::Texture>();
-        shownBefore = std::make_unique<sf::Texture>();
-        if (!sizeTexture(*shownNow, size.x, size.y) || !sizeTexture(*shownBefore, size.x, size.y)) {
-            return false;
-        }
-        shownBeforeValid = false;
-    }
     // Regions of a cell each, lined up with the background of a cell at a
     // whole position, which then covers exactly one region.
     const Rect port = rectOf(window.getViewport(window.getView()));
@@ -226,34 +183,35 @@ bool KeptFrame::prepare(const Canvas& canvas) {
     return true;
 }
 
-int KeptFrame::pictureAge() {
-    int age = 0;
-    switch (forced) {
-    case BufferAge::DRIVER: age = BackBuffer::age(); break;
-    case BufferAge::ONE: age = 1; break;
-    case BufferAge::TWO: age = 2; break;
-    case BufferAge::UNKNOWN_KEPT:
-    case BufferAge::UNKNOWN_LOST: age = 0; break;
+void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
+    collectDamage(canvas, age);
+    countFrame(stats);
+    if (damage.isWhole()) {
+        drawWhole(canvas, stats);
+        return;
     }
-    if (age > 0) {
-        return age;
+    if (damage.getChangedRuns().empty()) {
+        return; // the back buffer shows this frame already
     }
-    if (verdict != Verdict::UNKNOWN && ++framesSinceProbe >= PROBE_AGAIN_AFTER) {
-        verdict = Verdict::UNKNOWN;
+    if (!keepSpilled(canvas)) {
+        // Without the copy, drawing whole is the only sure way.
+        canvas.batch.clearTarget(canvas.window, canvas.geometry);
+        drawAll(canvas);
+        damage.invalidate();
+        return;
     }
-    if (verdict == Verdict::UNKNOWN && probe == Probe::NONE) {
-        probe = Probe::WANTED;
-    }
-    return verdict == Verdict::KEPT ? 1 : 0;
+    const sf::View gridView = canvas.window.getView();
+    redrawChanged(canvas);
+    restoreSpilled(canvas);
+    canvas.window.setView(gridView);
 }
 
-void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
+void KeptFrame::collectDamage(const Canvas& canvas, int age) {
     // Where each recorded draw may touch, in window pixels: the background
     // and glyph quads the batch builds, through the view.
-    sf::RenderWindow& window = canvas.window;
-    const sf::View gridView = window.getView();
+    const sf::RenderWindow& window = canvas.window;
     const WindowGeometry& geometry = canvas.geometry;
-    const Rect port = rectOf(window.getViewport(gridView));
+    const Rect port = rectOf(window.getViewport(window.getView()));
     const double across = port.width / static_cast<double>(geometry.widthInPixels);
     const double down = port.height / static_cast<double>(geometry.heightInPixels);
     // At one pixel per grid pixel only float rounding can move an edge;
@@ -264,7 +222,8 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
     const unsigned size = geometry.characterSize();
     const int windowWidth = static_cast<int>(window.getSize().x);
     const int windowHeight = static_cast<int>(window.getSize().y);
-    bool probeFound = false;
+    const bool probing = bufferAge->wantsProbe();
+    FrameDamage::Run probeBox;
     damage.beginFrame();
     for (const CellDraw& draw : draws) {
         double left = draw.x + geometry.backgroundLeft();
@@ -298,47 +257,44 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
         // The probe reads back the last glyph drawn wholly inside the window.
         const bool shows =
             (lit && draw.foreground != toRgb(BLACK)) || draw.background != toRgb(BLACK);
-        if (probe == Probe::WANTED && shows && d.left >= 0 && d.top >= 0 && d.right < windowWidth &&
+        if (probing && shows && d.left >= 0 && d.top >= 0 && d.right < windowWidth &&
             d.bottom < windowHeight) {
             probeBox = FrameDamage::Run{d.left, d.top, d.right - d.left + 1, d.bottom - d.top + 1};
-            probeFound = true;
         }
     }
     // A share of 1 means never drawn whole, for grids too.
     const bool grid = wholeShare < 1.0 && wholeGrid->isGrid(canvas, draws);
     damage.setWholeShare(grid ? std::min(wholeShare, GRID_WHOLE_SHARE) : wholeShare);
     damage.settle(age);
-    if (probe == Probe::WANTED && !probeFound) {
-        probeBox = FrameDamage::Run{};
+    if (probing) {
+        bufferAge->probeAt(probeBox);
     }
+}
+
+void KeptFrame::countFrame(FrameStats& stats) const {
     const double share = damage.getRedrawnShare();
     ++stats.frames;
     stats.lastShare = share;
     stats.shareSum += share;
+}
 
-    // The draws to make again, in their order, into the batch.
-    const auto batchRedrawn = [this, &canvas] {
-        for (const int i : damage.getRedrawn()) {
-            addCell(canvas, draws[static_cast<std::size_t>(i)]);
-        }
-    };
-    if (damage.isWhole()) {
-        window.clear(sf::Color(0, 0, 0, 255));
-        canvas.batch.cleared(static_cast<unsigned>(geometry.widthInPixels),
-                             static_cast<unsigned>(geometry.heightInPixels));
-        if (wholeGrid->draw(canvas, draws, damage.getRedrawn())) {
-            ++stats.gridFrames;
-            return;
-        }
-        batchRedrawn();
-        canvas.batch.flush(window, canvas.font, size);
+void KeptFrame::drawWhole(const Canvas& canvas, FrameStats& stats) {
+    canvas.batch.clearTarget(canvas.window, canvas.geometry);
+    if (wholeGrid->draw(canvas, draws, damage.getRedrawn())) {
+        ++stats.gridFrames;
         return;
     }
-    if (damage.getChangedRuns().empty()) {
-        return; // the back buffer shows this frame already
+    for (const int i : damage.getRedrawn()) {
+        addCell(canvas, draws[static_cast<std::size_t>(i)]);
     }
-    // Unchanged pixels the redrawn cells spill into wait in the scratch.
+    canvas.batch.flush(canvas.window, canvas.font, canvas.geometry.characterSize());
+}
+
+bool KeptFrame::keepSpilled(const Canvas& canvas) {
     const std::vector<FrameDamage::Run>& spilled = damage.getSpilledRuns();
+    if (spilled.empty()) {
+        return true;
+    }
     // One copy per row of regions, from its first spilled pixel to its last:
     // a few wider copies cost less than many narrow ones.
     spilledRows.clear();
@@ -352,35 +308,52 @@ void KeptFrame::redraw(const Canvas& canvas, FrameStats& stats, int age) {
             spilledRows.push_back(run);
         }
     }
-    if (!spilled.empty() && !BackBuffer::copyRuns(spilledRows, *scratch, windowHeight)) {
-        // Without the copy, drawing whole is the only sure way.
-        window.clear(sf::Color(0, 0, 0, 255));
-        canvas.batch.cleared(static_cast<unsigned>(geometry.widthInPixels),
-                             static_cast<unsigned>(geometry.heightInPixels));
-        for (const CellDraw& draw : draws) {
-            addCell(canvas, draw);
-        }
-        canvas.batch.flush(window, canvas.font, size);
-        damage.invalidate();
-        return;
-    }
-    pixelQuads->clear();
+    return BackBuffer::copyRuns(spilledRows, *scratch, static_cast<int>(canvas.window.getSize().y));
+}
+
+void KeptFrame::redrawChanged(const Canvas& canvas) {
+    sf::RenderWindow& window = canvas.window;
+    const sf::View gridView = window.getView();
+    pixelQuads.clear();
     for (const FrameDamage::Run& run : damage.getChangedRuns()) {
         const float l = static_cast<float>(run.left);
         const float t = static_cast<float>(run.top);
-        addPixelQuad(*pixelQuads, l, t, l + static_cast<float>(run.width),
+        addPixelQuad(pixelQuads, l, t, l + static_cast<float>(run.width),
                      t + static_cast<float>(run.height), 0.0f, 0.0f, 0.0f, 0.0f,
                      sf::Color(0, 0, 0, 255));
     }
-    window.setView(pixelView(window));
-    window.draw(*pixelQuads, sf::RenderStates(sf::BlendNone));
+    drawOverPixels(window, pixelQuads, nullptr);
     // Drawn whole: the blackened pixels are not all the batch would assume.
     canvas.batch.assumeTouched();
-    batchRedrawn();
+    for (const int i : damage.getRedrawn()) {
+        addCell(canvas, draws[static_cast<std::size_t>(i)]);
+    }
     window.setView(gridView);
-    canvas.batch.flush(window, canvas.font, size);
-    restoreRuns(*pixelQuads, spilled, *scratch, window);
-    window.setView(gridView);
+    canvas.batch.flush(window, canvas.font, canvas.geometry.characterSize());
+}
+
+void KeptFrame::restoreSpilled(const Canvas& canvas) {
+    // The scratch's rows run bottom up (BackBuffer::copyRuns).
+    sf::RenderWindow& window = canvas.window;
+    pixelQuads.clear();
+    const float h = static_cast<float>(window.getSize().y);
+    for (const FrameDamage::Run& run : damage.getSpilledRuns()) {
+        const float l = static_cast<float>(run.left);
+        const float t = static_cast<float>(run.top);
+        const float r = static_cast<float>(run.left + run.width);
+        const float b = static_cast<float>(run.top + run.height);
+        addPixelQuad(pixelQuads, l, t, r, b, l, h - t, r, h - b, sf::Color(255, 255, 255, 255));
+    }
+    if (!pixelQuads.empty()) {
+        drawOverPixels(window, pixelQuads, scratch.get());
+    }
+}
+
+void KeptFrame::drawAll(const Canvas& canvas) {
+    for (const CellDraw& draw : draws) {
+        addCell(canvas, draw);
+    }
+    canvas.batch.flush(canvas.window, canvas.font, canvas.geometry.characterSize());
 }
 
 bool KeptFrame::compose(const Canvas& canvas, FrameStats& stats) {
@@ -397,71 +370,17 @@ bool KeptFrame::compose(const Canvas& canvas, FrameStats& stats) {
         drawDirectly(canvas);
         return false;
     }
-    redraw(canvas, stats, pictureAge());
+    redraw(canvas, stats, bufferAge->pictureAge());
     composed = true;
     return true;
 }
 
-void KeptFrame::aboutToShow(const Canvas& canvas) {
-    sf::RenderWindow& window = canvas.window;
-    const int height = static_cast<int>(window.getSize().y);
-    if (probe == Probe::WANTED && probeBox.width > 0 &&
-        BackBuffer::read(probeBox.left, probeBox.top, probeBox.width, probeBox.height, height,
-                         probeBefore)) {
-        // Only lit pixels tell a kept picture from a cleared one.
-        bool lit = false;
-        for (std::size_t i = 0; i + 3 < probeBefore.size() && !lit; i += 4) {
-            lit = (probeBefore[i] | probeBefore[i + 1] | probeBefore[i + 2]) != 0;
-        }
-        probe = lit ? Probe::TAKEN : Probe::WANTED;
-    }
-    if (forced == BufferAge::TWO && shownNow) {
-        shownNow->update(window);
-    }
-}
+void KeptFrame::aboutToShow(const Canvas& canvas) { bufferAge->aboutToShow(canvas.window); }
 
 void KeptFrame::shown(const Canvas& canvas) {
     draws.clear();
     composed = false;
-    actOutForcedAge(canvas);
-    if (probe != Probe::TAKEN) {
-        return;
-    }
-    std::vector<std::uint8_t> after;
-    const int height = static_cast<int>(canvas.window.getSize().y);
-    const bool read = BackBuffer::read(probeBox.left, probeBox.top, probeBox.width, probeBox.height,
-                                       height, after);
-    verdict = read && after == probeBefore ? Verdict::KEPT : Verdict::LOST;
-    probe = Probe::NONE;
-    framesSinceProbe = 0;
-}
-
-void KeptFrame::actOutForcedAge(const Canvas& canvas) {
-    sf::RenderWindow& window = canvas.window;
-    if (forced == BufferAge::UNKNOWN_LOST) {
-        window.clear(SCRIBBLE);
-        return;
-    }
-    if (forced != BufferAge::TWO || !shownNow || !shownBefore) {
-        return;
-    }
-    if (!shownBeforeValid) {
-        window.clear(SCRIBBLE);
-    } else {
-        const sf::View view = window.getView();
-        const float w = static_cast<float>(window.getSize().x);
-        const float h = static_cast<float>(window.getSize().y);
-        pixelQuads->clear();
-        addPixelQuad(*pixelQuads, 0.0f, 0.0f, w, h, 0.0f, 0.0f, w, h,
-                     sf::Color(255, 255, 255, 255));
-        sf::RenderStates states(sf::BlendNone);
-        states.texture = shownBefore.get();
-        window.setView(pixelView(window));
-        window.draw(*pixelQuads, states);
-        window.setView(view);
-    }
-    std::swap(shownNow, shownBefore);
-    shownBeforeValid = true;
+    bufferAge->shown(canvas.window);
 }
 
 } // namespace tq::platform

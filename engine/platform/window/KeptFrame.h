@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SFML/Graphics/Vertex.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,11 +15,11 @@ namespace sf {
 class Font;
 class RenderWindow;
 class Texture;
-class VertexArray;
 } // namespace sf
 
 namespace tq::platform {
 
+class BufferAge;
 class CellBatch;
 class WholeGrid;
 
@@ -28,12 +30,8 @@ class WholeGrid;
 // records, a frame's cells are collected here instead of going to the batch;
 // compose() then puts the frame into the window.
 //
-// Which frame the back buffer holds: the driver's buffer age where it tells
-// (1 the last, n the one n frames back); where it does not, a probe reads a
-// few lit pixels back before and after a present, once per layout and again
-// whenever the picture may have been lost (focus, resize, fullscreen, and
-// now and then for exposes SFML does not report). Anything else is drawn
-// whole.
+// Which frame the back buffer holds is BufferAge's to say; where it cannot,
+// the frame is drawn whole.
 //
 // Tracked only where grid pixels are window pixels (see laidOut): there the
 // view spans the grid alone, so the window shows no band to blacken.
@@ -57,12 +55,6 @@ public:
         const sf::Font& font;
         const WindowGeometry& geometry;
     };
-
-    // What the back buffer holds after a present, as tests force it: the
-    // driver's own answer, or an age of 1 or 2, or "unknown" with the
-    // picture kept or lost. Forced answers other than 1 also make the back
-    // buffer so: two frames back, or scribbled over.
-    enum class BufferAge { DRIVER, ONE, TWO, UNKNOWN_KEPT, UNKNOWN_LOST };
 
     KeptFrame();
     ~KeptFrame();
@@ -111,8 +103,9 @@ public:
     // recorded again, and drawn whole.
     void missed();
 
-    // For tests: what the back buffer holds after a present.
-    void forceBufferAge(BufferAge answer);
+    // What says which frame the back buffer holds (a test's double); from
+    // the next frame, asked about anew.
+    void setBufferAge(std::unique_ptr<BufferAge> age);
     // Above this share of regions to touch a frame is drawn whole (a grid
     // frame at a lower share, unless this is 1: never).
     void setWholeShare(double share);
@@ -133,22 +126,33 @@ private:
     // The regions and the scratch texture at the window's size; false
     // (logged) when frames cannot be tracked.
     bool prepare(const Canvas& canvas);
-    // How many frames old the back buffer's picture is; 0 unknown.
-    int pictureAge();
+    // The steps of composing a frame the back buffer holds `age` frames back.
     void redraw(const Canvas& canvas, FrameStats& stats, int age);
-    // What the forced answers do to the back buffer after a present.
-    void actOutForcedAge(const Canvas& canvas);
-
-    enum class Probe { NONE, WANTED, TAKEN };
-    enum class Verdict { UNKNOWN, KEPT, LOST };
+    // Where each recorded draw may touch, and so what to draw again; picks
+    // the probe's pixels when they are wanted.
+    void collectDamage(const Canvas& canvas, int age);
+    void countFrame(FrameStats& stats) const;
+    // Clears the window and draws the draws damage chose (a grid frame
+    // column by column).
+    void drawWhole(const Canvas& canvas, FrameStats& stats);
+    // Keeps the unchanged pixels the redrawn cells spill into in the
+    // scratch; false when they cannot be kept.
+    bool keepSpilled(const Canvas& canvas);
+    // Blackens the changed regions and draws their draws again over them.
+    void redrawChanged(const Canvas& canvas);
+    // Puts the kept pixels back from the scratch.
+    void restoreSpilled(const Canvas& canvas);
+    // Draws every recorded draw into the just-cleared window.
+    void drawAll(const Canvas& canvas);
 
     std::vector<CellDraw> draws;
     FrameDamage damage;
     std::unique_ptr<WholeGrid> wholeGrid;
+    std::unique_ptr<BufferAge> bufferAge;
     // Where unchanged pixels wait while their neighbours are drawn again.
     std::unique_ptr<sf::Texture> scratch;
     std::vector<FrameDamage::Run> spilledRows;
-    std::unique_ptr<sf::VertexArray> pixelQuads;
+    std::vector<sf::Vertex> pixelQuads;
     bool enabled;
     // Set when frames cannot be tracked: frames are drawn directly.
     bool failed;
@@ -160,19 +164,6 @@ private:
     bool directFrame;
     // The recorded frame is in the window already.
     bool composed;
-
-    // Whether the back buffer keeps its picture where the driver does not say.
-    Verdict verdict;
-    Probe probe;
-    FrameDamage::Run probeBox;
-    std::vector<std::uint8_t> probeBefore;
-    int framesSinceProbe;
-
-    BufferAge forced;
-    // What the forced answer two frames back shows: the frames shown last.
-    std::unique_ptr<sf::Texture> shownNow;
-    std::unique_ptr<sf::Texture> shownBefore;
-    bool shownBeforeValid;
     double wholeShare;
 };
 

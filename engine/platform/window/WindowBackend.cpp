@@ -35,7 +35,7 @@ WindowBackend::~WindowBackend() {
     cellBackground.reset();
     batch.reset();
     keptFrame.forget();
-    window.reset();
+    renderWindow.reset();
     font.reset();
 }
 
@@ -61,7 +61,8 @@ int WindowBackend::open() {
     }
     windowedWidth = static_cast<unsigned>(base.widthInPixels * scale);
     windowedHeight = static_cast<unsigned>(base.heightInPixels * scale);
-    window = createWindow(windowedWidth, windowedHeight, title, WindowStyle{resizable, fullscreen});
+    renderWindow =
+        createWindow(windowedWidth, windowedHeight, title, WindowStyle{resizable, fullscreen});
     prepareWindow();
     batch->forgetGlyphs();
     if (openFontOrBuiltIn() != 0) {
@@ -79,9 +80,7 @@ int WindowBackend::open() {
                         static_cast<float>(geometry.cellHeight()), sf::Color(0, 0, 0, 255));
     batch->addGlyph(*font, size, 'x', 0.0f, 0.0f, sf::Color(255, 255, 255, 255));
     submitBatch();
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
-                   static_cast<unsigned>(geometry.heightInPixels));
+    batch->clearTarget(*renderWindow, geometry);
     return 0;
 }
 
@@ -110,21 +109,19 @@ int WindowBackend::openFontOrBuiltIn() {
 }
 
 void WindowBackend::prepareWindow() {
-    window->setMouseCursorVisible(false);
-    window->setVerticalSyncEnabled(true);
-    window->setKeyRepeatEnabled(keyRepeat);
+    renderWindow->setMouseCursorVisible(false);
+    renderWindow->setVerticalSyncEnabled(true);
+    renderWindow->setKeyRepeatEnabled(keyRepeat);
     layOut();
     // A new back buffer holds whatever the driver left there; the first frame
     // starts from black like every later one.
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
-                   static_cast<unsigned>(geometry.heightInPixels));
+    batch->clearTarget(*renderWindow, geometry);
 }
 
 void WindowBackend::layOut() {
     // What was recorded for the old layout goes to the window as it is.
     drawDirectly();
-    const sf::Vector2u size = window->getSize();
+    const sf::Vector2u size = renderWindow->getSize();
     const int width = static_cast<int>(size.x);
     const int height = static_cast<int>(size.y);
     const WindowGeometry drawn = WindowScale::scaled(
@@ -146,7 +143,7 @@ void WindowBackend::layOut() {
     }
     const double across = static_cast<double>(placement.width) / geometry.widthInPixels;
     const double down = static_cast<double>(placement.height) / geometry.heightInPixels;
-    setGridView(*window, static_cast<float>(viewWidth), static_cast<float>(viewHeight),
+    setGridView(*renderWindow, static_cast<float>(viewWidth), static_cast<float>(viewHeight),
                 static_cast<float>(placement.left), static_cast<float>(placement.top),
                 static_cast<float>(viewWidth * across), static_cast<float>(viewHeight * down));
     laidOutWidth = size.x;
@@ -164,12 +161,12 @@ void WindowBackend::layOut() {
 void WindowBackend::close() {
     batch->clear();
     keptFrame.dropRecorded();
-    if (window) {
-        window->close();
+    if (renderWindow) {
+        renderWindow->close();
     }
 }
 
-bool WindowBackend::isOpen() const { return window && window->isOpen(); }
+bool WindowBackend::isOpen() const { return renderWindow && renderWindow->isOpen(); }
 
 void WindowBackend::drawCell(Vector view, char ch, Rgb foreground, Rgb background) {
     if (!isOpen()) {
@@ -203,14 +200,14 @@ void WindowBackend::drawCell(Vector view, char ch, Rgb foreground, Rgb backgroun
     cellBackground->setFillColor(toSfColor(background));
     cellBackground->setPosition(
         sf::Vector2f(px + geometry.backgroundLeft(), py + geometry.backgroundTop()));
-    window->draw(*cellBackground, sf::RenderStates::Default);
+    renderWindow->draw(*cellBackground, sf::RenderStates::Default);
 
     glyph->setString(sf::String(ch));
     glyph->setStyle(sf::Text::Bold);
     glyph->setCharacterSize(geometry.characterSize());
     glyph->setFillColor(toSfColor(foreground));
     glyph->setPosition(sf::Vector2f(px, py));
-    window->draw(*glyph, sf::RenderStates::Default);
+    renderWindow->draw(*glyph, sf::RenderStates::Default);
 }
 
 bool WindowBackend::recording() const { return batching && isOpen() && keptFrame.isRecording(); }
@@ -222,12 +219,12 @@ void WindowBackend::drawDirectly() {
 }
 
 KeptFrame::Canvas WindowBackend::canvas() {
-    return KeptFrame::Canvas{*window, *batch, *font, geometry};
+    return KeptFrame::Canvas{*renderWindow, *batch, *font, geometry};
 }
 
 void WindowBackend::submitBatch() const {
     if (isOpen() && !batch->isEmpty()) {
-        batch->flush(*window, *font, geometry.characterSize());
+        batch->flush(*renderWindow, *font, geometry.characterSize());
     }
 }
 
@@ -236,7 +233,7 @@ void WindowBackend::blackenBands(sf::RenderTarget& target) const {
         (viewWidth == geometry.widthInPixels && viewHeight == geometry.heightInPixels)) {
         return;
     }
-    const sf::Vector2u size = window->getSize();
+    const sf::Vector2u size = renderWindow->getSize();
     if (placement.left + placement.width >= static_cast<int>(size.x) &&
         placement.top + placement.height >= static_cast<int>(size.y)) {
         return; // the view's spare part lies outside the window
@@ -260,7 +257,7 @@ void WindowBackend::flush() {
     drawDirectly();
     submitBatch();
     if (isOpen()) {
-        blackenBands(*window);
+        blackenBands(*renderWindow);
     }
     // The caller may now draw into the window itself, where the batch cannot
     // see: until the next clear, backgrounds are drawn whole.
@@ -288,7 +285,7 @@ void WindowBackend::composeFrame() {
     }
     submitBatch();
     if (isOpen()) {
-        blackenBands(*window);
+        blackenBands(*renderWindow);
     }
 }
 
@@ -306,22 +303,21 @@ void WindowBackend::present() {
     }
     if (recording() && keptFrame.compose(canvas(), stats)) {
         keptFrame.aboutToShow(canvas());
-        window->display();
+        renderWindow->display();
         keptFrame.shown(canvas());
-        if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
+        if (renderWindow->getSize().x != laidOutWidth ||
+            renderWindow->getSize().y != laidOutHeight) {
             layOut();
         }
         return;
     }
     submitBatch();
-    blackenBands(*window);
-    window->display();
-    if (window->getSize().x != laidOutWidth || window->getSize().y != laidOutHeight) {
+    blackenBands(*renderWindow);
+    renderWindow->display();
+    if (renderWindow->getSize().x != laidOutWidth || renderWindow->getSize().y != laidOutHeight) {
         layOut();
     }
-    window->clear(sf::Color(0, 0, 0, 255));
-    batch->cleared(static_cast<unsigned>(geometry.widthInPixels),
-                   static_cast<unsigned>(geometry.heightInPixels));
+    batch->clearTarget(*renderWindow, geometry);
     countFrame(1.0);
     keptFrame.missed();
 }
@@ -332,7 +328,7 @@ bool WindowBackend::pollInput(InputEvent& event) {
         return false;
     }
     WindowEvent polled;
-    if (!pollEvent(*window, polled)) {
+    if (!pollEvent(*renderWindow, polled)) {
         return false;
     }
     // Window pixels through the picture's placement into the grid's pixels.
@@ -386,11 +382,11 @@ bool WindowBackend::pollInput(InputEvent& event) {
 void WindowBackend::setKeyRepeat(bool enabled) {
     keyRepeat = enabled;
     if (isOpen()) {
-        window->setKeyRepeatEnabled(enabled);
+        renderWindow->setKeyRepeatEnabled(enabled);
     }
 }
 
-bool WindowBackend::hasWindow() const { return true; }
+WindowControl* WindowBackend::window() { return this; }
 
 void WindowBackend::setWindowOptions(const WindowOptions& options) {
     // Only what changed: setting a value again must not end a kept picture.
@@ -414,13 +410,13 @@ void WindowBackend::setFullscreen(bool on) {
         return;
     }
     if (on) {
-        windowedWidth = window->getSize().x;
-        windowedHeight = window->getSize().y;
+        windowedWidth = renderWindow->getSize().x;
+        windowedHeight = renderWindow->getSize().y;
     }
     // The same window object opened anew: what was batched is for the old one.
     batch->clear();
     keptFrame.dropRecorded();
-    platform::openWindow(*window, windowedWidth, windowedHeight, title,
+    platform::openWindow(*renderWindow, windowedWidth, windowedHeight, title,
                          WindowStyle{resizable, fullscreen});
     prepareWindow();
 }
@@ -428,7 +424,7 @@ void WindowBackend::setFullscreen(bool on) {
 void WindowBackend::setTitle(const std::string& newTitle) {
     title = newTitle;
     if (isOpen()) {
-        window->setTitle(titleText(title));
+        renderWindow->setTitle(titleText(title));
     }
 }
 
@@ -436,11 +432,11 @@ const WindowGeometry* WindowBackend::getDrawnGeometry() const { return &geometry
 
 WindowScale::Placement WindowBackend::getPlacement() const { return placement; }
 
-sf::RenderWindow* WindowBackend::getWindow() {
+void* WindowBackend::windowObject() {
     drawDirectly();
-    return window.get();
+    return renderWindow.get();
 }
 
-const sf::RenderWindow* WindowBackend::getWindowForReading() const { return window.get(); }
+const sf::RenderWindow* WindowBackend::getWindowForReading() const { return renderWindow.get(); }
 
 } // namespace tq::platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/WindowControl.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
 #include "engine/types/WindowGeometry.h"
@@ -25,7 +26,7 @@ class CellBatch;
 // pixels by the geometry it is given, times a whole scale. A window of
 // another shape (resized, fullscreen) shows the grid centred between black
 // bands, and pointer positions are mapped back through the same placement.
-class WindowBackend : public DisplayBackend {
+class WindowBackend : public DisplayBackend, public WindowControl {
 public:
     // A window for a grid of this geometry at scale 1, opened with the options.
     WindowBackend(const WindowGeometry& geometry, std::string title, std::string fontFile,
@@ -50,28 +51,28 @@ public:
 
     // Renames the window at once when open, else names the next one.
     void setTitle(const std::string& title) override;
-    bool hasWindow() const override;
+    WindowControl* window() override;
     // Applies what changed: the scale (1 to SCALE_MAX, or SCALE_FIT for the
     // largest that fits the desktop) and the resize frame at the next open;
     // fullscreen at once when open; batching and damage tracking from the
     // next draw.
     //
     // Batched drawing (the default) records each character's background and
-    // glyph and submits the frame in one draw call with the same pixels as
-    // drawing each character with its own two draw calls, the reference
-    // path. Damage tracking (used while batching) draws again only the
-    // regions whose draws changed since the frame the window's back buffer
-    // still shows, straight into it, with the same pixels as drawing every
-    // frame whole; a frame the caller reaches into (flush, getWindow) is
-    // drawn whole.
+    // glyph and submits the frame in a few draw calls of many quads each,
+    // with the same pixels as drawing each character with its own two draw
+    // calls, the reference path. Damage tracking (used while batching) draws
+    // again only the regions whose draws changed since the frame the
+    // window's back buffer still shows, straight into it, with the same
+    // pixels as drawing every frame whole; a frame the caller reaches into
+    // (flush, getWindow) is drawn whole.
     void setWindowOptions(const WindowOptions& options) override;
     // Submits what has been batched so far, so the window holds the frame
     // and the caller may read it or draw over it; the next frame is then
     // drawn whole.
     void flush() override;
-    // The window, for a caller that draws into it: this frame is then drawn
-    // whole, straight into the window.
-    sf::RenderWindow* getWindow() override;
+    // The sf::RenderWindow, for a caller that draws into it: this frame is
+    // then drawn whole, straight into the window.
+    void* windowObject() override;
     // The grid's geometry at the scale it is drawn at now.
     const WindowGeometry* getDrawnGeometry() const override;
 
@@ -132,7 +133,7 @@ private:
     std::string title;
     const std::string fontFile;
     std::unique_ptr<sf::Font> font;
-    std::unique_ptr<sf::RenderWindow> window;
+    std::unique_ptr<sf::RenderWindow> renderWindow;
     // One shape and one text, built on the first draw and then reconfigured,
     // so drawing a character builds no SFML objects.
     std::unique_ptr<sf::RectangleShape> cellBackground;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "engine/display/DisplayManager.h"
+#include "engine/platform/window/BufferAge.h"
 #include "engine/platform/window/WindowBackend.h"
 #include "engine/platform/window/WindowScale.h"
 
@@ -26,10 +30,10 @@ public:
     static WindowScale::Placement placement(const WindowBackend& window) {
         return window.getPlacement();
     }
-    // What the back buffer holds after a present, as the driver would say
-    // it, and made so; from the next frame.
-    static void forceBufferAge(WindowBackend& window, KeptFrame::BufferAge answer) {
-        window.keptFrame.forceBufferAge(answer);
+    // What says which frame the back buffer holds after a present (a
+    // double); from the next frame.
+    static void useBufferAge(WindowBackend& window, std::unique_ptr<BufferAge> age) {
+        window.keptFrame.setBufferAge(std::move(age));
     }
     // Above this share of regions to touch a tracked frame is drawn whole.
     static void setWholeShare(WindowBackend& window, double share) {

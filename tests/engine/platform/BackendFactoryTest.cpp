@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/NullBackend.h"
+#include "engine/platform/WindowControl.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::platform {
@@ -93,7 +94,7 @@ TEST_F(BackendFactoryOpenTest, NullNamedOrAskedForOpensANullBackend) {
         EXPECT_TRUE(null->isOpen());
         EXPECT_EQ(null->getColumns(), 78);
         EXPECT_EQ(null->getRows(), 24);
-        EXPECT_FALSE(null->hasWindow());
+        EXPECT_EQ(current->window(), nullptr);
         EXPECT_EQ(messagesSince(before),
                   std::vector<std::string>{"DisplayManager: Running with no display."});
         unsetenv("TESSELINK_DISPLAY");
@@ -131,9 +132,12 @@ TEST_F(BackendFactoryOpenTest, MadeBackendsAreClosedAndOfTheirKind) {
         const std::unique_ptr<DisplayBackend> made = BackendFactory::make(kind, settings);
         ASSERT_NE(made, nullptr);
         EXPECT_FALSE(made->isOpen());
-        EXPECT_EQ(made->hasWindow(), kind == DisplayKind::WINDOW);
+        WindowControl* window = made->window();
+        EXPECT_EQ(window != nullptr, kind == DisplayKind::WINDOW);
         // No window yet: nothing to read, but the grid's geometry is known.
-        EXPECT_EQ(made->getWindow(), nullptr);
+        if (window != nullptr) {
+            EXPECT_EQ(window->windowObject(), nullptr);
+        }
         if (kind == DisplayKind::WINDOW) {
             ASSERT_NE(made->getDrawnGeometry(), nullptr);
             EXPECT_EQ(made->getDrawnGeometry()->cellWidth(), 13);

@@ -170,16 +170,10 @@ TEST(NullBackendTest, CountsFramesAndTheShareOfCellsThatChanged) {
     EXPECT_DOUBLE_EQ(backend.getFrameStats().shareSum, 0.75);
 }
 
-TEST(NullBackendTest, HasNoWindowAndTakesWindowSettingsQuietly) {
+TEST(NullBackendTest, HasNoWindow) {
     NullBackend backend;
     ASSERT_EQ(backend.open(), 0);
-    WindowOptions options;
-    options.fullscreen = true;
-    options.scale = 3;
-    backend.setWindowOptions(options);
-    backend.flush();
-    EXPECT_FALSE(backend.hasWindow());
-    EXPECT_EQ(backend.getWindow(), nullptr);
+    EXPECT_EQ(backend.window(), nullptr);
     EXPECT_EQ(backend.getDrawnGeometry(), nullptr);
     backend.setKeyRepeat(false);
     EXPECT_FALSE(backend.getKeyRepeat());
