@@ -10,6 +10,7 @@
 #include "engine/display/InputManager.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/PlatformMessages.h"
+#include "engine/platform/system/FrameDriver.h"
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/system/Time.h"
 #include "engine/resources/ResourceManager.h"
@@ -17,9 +18,6 @@
 #include "engine/world/ObjectList.h"
 #include "engine/world/ObjectListIterator.h"
 #include "engine/world/WorldManager.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/platform/web/WebLoop.h"
-#endif
 
 namespace tq {
 
@@ -220,10 +218,10 @@ void GameManager::run() {
     if (gameOver) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // A page must not be held in a loop: the browser calls the frames.
-    platform::web::runFrames(frameTime);
-#endif
+    // Where the platform calls the frames itself (a page), this never returns.
+    if (const platform::FrameDriver drive = platform::platformFrameDriver()) {
+        drive(frameTime);
+    }
     // A stop must be honoured even by a frame that never ends.
     platform::watchStopDeadline();
     do {

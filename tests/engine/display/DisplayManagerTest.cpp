@@ -82,7 +82,7 @@ TEST_F(NoDisplayTest, StartUpFailsWithALogLineAndTheProgramGoesOn) {
     }
     DisplayManager& display = DisplayManager::getInstance();
     EXPECT_EQ(display.startUp(), -1);
-    EXPECT_EQ(countLog("DisplayManager: No display available, running without a window."), 1);
+    EXPECT_EQ(countLog("BackendFactory: No display available, running without a window."), 1);
     EXPECT_FALSE(display.isStarted());
     EXPECT_EQ(display.getWindow(), nullptr);
     EXPECT_EQ(display.drawCh(Vector(0.0f, 0.0f), 'a', WHITE), -1);
@@ -107,7 +107,7 @@ TEST_F(NoDisplayTest, TerminalAskedForWithoutOneFailsWithLogLines) {
     display.swapBuffers();
     EXPECT_EQ(InputManager::getInstance().startUp(), -1);
     const std::vector<std::string> expected = {
-        "DisplayManager: Running in the terminal.",
+        "BackendFactory: Running in the terminal.",
         "TerminalBackend: Input and output are not a terminal.",
     };
     EXPECT_EQ(messagesSince(2), expected);
@@ -120,8 +120,8 @@ TEST_F(NoDisplayTest, UnknownChoiceIsLoggedAndIgnored) {
     setenv("TESSELINK_DISPLAY", "ncurses", 1);
     EXPECT_EQ(DisplayManager::getInstance().startUp(), -1);
     const std::vector<std::string> expected = {
-        "DisplayManager: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window, terminal or null.",
-        "DisplayManager: No display available, running without a window.",
+        "BackendFactory: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window, terminal or null.",
+        "BackendFactory: No display available, running without a window.",
     };
     EXPECT_EQ(messagesSince(2), expected);
 }
@@ -303,7 +303,7 @@ TEST_F(HandedBackendTest, OnlyHandedInWhileStoppedAndKeptAcrossStartUps) {
     ASSERT_EQ(display.startUp(), 0);
     null = nullptr;
     ASSERT_NE(dynamic_cast<platform::NullBackend*>(display.getBackend()), nullptr);
-    EXPECT_EQ(countLog("DisplayManager: Running with no display."), 1);
+    EXPECT_EQ(countLog("BackendFactory: Running with no display."), 1);
 }
 
 } // namespace

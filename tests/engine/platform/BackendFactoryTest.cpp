@@ -95,7 +95,7 @@ TEST_F(BackendFactoryOpenTest, NullNamedOrAskedForOpensANullBackend) {
         EXPECT_EQ(null->getRows(), 24);
         EXPECT_FALSE(null->hasWindow());
         EXPECT_EQ(messagesSince(before),
-                  std::vector<std::string>{"DisplayManager: Running with no display."});
+                  std::vector<std::string>{"BackendFactory: Running with no display."});
         unsetenv("TESSELINK_DISPLAY");
     }
 }
