@@ -137,8 +137,8 @@ public:
 
     // Before start-up: the grid's columns and rows (GRID_CELLS_MIN to
     // GRID_CELLS_MAX each; 78 x 24 unless set). The window follows: columns
-    // times the cell's width by rows times its height. -1 (logged) once
-    // started, for a size out of range, or for a window that would be
+    // times the cell's width by rows times its height. -1 (logged) while
+    // a display is open, for a size out of range, or for a window that would be
     // larger than WINDOW_PIXELS_MAX either way.
     int setGridSize(int columns, int rows);
     // Before start-up: each cell's size in pixels at scale 1 (CELL_PIXELS_MIN

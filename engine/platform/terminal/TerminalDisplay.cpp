@@ -1,5 +1,4 @@
-#include <unistd.h>
-
+#include "engine/platform/BackendFactory.h"
 #include "engine/platform/DisplayRegistry.h"
 #include "engine/platform/terminal/TerminalBackend.h"
 
@@ -9,7 +8,7 @@ namespace {
 
 // Curses needs both ends: keys from standard input, the screen on standard output.
 bool terminalAvailable(std::shared_ptr<void>&) {
-    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+    return BackendFactory::standardStreamsAreTerminal();
 }
 
 std::unique_ptr<DisplayBackend> makeTerminal(const DisplaySettings& settings) {
