@@ -76,8 +76,8 @@ def runs_quietly_with_null(command, name):
 
 
 def main():
-    fishing = sys.argv[1]
-    examples = sys.argv[2:]
+    fishing = os.path.abspath(sys.argv[1])
+    examples = [os.path.abspath(path) for path in sys.argv[2:]]
     ends_with_the_line([fishing], {}, "fishing")
     ends_with_the_line([fishing, "--terminal"], {}, "fishing --terminal")
     ends_with_the_line([fishing], {"TESSELINK_DISPLAY": "terminal"}, "fishing, terminal named")
