@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
 #include "engine/replay/Replay.h"
 #include "game/GameOptions.h"
 #include "game/GameSetup.h"
@@ -20,6 +21,11 @@ int main(int argc, char* argv[]) {
     }
     options.apply();
     tq::GameManager::getInstance().startUp();
+    if (!tq::DisplayManager::getInstance().hasDisplay()) {
+        // Start-up has said on standard error why nothing can show the game.
+        tq::GameManager::getInstance().shutDown();
+        return 1;
+    }
     tq::setUpGame();
     tq::GameManager::getInstance().run();
     tq::GameManager::getInstance().shutDown();

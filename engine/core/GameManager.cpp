@@ -3,11 +3,9 @@
 #include "engine/core/FrameTap.h"
 #include "engine/core/LogManager.h"
 #include "engine/core/LoopSteps.h"
+#include "engine/platform/system/FrameDriver.h"
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/system/Time.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/platform/web/WebLoop.h"
-#endif
 
 namespace tq {
 
@@ -93,10 +91,10 @@ void GameManager::run() {
     if (gameOver) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // A page must not be held in a loop: the browser calls the frames.
-    platform::web::runFrames(frameTime);
-#endif
+    // Where the platform calls the frames itself (a page), this never returns.
+    if (const platform::FrameDriver drive = platform::platformFrameDriver()) {
+        drive(frameTime);
+    }
     // A stop must be honoured even by a frame that never ends.
     platform::watchStopDeadline();
     do {

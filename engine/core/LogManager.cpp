@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "engine/core/GameManager.h"
+#include "engine/platform/system/LogEcho.h"
 
 namespace tq {
 
@@ -79,15 +80,10 @@ int LogManager::write(const char* format, std::va_list args) {
         return 0;
     }
     std::fprintf(file, "[%d] ", GameManager::getInstance().getStepCount());
-#ifdef __EMSCRIPTEN__
-    // In a browser every line also goes to the console, where it is seen.
-    va_list console;
-    va_copy(console, args);
-    std::printf("[%d] ", GameManager::getInstance().getStepCount());
-    std::vprintf(format, console);
-    std::putchar('\n');
-    va_end(console);
-#endif
+    va_list echo;
+    va_copy(echo, args);
+    platform::echoLogLine(GameManager::getInstance().getStepCount(), format, echo);
+    va_end(echo);
     std::vfprintf(file, format, args);
     std::fputc('\n', file);
     if (doFlush) {

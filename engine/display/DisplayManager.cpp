@@ -87,6 +87,8 @@ void DisplayManager::shutDown() {
 
 platform::DisplayBackend* DisplayManager::getBackend() const { return backend.get(); }
 
+bool DisplayManager::hasDisplay() const { return backend && backend->isOpen(); }
+
 int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
     return drawCh(worldPosition, ch, toRgb(color), toRgb(BLACK));
 }
@@ -156,8 +158,12 @@ bool DisplayManager::windowIsOpen() const {
     return windowOf(backend.get()) != nullptr && backend->isOpen();
 }
 
+bool DisplayManager::shapeIsFixed(bool windowOnly) const {
+    return windowOnly ? windowIsOpen() : hasDisplay();
+}
+
 int DisplayManager::setScale(int wanted) {
-    if (windowIsOpen()) {
+    if (shapeIsFixed(true)) {
         LogManager::getInstance().writeLog(
             "DisplayManager: The scale is chosen before start-up; keeping %d.", options.scale);
         return -1;
@@ -176,7 +182,7 @@ int DisplayManager::setScale(int wanted) {
 int DisplayManager::getScale() const { return options.scale; }
 
 int DisplayManager::setResizable(bool canResize) {
-    if (windowIsOpen()) {
+    if (shapeIsFixed(true)) {
         LogManager::getInstance().writeLog(
             "DisplayManager: A resize frame is chosen before start-up.");
         return -1;
@@ -218,7 +224,7 @@ platform::WindowGeometry DisplayManager::chosenGeometry() const {
 
 int DisplayManager::checkShape(int columns, int rows, int width, int height) const {
     LogManager& log = LogManager::getInstance();
-    if (isStarted()) {
+    if (shapeIsFixed(false)) {
         log.writeLog("DisplayManager: The grid is chosen before start-up; keeping %d x %d cells "
                      "of %d x %d pixels.",
                      gridColumns, gridRows, cellPixelsWide, cellPixelsHigh);

@@ -58,7 +58,8 @@ public:
     // handed in. The font is "tq-font.ttf" from the working directory, else
     // from the program's folder, else the one built into the library (both
     // logged). -1 when no font opens (the window stays open) or when there
-    // is no display at all.
+    // is no display at all; then one line on standard error says that
+    // nothing can show the game and how to give it a display.
     int startUp() override;
     // Closes the window or gives the terminal back.
     void shutDown() override;
@@ -74,6 +75,12 @@ public:
     int setBackend(std::unique_ptr<platform::DisplayBackend> backend);
     // The display that draws and reads input; none before start-up.
     platform::DisplayBackend* getBackend() const;
+    // True while a display is open: from a start-up that opened the window,
+    // the terminal, the page's canvas, a backend handed in or the null
+    // display asked for, until shut-down. False when start-up found nothing
+    // to show the game on: a game should then end at once, with an error,
+    // rather than run unseen.
+    [[nodiscard]] bool hasDisplay() const;
 
     // Blackens the cell, then draws the glyph. -1 when no display is open.
     int drawCh(Vector worldPosition, char ch, Color color) const;
@@ -130,8 +137,8 @@ public:
 
     // Before start-up: the grid's columns and rows (GRID_CELLS_MIN to
     // GRID_CELLS_MAX each; 78 x 24 unless set). The window follows: columns
-    // times the cell's width by rows times its height. -1 (logged) once
-    // started, for a size out of range, or for a window that would be
+    // times the cell's width by rows times its height. -1 (logged) while
+    // a display is open, for a size out of range, or for a window that would be
     // larger than WINDOW_PIXELS_MAX either way.
     int setGridSize(int columns, int rows);
     // Before start-up: each cell's size in pixels at scale 1 (CELL_PIXELS_MIN
@@ -171,6 +178,10 @@ private:
     platform::WindowGeometry chosenGeometry() const;
     // -1 (logged) when the shape cannot be chosen now or is out of range.
     int checkShape(int columns, int rows, int width, int height) const;
+    // What shapes a display is chosen before it opens: true while the
+    // display shaped is open, the window for window-only settings (scale,
+    // resize frame), any display for the grid and its cells.
+    bool shapeIsFixed(bool windowOnly) const;
 
     DisplayRequest request;
     std::unique_ptr<platform::BackendFactory> factory;

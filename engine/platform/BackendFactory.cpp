@@ -2,19 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/DisplayRegistry.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/platform/WindowControl.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/platform/web/WebBackend.h"
-#else
-#include "engine/platform/terminal/TerminalBackend.h"
-#include "engine/platform/window/DisplayProbe.h"
-#include "engine/platform/window/WindowBackend.h"
-#endif
 
 namespace tq::platform {
 
@@ -63,25 +58,33 @@ bool BackendFactory::standardStreamsAreTerminal() {
     return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
 }
 
-std::unique_ptr<DisplayBackend> BackendFactory::make(DisplayKind kind, const Settings& settings) {
-#ifdef __EMSCRIPTEN__
-    // In a browser the page's canvas is the window and the terminal.
-    if (kind != DisplayKind::NONE) {
-        return std::make_unique<web::WebBackend>(settings.geometry);
-    }
-#else
+const DisplayEntry* BackendFactory::entryFor(DisplayKind kind) {
     switch (kind) {
-    case DisplayKind::WINDOW:
-        return std::make_unique<WindowBackend>(settings.geometry, settings.title, settings.fontFile,
-                                               settings.options);
+    case DisplayKind::WINDOW: return windowDisplay();
+    // Without a terminal of its own a build shows one asked for in its window.
     case DisplayKind::TERMINAL:
-        return std::make_unique<TerminalBackend>(settings.geometry.widthInCells,
-                                                 settings.geometry.heightInCells);
+        return terminalDisplay() != nullptr ? terminalDisplay() : windowDisplay();
     case DisplayKind::NONE: break;
     }
-#endif
+    return nullptr;
+}
+
+std::unique_ptr<DisplayBackend> BackendFactory::make(DisplayKind kind, const Settings& settings) {
+    const DisplayEntry* entry = entryFor(kind);
+    if (entry != nullptr) {
+        return entry->make(settings);
+    }
     return std::make_unique<NullBackend>(settings.geometry.widthInCells,
                                          settings.geometry.heightInCells);
+}
+
+void BackendFactory::sayNothingToShow(const char* why) {
+    // The log may be a file nobody reads: the player learns it here.
+    std::fprintf(stderr,
+                 "Tesselink: Nothing to show the game on: %s. Run it on a desktop (DISPLAY), in "
+                 "a terminal, or with TESSELINK_DISPLAY=null to run it unseen.\n",
+                 why);
+    std::fflush(stderr);
 }
 
 DisplayRequest BackendFactory::wanted(DisplayRequest request) {
@@ -93,7 +96,7 @@ DisplayRequest BackendFactory::wanted(DisplayRequest request) {
     const DisplayRequest named = parseDisplayRequest(value, valid);
     if (!valid) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: Ignoring TESSELINK_DISPLAY '%s'; it takes window, terminal or null.",
+            "BackendFactory: Ignoring TESSELINK_DISPLAY '%s'; it takes window, terminal or null.",
             value);
     }
     return named;
@@ -106,8 +109,8 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
         keepCurrent = true;
     }
     if (keepCurrent && current) {
-        if (WindowControl* window = current->window()) {
-            window->setWindowOptions(settings.options);
+        if (WindowControl* control = current->window()) {
+            control->setWindowOptions(settings.options);
         }
         current->followGrid(settings.geometry.widthInCells, settings.geometry.heightInCells);
         if (settings.titleChosen) {
@@ -118,59 +121,58 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
     const DisplayRequest wantedDisplay = wanted(request);
     if (wantedDisplay == DisplayRequest::NONE) {
         current = make(DisplayKind::NONE, settings);
-        LogManager::getInstance().writeLog("DisplayManager: Running with no display.");
+        LogManager::getInstance().writeLog("BackendFactory: Running with no display.");
         return current->open();
     }
-#ifdef __EMSCRIPTEN__
-    current = make(DisplayKind::WINDOW, settings);
-    if (settings.titleChosen) {
-        current->setTitle(settings.title);
-    }
-    return current->open();
-#else
-    if (wantedDisplay == DisplayRequest::TERMINAL) {
-        return openTerminal(current, settings, false);
+    const DisplayEntry* window = windowDisplay();
+    const DisplayEntry* terminal = terminalDisplay();
+    if (wantedDisplay == DisplayRequest::TERMINAL && terminal != nullptr) {
+        return openTerminal(*terminal, current, settings, false);
     }
     // Held until the window has its own connection: an X server that resets
     // when its last client leaves would otherwise refuse the window.
-    const DisplayProbe probe;
-    const bool terminalAvailable = !probe.available() && standardStreamsAreTerminal();
-    if (chooseDisplay(wantedDisplay, probe.available(), terminalAvailable) ==
-        DisplayKind::TERMINAL) {
-        return openTerminal(current, settings, true);
+    std::shared_ptr<void> held;
+    const bool windowAvailable = window != nullptr && window->available(held);
+    std::shared_ptr<void> unused;
+    const bool terminalAvailable =
+        !windowAvailable && terminal != nullptr && terminal->available(unused);
+    if (chooseDisplay(wantedDisplay, windowAvailable, terminalAvailable) == DisplayKind::TERMINAL) {
+        return openTerminal(*terminal, current, settings, true);
     }
-    if (!probe.available()) {
+    if (!windowAvailable) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: No display available, running without a window.");
+            "BackendFactory: No display available, running without a window.");
+        sayNothingToShow("no display to open a window on");
         return -1;
     }
-    WindowControl* window = current ? current->window() : nullptr;
-    if (window != nullptr && madeFor == settings.geometry) {
-        window->setWindowOptions(settings.options);
+    WindowControl* control = current ? current->window() : nullptr;
+    if (control != nullptr && madeFor == settings.geometry) {
+        control->setWindowOptions(settings.options);
         current->setTitle(settings.title);
     } else {
-        current = make(DisplayKind::WINDOW, settings);
+        current = window->make(settings);
         madeFor = settings.geometry;
     }
     return current->open();
-#endif
 }
 
-#ifndef __EMSCRIPTEN__
-int BackendFactory::openTerminal(std::unique_ptr<DisplayBackend>& current, const Settings& settings,
+int BackendFactory::openTerminal(const DisplayEntry& terminal,
+                                 std::unique_ptr<DisplayBackend>& current, const Settings& settings,
                                  bool automatic) {
-    current = make(DisplayKind::TERMINAL, settings);
+    current = terminal.make(settings);
     LogManager::getInstance().writeLog(automatic
-                                           ? "DisplayManager: No display available, running in "
+                                           ? "BackendFactory: No display available, running in "
                                              "the terminal."
-                                           : "DisplayManager: Running in the terminal.");
+                                           : "BackendFactory: Running in the terminal.");
     if (current->open() != 0) {
         current.reset();
+        std::shared_ptr<void> unused;
+        sayNothingToShow(terminal.available(unused)
+                             ? "the terminal cannot be driven (the log says why)"
+                             : "standard input and output are not a terminal");
         return -1;
     }
     return 0;
 }
-
-#endif
 
 } // namespace tq::platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/DisplayRegistry.h"
 #include "engine/types/DisplayRequest.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
@@ -17,18 +18,12 @@ enum class DisplayKind { WINDOW, TERMINAL, NONE };
 // or test, else the display asked for with requestDisplay, else the one
 // TESSELINK_DISPLAY names ("window", "terminal" or "null"), else the window
 // when a display can be opened, else the terminal when standard input and
-// output are one.
+// output are one. The displays are those the backend parts linked in
+// register (DisplayRegistry.h). When none can show the game, one line on
+// standard error says so and names the ways out.
 class BackendFactory {
 public:
-    // What a backend is made with.
-    struct Settings {
-        WindowGeometry geometry;
-        std::string title;
-        std::string fontFile;
-        WindowOptions options;
-        // The title was chosen by the game: a handed-in backend takes it too.
-        bool titleChosen = false;
-    };
+    using Settings = DisplaySettings;
 
     BackendFactory();
     ~BackendFactory();
@@ -42,28 +37,32 @@ public:
     // Opens the display for one start-up in `current`, which holds the last
     // start-up's backend: a window is opened again rather than made anew, a
     // terminal is made anew. 0 when the backend is open; -1 (logged)
-    // otherwise, when `current` may hold a backend that did not open. The
-    // lines about the choice are the display manager's.
-    int open(std::unique_ptr<DisplayBackend>& current, DisplayRequest request,
-             const Settings& settings);
+    // otherwise, when `current` may hold a backend that did not open.
+    [[nodiscard]] int open(std::unique_ptr<DisplayBackend>& current, DisplayRequest request,
+                           const Settings& settings);
 
     // The request named by TESSELINK_DISPLAY's value ("window", "terminal"
     // or "null"); AUTOMATIC for none. `valid` is false for any other text.
-    static DisplayRequest parseDisplayRequest(const char* value, bool& valid);
+    [[nodiscard]] static DisplayRequest parseDisplayRequest(const char* value, bool& valid);
     // The backend for a request. Without a terminal the automatic choice
     // stays with the window, which then reports that there is no display.
-    static DisplayKind chooseDisplay(DisplayRequest request, bool windowAvailable,
-                                     bool terminalAvailable);
+    [[nodiscard]] static DisplayKind chooseDisplay(DisplayRequest request, bool windowAvailable,
+                                                   bool terminalAvailable);
     // True when standard input and standard output are both a terminal.
-    static bool standardStreamsAreTerminal();
+    [[nodiscard]] static bool standardStreamsAreTerminal();
     // A backend of the kind, not yet open.
-    static std::unique_ptr<DisplayBackend> make(DisplayKind kind, const Settings& settings);
+    [[nodiscard]] static std::unique_ptr<DisplayBackend> make(DisplayKind kind,
+                                                              const Settings& settings);
 
 private:
     // The display asked for, through the request or TESSELINK_DISPLAY.
     static DisplayRequest wanted(DisplayRequest request);
-    static int openTerminal(std::unique_ptr<DisplayBackend>& current, const Settings& settings,
-                            bool automatic);
+    static int openTerminal(const DisplayEntry& terminal, std::unique_ptr<DisplayBackend>& current,
+                            const Settings& settings, bool automatic);
+    // The registered display of the kind; none for NONE.
+    static const DisplayEntry* entryFor(DisplayKind kind);
+    // The one line on standard error when nothing can show the game.
+    static void sayNothingToShow(const char* why);
 
     std::unique_ptr<DisplayBackend> handed;
     // The current backend was handed in: later start-ups open it again.

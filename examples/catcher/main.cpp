@@ -5,6 +5,7 @@
 
 #include "Catcher.h"
 #include "engine/core/GameManager.h"
+#include "engine/display/DisplayManager.h"
 #include "engine/replay/Replay.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +16,10 @@ int main(int argc, char* argv[]) {
     const std::uint32_t seed =
         tq::Replay::chooseSeed(static_cast<std::uint32_t>(std::time(nullptr)));
     tq::GameManager::getInstance().startUp();
+    if (!tq::DisplayManager::getInstance().hasDisplay()) {
+        tq::GameManager::getInstance().shutDown();
+        return 1; // nothing to show it on: start-up said why
+    }
     catcher::loadCatcherAssets();
     catcher::startCatcher(seed);
     tq::GameManager::getInstance().run();

@@ -23,6 +23,10 @@ int main(int argc, char* argv[]) {
     display.setTitle(dungeon::TITLE);
     tq::GameManager& game = tq::GameManager::getInstance();
     game.startUp();
+    if (!display.hasDisplay()) {
+        game.shutDown();
+        return 1; // nothing to show it on: start-up said why
+    }
     dungeon::loadDungeonAssets();
     dungeon::setUpDungeon();
     dungeon::startDungeon(seed);

@@ -45,6 +45,10 @@ public:
 
 int main() {
     tq::GameManager::getInstance().startUp();
+    if (!tq::DisplayManager::getInstance().hasDisplay()) {
+        tq::GameManager::getInstance().shutDown();
+        return 1; // nothing to show it on: start-up said why
+    }
     tq::ResourceManager::getInstance().loadSprite("sprites/hero.txt", "hero");
     const tq::Box world(tq::Vector(0, 0), 78, 24);
     tq::WorldManager::getInstance().setBoundary(world);

@@ -230,7 +230,7 @@ def case_play(run_dir):
         game.type(b"q")
         game.check_clean_end(before)
         messages = game.messages()
-        check("DisplayManager: No display available, running in the terminal." in messages,
+        check("BackendFactory: No display available, running in the terminal." in messages,
               "no log line naming the terminal")
         check(any(m.startswith("Cast strength: ") for m in messages), "no cast strength logged")
         check(any(m.startswith("Lure target y: ") for m in messages), "no lure target logged")
@@ -260,7 +260,7 @@ def case_small(run_dir):
         game.type(b"q")
         game.check_clean_end(before)
         messages = game.messages()
-        check("DisplayManager: Running in the terminal." in messages, "no log line naming the terminal")
+        check("BackendFactory: Running in the terminal." in messages, "no log line naming the terminal")
         check("TerminalBackend: Terminal of 60 x 20 is smaller than the 78 x 24 needed." in messages,
               "the small terminal was not logged")
     finally:

@@ -54,7 +54,7 @@ int WebBackend::open() {
     if (tq_canvas_open(geometry.widthInCells, geometry.heightInCells, geometry.cellWidth(),
                        geometry.cellHeight(), static_cast<int>(geometry.characterSize())) != 0) {
         LogManager::getInstance().writeLog(
-            "DisplayManager: The page has no canvas to draw on, running without a display.");
+            "WebBackend: The page has no canvas to draw on, running without a display.");
         return -1;
     }
     opened = true;

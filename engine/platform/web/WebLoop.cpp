@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "engine/core/GameManager.h"
+#include "engine/platform/system/FrameDriver.h"
 
 // clang-format off
 EM_JS(void, tq_frame_cost, (double ms), { Module.tq.frameCost(ms); });
@@ -51,3 +52,10 @@ void runFrames(int frameTime) {
 }
 
 } // namespace tq::platform::web
+
+namespace tq::platform {
+
+// A page must not be held in a loop: the browser calls the frames.
+FrameDriver platformFrameDriver() { return web::runFrames; }
+
+} // namespace tq::platform

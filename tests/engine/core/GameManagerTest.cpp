@@ -43,7 +43,7 @@ TEST_F(GameManagerTest, StartUpAndShutDownWithoutADisplay) {
     EXPECT_EQ(logLines(), (std::vector<std::string>{
                               "[0] LogManager started",
                               "[0] WorldManager started",
-                              "[0] DisplayManager: No display available, running without a window.",
+                              "[0] BackendFactory: No display available, running without a window.",
                               "[0] ResourceManager started",
                               "[0] GameManager started",
                               "[0] ResourceManager shutdown",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -82,7 +83,7 @@ TEST_F(NoDisplayTest, StartUpFailsWithALogLineAndTheProgramGoesOn) {
     }
     DisplayManager& display = DisplayManager::getInstance();
     EXPECT_EQ(display.startUp(), -1);
-    EXPECT_EQ(countLog("DisplayManager: No display available, running without a window."), 1);
+    EXPECT_EQ(countLog("BackendFactory: No display available, running without a window."), 1);
     EXPECT_FALSE(display.isStarted());
     EXPECT_EQ(display.getWindow(), nullptr);
     EXPECT_EQ(display.drawCh(Vector(0.0f, 0.0f), 'a', WHITE), -1);
@@ -107,7 +108,7 @@ TEST_F(NoDisplayTest, TerminalAskedForWithoutOneFailsWithLogLines) {
     display.swapBuffers();
     EXPECT_EQ(InputManager::getInstance().startUp(), -1);
     const std::vector<std::string> expected = {
-        "DisplayManager: Running in the terminal.",
+        "BackendFactory: Running in the terminal.",
         "TerminalBackend: Input and output are not a terminal.",
     };
     EXPECT_EQ(messagesSince(2), expected);
@@ -120,10 +121,46 @@ TEST_F(NoDisplayTest, UnknownChoiceIsLoggedAndIgnored) {
     setenv("TESSELINK_DISPLAY", "ncurses", 1);
     EXPECT_EQ(DisplayManager::getInstance().startUp(), -1);
     const std::vector<std::string> expected = {
-        "DisplayManager: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window, terminal or null.",
-        "DisplayManager: No display available, running without a window.",
+        "BackendFactory: Ignoring TESSELINK_DISPLAY 'ncurses'; it takes window, terminal or null.",
+        "BackendFactory: No display available, running without a window.",
     };
     EXPECT_EQ(messagesSince(2), expected);
+}
+
+// Nothing to show the game on is said once on standard error, with the
+// ways out; the null display asked for is a choice and says nothing.
+TEST_F(NoDisplayTest, NothingToShowIsSaidOnceOnStandardError) {
+    if (inTerminal()) {
+        GTEST_SKIP() << "standard input and output are a terminal here";
+    }
+    const struct {
+        const char* choice;
+        bool shows;
+    } cases[] = {{nullptr, false}, {"window", false}, {"terminal", false}, {"null", true}};
+    DisplayManager& display = DisplayManager::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice != nullptr ? c.choice : "automatic");
+        if (c.choice != nullptr) {
+            setenv("TESSELINK_DISPLAY", c.choice, 1);
+        } else {
+            unsetenv("TESSELINK_DISPLAY");
+        }
+        EXPECT_FALSE(display.hasDisplay());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(display.startUp(), c.shows ? 0 : -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(display.hasDisplay(), c.shows);
+        display.shutDown();
+        EXPECT_FALSE(display.hasDisplay());
+        if (c.shows) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        for (const char* way : {"DISPLAY", "terminal", "TESSELINK_DISPLAY=null"}) {
+            EXPECT_NE(said.find(way), std::string::npos) << way << " in " << said;
+        }
+    }
 }
 
 // A null backend handed in: start-up opens it whatever the environment
@@ -303,7 +340,45 @@ TEST_F(HandedBackendTest, OnlyHandedInWhileStoppedAndKeptAcrossStartUps) {
     ASSERT_EQ(display.startUp(), 0);
     null = nullptr;
     ASSERT_NE(dynamic_cast<platform::NullBackend*>(display.getBackend()), nullptr);
-    EXPECT_EQ(countLog("DisplayManager: Running with no display."), 1);
+    EXPECT_EQ(countLog("BackendFactory: Running with no display."), 1);
+}
+
+TEST_F(HandedBackendTest, AHandedInBackendIsADisplayAndSaysNothing) {
+    DisplayManager& display = DisplayManager::getInstance();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(display.startUp(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(display.hasDisplay());
+}
+
+// Opens, but its start-up fails, as a window whose font will not open does.
+class FontlessBackend : public platform::NullBackend {
+public:
+    int open() override {
+        NullBackend::open();
+        return -1;
+    }
+};
+
+// What shapes a display is chosen before it opens, also when the display
+// manager did not start on it: a grid changed under an open display would
+// no longer be the one it shows.
+TEST_F(HandedBackendTest, ShapeIsKeptWhileTheDisplayIsOpenEvenIfStartUpFailed) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.setBackend(std::make_unique<FontlessBackend>()), 0);
+    EXPECT_EQ(display.startUp(), -1);
+    EXPECT_FALSE(display.isStarted());
+    EXPECT_TRUE(display.hasDisplay());
+    EXPECT_EQ(display.setGridSize(40, 20), -1);
+    EXPECT_EQ(display.setCellSize(16, 16), -1);
+    EXPECT_EQ(display.getWidthInCells(), 78);
+    EXPECT_EQ(display.cellWidth(), 13);
+    // Only the window's own settings wait for the window.
+    EXPECT_EQ(display.setScale(2), 0);
+    EXPECT_EQ(display.setScale(1), 0);
+    display.shutDown();
+    EXPECT_EQ(display.setGridSize(40, 20), 0);
+    EXPECT_EQ(display.setGridSize(78, 24), 0);
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(BackendFactoryOpenTest, NullNamedOrAskedForOpensANullBackend) {
         EXPECT_EQ(null->getRows(), 24);
         EXPECT_EQ(current->window(), nullptr);
         EXPECT_EQ(messagesSince(before),
-                  std::vector<std::string>{"DisplayManager: Running with no display."});
+                  std::vector<std::string>{"BackendFactory: Running with no display."});
         unsetenv("TESSELINK_DISPLAY");
     }
 }
