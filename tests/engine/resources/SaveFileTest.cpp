@@ -18,6 +18,7 @@ class SaveFileTest : public EngineTest {};
 
 TEST_F(SaveFileTest, ReplacedContentReadsBackWithinItsCap) {
     const fs::path path = workDir / "saves" / "deeper" / "game.txt";
+    const std::size_t before = logMessages().size();
     SaveFile file(path.string());
     std::string content = "left over";
     ASSERT_EQ(file.read(content, 100), -1);
@@ -35,7 +36,7 @@ TEST_F(SaveFileTest, ReplacedContentReadsBackWithinItsCap) {
     ASSERT_EQ(file.read(content, 6), -1);
     EXPECT_EQ(file.getFailure(), Failure::TOO_LARGE);
     // A file not written yet is where every game starts: only the cap is logged.
-    EXPECT_EQ(messagesSince(0),
+    EXPECT_EQ(messagesSince(before),
               std::vector<std::string>{"SaveFile: '" + path.string() + "' is too large."});
 }
 
