@@ -46,5 +46,6 @@ endif()
 # ncurses draws the terminal display.
 set(CURSES_NEED_NCURSES TRUE)
 find_package(Curses REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/TesselinkCurses.cmake)
 add_library(tesselink_curses INTERFACE)
-target_link_libraries(tesselink_curses INTERFACE ${CURSES_LIBRARIES})
+target_link_libraries(tesselink_curses INTERFACE Tesselink::ncurses)

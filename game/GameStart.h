@@ -23,8 +23,10 @@ public:
     // under its instructions the all-time best catch when there is one.
     int draw() override;
 
-    // Builds the background, the reticle, three starter fish and the music,
-    // then removes the start screen. Only the first call does anything.
+    // Builds the scene: the background, the reticle, the play shell (help,
+    // pause, mute), the tally that takes the records over, and three starter
+    // fish. Sets the sound as the records keep it, plays the music unless
+    // muted, then removes the start screen. Only the first call does anything.
     void start();
 
     // The catch log: a line for each species (count, longest and rarity; an

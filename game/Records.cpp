@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/LogManager.h"
-#include "engine/platform/system/DurableFile.h"
+#include "engine/resources/SaveFile.h"
 
 namespace tq {
 
@@ -84,14 +84,14 @@ Records::Records(std::string path)
     : path(std::move(path)), failureLogged(false), saveFailing(false), syncWarned(false),
       inMemory(false), muted(false) {}
 
-int Records::readDisk(platform::DurableFile& file, Records& read, std::string& why) {
+int Records::readDisk(SaveFile& file, Records& read, std::string& why) {
     std::string text;
     if (file.read(text, static_cast<std::size_t>(MAX_FILE_BYTES)) != 0) {
         switch (file.getFailure()) {
         // No file yet, or a file where the folder should be, which save reports.
-        case platform::DurableFile::Failure::MISSING: return 0;
-        case platform::DurableFile::Failure::NOT_REGULAR: why = "is not a regular file"; break;
-        case platform::DurableFile::Failure::TOO_LARGE:
+        case SaveFile::Failure::MISSING: return 0;
+        case SaveFile::Failure::NOT_REGULAR: why = "is not a regular file"; break;
+        case SaveFile::Failure::TOO_LARGE:
             why = "is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
             break;
         default: why = std::string("cannot be read: ") + std::strerror(file.getError()); break;
@@ -109,7 +109,7 @@ int Records::load() {
     if (path.empty()) {
         return 0;
     }
-    platform::DurableFile file(path);
+    SaveFile file(path);
     file.setLogged(false); // reported below, in the records' own words
     file.removeStaleTemporaries();
     Records read;
@@ -132,7 +132,7 @@ int Records::load() {
     return -1;
 }
 
-int Records::moveAside(platform::DurableFile& file, const std::string& why) {
+int Records::moveAside(SaveFile& file, const std::string& why) {
     std::string aside;
     LogManager& log = LogManager::getInstance();
     if (file.moveAside(aside) == 0) {
@@ -149,7 +149,7 @@ int Records::moveAside(platform::DurableFile& file, const std::string& why) {
     log.writeLog("Records: '%s' %s and could not be moved aside (%s); it is left as it is and "
                  "records are kept in memory for this run.",
                  path.c_str(), why.c_str(),
-                 file.getFailure() == platform::DurableFile::Failure::TOO_MANY_ASIDE
+                 file.getFailure() == SaveFile::Failure::TOO_MANY_ASIDE
                      ? "too many moved aside already"
                      : std::strerror(file.getError()));
     notice = "Damaged records left in place; records kept in memory this run";
@@ -160,10 +160,10 @@ int Records::save() {
     if (path.empty() || inMemory) {
         return -1;
     }
-    platform::DurableFile file(path);
+    SaveFile file(path);
     file.setLogged(false); // only the first failure is logged, by fail()
     if (file.lock() != 0) {
-        return fail(platform::DurableFile::describe(file.getFailure()), file.getError());
+        return fail(SaveFile::describe(file.getFailure()), file.getError());
     }
     // What the file holds now: other games' catches since it was last read.
     Records disk;
@@ -184,7 +184,7 @@ int Records::save() {
     // Shown from now on; the catches stay unsaved until a save succeeds.
     species = next.species;
     if (file.replace(next.toText()) != 0) {
-        return fail(platform::DurableFile::describe(file.getFailure()), file.getError());
+        return fail(SaveFile::describe(file.getFailure()), file.getError());
     }
     unsaved.clear();
     if (file.getSyncError() != 0 && !syncWarned) {

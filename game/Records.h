@@ -5,9 +5,7 @@
 
 namespace tq {
 
-namespace platform {
-class DurableFile;
-}
+class SaveFile;
 
 // One species' personal record.
 struct SpeciesRecord {
@@ -107,8 +105,8 @@ public:
 private:
     // Reads the file under `file`'s lock into `read`: 0, or -1 when damaged,
     // with the reason in `why`. A missing file reads as empty records.
-    static int readDisk(platform::DurableFile& file, Records& read, std::string& why);
-    int moveAside(platform::DurableFile& file, const std::string& why);
+    static int readDisk(SaveFile& file, Records& read, std::string& why);
+    int moveAside(SaveFile& file, const std::string& why);
     int fail(const std::string& what, int error);
     static void count(std::vector<SpeciesRecord>& into, const SpeciesRecord& catches);
 

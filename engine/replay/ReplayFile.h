@@ -13,7 +13,7 @@ namespace tq {
 //
 // The file is text, one record a line, each ended by "\n":
 //   tesselink-replay 1              format name and version
-//   engine 1.4.0                    the engine that recorded it
+//   engine 0.1.0                    the engine that recorded it (tq::VERSION)
 //   game fishing                    the game's name (printable, no spaces)
 //   grid 78 24                      columns and rows
 //   seed 1                          the seed in force (0 to 4294967295)

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/core/LogManager.h"
-
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -79,8 +77,7 @@ std::filesystem::path folderOf(const std::string& path) {
 } // namespace
 
 DurableFile::DurableFile(std::string path)
-    : path(std::move(path)), failure(Failure::NONE), error(0), syncError(0), lockFd(-1),
-      logged(true) {}
+    : path(std::move(path)), failure(Failure::NONE), error(0), syncError(0), lockFd(-1) {}
 
 DurableFile::~DurableFile() { unlock(); }
 
@@ -146,11 +143,6 @@ int DurableFile::replace(const std::string& content) {
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0 || ::fsync(folderFd) != 0) {
         syncError = errno;
-        if (logged) {
-            LogManager::getInstance().writeLog("DurableFile: '%s': %s (%s); it is saved.",
-                                               path.c_str(), describe(Failure::SYNC_FOLDER),
-                                               std::strerror(syncError));
-        }
     }
     if (folderFd >= 0) {
         ::close(folderFd);
@@ -247,8 +239,6 @@ int DurableFile::getError() const { return error; }
 
 int DurableFile::getSyncError() const { return syncError; }
 
-void DurableFile::setLogged(bool on) { logged = on; }
-
 const char* DurableFile::describe(Failure failure) {
     switch (failure) {
     case Failure::NONE: return "did not fail";
@@ -289,16 +279,6 @@ int DurableFile::writeAll(int fd, const char* data, std::size_t size) {
 int DurableFile::fail(Failure what, int cause) {
     failure = what;
     error = cause;
-    // A file not written yet is where every reader starts.
-    if (logged && what != Failure::MISSING) {
-        LogManager& log = LogManager::getInstance();
-        if (cause != 0) {
-            log.writeLog("DurableFile: '%s': %s (%s).", path.c_str(), describe(what),
-                         std::strerror(cause));
-        } else {
-            log.writeLog("DurableFile: '%s': %s.", path.c_str(), describe(what));
-        }
-    }
     return -1;
 }
 

@@ -17,10 +17,9 @@ namespace tq::platform {
 // In the browser the folder cannot be synced and only this page writes the
 // file: each replacement is handed to the page to keep (IndexedDB) instead.
 //
-// Operations return 0, or -1 with the reason in getFailure() and getError();
-// failures are logged unless the owner reports them in words of its own
-// (setLogged(false)). A file that does not exist yet is not a failure worth
-// logging.
+// Operations return 0, or -1 with the reason in getFailure() and getError().
+// Nothing here logs: the owner (SaveFile, for games) reports failures in its
+// own words, from the layer that has the log.
 class DurableFile {
 public:
     enum class Failure {
@@ -66,7 +65,6 @@ public:
     int getError() const;
     // Why the folder of the last replacement could not be synced; 0 when it was.
     int getSyncError() const;
-    void setLogged(bool logged);
 
     // What went wrong, in a few lowercase words: "cannot sync the folder".
     static const char* describe(Failure failure);
@@ -83,7 +81,6 @@ private:
     int error;
     int syncError;
     int lockFd;
-    bool logged;
 };
 
 } // namespace tq::platform

@@ -118,7 +118,7 @@ TEST_F(DurableFileTest, AFailedReplaceKeepsTheOldFile) {
     }
 }
 
-TEST_F(DurableFileTest, AnUnwritableFolderFailsWithALogLine) {
+TEST_F(DurableFileTest, AnUnwritableFolderFailsNamingTheCause) {
     struct Case {
         const char* name;
         std::function<bool()> prepare; // false: skip
@@ -149,13 +149,11 @@ TEST_F(DurableFileTest, AnUnwritableFolderFailsWithALogLine) {
         EXPECT_EQ(file.replace("content"), -1);
         EXPECT_EQ(file.getFailure(), c.failure);
         EXPECT_NE(file.getError(), 0);
-        EXPECT_EQ(countLog("DurableFile: '" + path.string() + "': " + c.logged + "."), 1);
-        // An owner that reports failures itself gets no line from here.
-        DurableFile quiet(path.string());
-        quiet.setLogged(false);
-        EXPECT_EQ(quiet.replace("content"), -1);
-        EXPECT_EQ(quiet.getFailure(), c.failure);
-        EXPECT_EQ(countLog("DurableFile: '" + path.string() + "': " + c.logged + "."), 1);
+        EXPECT_EQ(std::string(DurableFile::describe(file.getFailure())) + " (" +
+                      std::strerror(file.getError()) + ")",
+                  c.logged);
+        // The owner reports it: the file's own layer has no log.
+        EXPECT_TRUE(logMessages().empty());
         std::error_code ignored;
         fs::permissions(folder, fs::perms::owner_all, ignored);
         fs::remove_all(folder);
@@ -216,10 +214,7 @@ TEST_F(DurableFileTest, ReadRefusesWhatIsNotASmallRegularFile) {
         EXPECT_EQ(file.getFailure(), c.failure);
         EXPECT_EQ(content, "");
     }
-    // A missing file is where every reader starts: nothing worth a log line.
-    EXPECT_EQ(countLog("DurableFile: '" + (folder / "state.txt").string() + "': does not exist."),
-              0);
-    EXPECT_EQ(countLog("DurableFile: '" + (folder / "state.txt").string() + "': is too large."), 1);
+    EXPECT_TRUE(logMessages().empty());
 }
 
 TEST_F(DurableFileTest, MovingAsideNeverOverwritesAnEarlierBrokenFile) {
@@ -276,7 +271,6 @@ TEST_F(DurableFileTest, LockIsHeldByOneHolderAtATime) {
 
     writeText(workDir / "in-the-way", "a file, not a folder");
     DurableFile blocked((workDir / "in-the-way" / "state.txt").string());
-    blocked.setLogged(false);
     EXPECT_EQ(blocked.lock(), -1);
     EXPECT_EQ(blocked.getFailure(), Failure::CREATE_FOLDER);
 }
