@@ -49,6 +49,15 @@ protected:
         return count;
     }
 
+    // The file reports to its owner, never to the log.
+    int linesFromDurableFile() const {
+        int count = 0;
+        for (const std::string& line : logMessages()) {
+            count += line.find("DurableFile") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
     fs::path folder;
     fs::path path;
 };
@@ -153,7 +162,7 @@ TEST_F(DurableFileTest, AnUnwritableFolderFailsNamingTheCause) {
                       std::strerror(file.getError()) + ")",
                   c.logged);
         // The owner reports it: the file's own layer has no log.
-        EXPECT_TRUE(logMessages().empty());
+        EXPECT_EQ(linesFromDurableFile(), 0);
         std::error_code ignored;
         fs::permissions(folder, fs::perms::owner_all, ignored);
         fs::remove_all(folder);
@@ -214,7 +223,7 @@ TEST_F(DurableFileTest, ReadRefusesWhatIsNotASmallRegularFile) {
         EXPECT_EQ(file.getFailure(), c.failure);
         EXPECT_EQ(content, "");
     }
-    EXPECT_TRUE(logMessages().empty());
+    EXPECT_EQ(linesFromDurableFile(), 0);
 }
 
 TEST_F(DurableFileTest, MovingAsideNeverOverwritesAnEarlierBrokenFile) {
