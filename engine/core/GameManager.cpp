@@ -156,9 +156,8 @@ void GameManager::holdFrame() {
     platform::InputEvent polled;
     using Kind = platform::InputEvent::Kind;
     while (backend->pollInput(polled)) {
-        if (polled.kind == Kind::STOP_REQUESTED && !gameOver) {
-            LogManager::getInstance().writeLog("InputManager: Stop requested, ending the game.");
-            setGameOver();
+        if (polled.kind == Kind::STOP_REQUESTED) {
+            InputManager::stopRequested();
         }
         const bool leaving = polled.key == KeyboardKey::Q ||
                              (polled.key == KeyboardKey::ESCAPE && frameTap == nullptr);

@@ -13,6 +13,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
+#include "engine/platform/Utf8.h"
 #include "engine/world/Box.h"
 #include "engine/world/WorldManager.h"
 
@@ -21,74 +22,6 @@ namespace tq {
 namespace {
 
 using platform::NullBackend;
-
-// The key that types the character, or UNDEFINED.
-KeyboardKey keyFor(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::A) + (c - 'a'));
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::A) + (c - 'A'));
-    }
-    if (c >= '1' && c <= '9') {
-        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::NUM1) + (c - '1'));
-    }
-    switch (c) {
-    case '0': return KeyboardKey::NUM0;
-    case ' ': return KeyboardKey::SPACE;
-    case '.': return KeyboardKey::PERIOD;
-    case ',': return KeyboardKey::COMMA;
-    case '/': return KeyboardKey::SLASH;
-    case '-': return KeyboardKey::SUBTRACT;
-    case '+': return KeyboardKey::ADD;
-    case '`': return KeyboardKey::GRAVE;
-    case '\n': return KeyboardKey::ENTER;
-    case '\t': return KeyboardKey::TAB;
-    case '\x1b': return KeyboardKey::ESCAPE;
-    default: return KeyboardKey::UNDEFINED;
-    }
-}
-
-// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = lead;
-        char32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xe0) == 0xc0) {
-                extra = 1;
-                least = 0x80;
-            } else if ((lead & 0xf0) == 0xe0) {
-                extra = 2;
-                least = 0x800;
-            } else if ((lead & 0xf8) == 0xf0) {
-                extra = 3;
-                least = 0x10000;
-            } else {
-                return false;
-            }
-            c = lead & (0x3fu >> extra);
-        }
-        if (i + static_cast<std::size_t>(extra) >= text.size()) {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xc0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (next & 0x3f);
-        }
-        if (c < least || c > 0x10ffff || (c >= 0xd800 && c < 0xe000)) {
-            return false;
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
 
 std::string readWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -180,23 +113,23 @@ void GameTest::tapKey(KeyboardKey key) {
 
 int GameTest::typeKeys(const std::string& text) {
     for (char c : text) {
-        if (keyFor(c) == KeyboardKey::UNDEFINED) {
+        if (keyForCharacter(c) == KeyboardKey::UNDEFINED) {
             return -1;
         }
     }
     for (char c : text) {
-        tapKey(keyFor(c));
+        tapKey(keyForCharacter(c));
     }
     return 0;
 }
 
 int GameTest::typeText(const std::string& utf8) {
     std::vector<char32_t> characters;
-    if (!decodeUtf8(utf8, characters)) {
+    if (!platform::decodeUtf8(utf8, characters)) {
         return -1;
     }
     for (const char32_t c : characters) {
-        const KeyboardKey key = c < 0x80 ? keyFor(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
+        const KeyboardKey key = c < 0x80 ? keyForCharacter(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
         if (key != KeyboardKey::UNDEFINED) {
             queueInput(NullBackend::keyPressed(key));
         }

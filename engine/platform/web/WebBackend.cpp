@@ -107,9 +107,6 @@ void WebBackend::present() {
     if (!changes.empty()) {
         tq_canvas_draw(changes.data(), static_cast<int>(changes.size() / CellChanges::FIELDS));
     }
-    ++stats.frames;
-    stats.lastShare = cells.lastShare();
-    stats.shareSum += stats.lastShare;
 }
 
 bool WebBackend::pollInput(InputEvent& event) {
@@ -158,7 +155,7 @@ void WebBackend::setKeyRepeat(bool enabled) {
     }
 }
 
-FrameStats WebBackend::getFrameStats() const { return stats; }
+FrameStats WebBackend::getFrameStats() const { return cells.getFrameStats(); }
 
 const WindowGeometry* WebBackend::getDrawnGeometry() const { return &geometry; }
 
