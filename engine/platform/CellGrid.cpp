@@ -55,9 +55,9 @@ const std::vector<std::size_t>& CellGrid::present(bool whole) {
             changed.push_back(i);
         }
     }
-    const double share = drawn.empty() ? 0.0
-                                       : static_cast<double>(changed.size()) /
-                                             static_cast<double>(drawn.size());
+    const double share =
+        drawn.empty() ? 0.0
+                      : static_cast<double>(changed.size()) / static_cast<double>(drawn.size());
     ++stats.frames;
     stats.lastShare = share;
     stats.shareSum += share;

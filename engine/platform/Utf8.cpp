@@ -47,8 +47,7 @@ bool decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = utf8Length(bytes[i]);
         char32_t c = 0;
-        if (length == 0 || length > text.size() - i ||
-            !decodeUtf8Sequence(bytes + i, length, c)) {
+        if (length == 0 || length > text.size() - i || !decodeUtf8Sequence(bytes + i, length, c)) {
             return false;
         }
         decoded.push_back(c);

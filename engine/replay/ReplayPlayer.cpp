@@ -180,8 +180,9 @@ void ReplayPlayer::gameEnded() {
 void ReplayPlayer::finish() {
     finalHash = WorldHash::ofWorld().hash;
     if (finalHash != file.endHash) {
-        diverge("the final world differs from the recording (hash " + ReplayFile::hashText(finalHash) +
-                ", recorded " + ReplayFile::hashText(file.endHash) + ")");
+        diverge("the final world differs from the recording (hash " +
+                ReplayFile::hashText(finalHash) + ", recorded " +
+                ReplayFile::hashText(file.endHash) + ")");
         return;
     }
     if (!file.complete) {

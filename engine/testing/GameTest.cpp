@@ -34,7 +34,7 @@ std::string readWhole(const std::filesystem::path& path) {
 
 GameTest::GameTest(int gridColumns, int gridRows) : columns(gridColumns), rows(gridRows) {}
 
-void GameTest::SetUp() {
+void GameTest::enterWorkFolder() {
     previousDir = std::filesystem::current_path();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "tesselink-game-XXXXXX").string();
@@ -42,12 +42,43 @@ void GameTest::SetUp() {
     folder = pattern;
     std::filesystem::current_path(folder);
     savedEnvironment.clear();
-    for (const char* name : {"XDG_DATA_HOME"}) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
         const char* value = std::getenv(name);
         savedEnvironment.emplace_back(name, value == nullptr ? std::nullopt
                                                              : std::optional<std::string>(value));
     }
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+}
+
+void GameTest::leaveWorkFolder() {
+    for (const auto& [name, value] : savedEnvironment) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    savedEnvironment.clear();
+    if (!previousDir.empty()) {
+        std::filesystem::current_path(previousDir);
+    }
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+void GameTest::stopEngine() {
+    GameManager& game = GameManager::getInstance();
+    game.shutDown();
+    game.setGameOver(false);
+}
+
+void GameTest::SetUp() {
+    enterWorkFolder();
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // The same numbers in every test, whatever ran before it.
     Random::engine().setSeed(TEST_SEED);
@@ -70,9 +101,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    GameManager& game = GameManager::getInstance();
-    game.shutDown();
-    game.setGameOver(false);
+    stopEngine();
     display = nullptr;
     DisplayManager::getInstance().setBackend(nullptr);
     platform::setAudioBackend(nullptr);
@@ -86,20 +115,7 @@ void GameTest::TearDown() {
         }
         std::printf("The log's last lines:\n%s", tail.str().c_str());
     }
-    for (const auto& [name, value] : savedEnvironment) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    if (!previousDir.empty()) {
-        std::filesystem::current_path(previousDir);
-    }
-    if (!folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    leaveWorkFolder();
 }
 
 void GameTest::pressKey(KeyboardKey key) { queueInput(NullBackend::keyPressed(key)); }
@@ -129,7 +145,8 @@ int GameTest::typeText(const std::string& utf8) {
         return -1;
     }
     for (const char32_t c : characters) {
-        const KeyboardKey key = c < 0x80 ? keyForCharacter(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
+        const KeyboardKey key =
+            c < 0x80 ? keyForCharacter(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
         if (key != KeyboardKey::UNDEFINED) {
             queueInput(NullBackend::keyPressed(key));
         }

@@ -27,20 +27,6 @@ EM_JS(void, tq_input_repeat, (int enabled), { Module.tq.repeat = !!enabled; });
 
 namespace tq::platform::web {
 
-namespace {
-
-// What the page's poll returns.
-enum PageEvent {
-    KEY_DOWN = 0,
-    KEY_UP = 1,
-    POINTER_MOVED = 2,
-    BUTTON_DOWN = 3,
-    BLURRED = 4,
-    TEXT = 5
-};
-
-} // namespace
-
 WebBackend::WebBackend(const WindowGeometry& geometry)
     : geometry(geometry), cells(geometry.widthInCells, geometry.heightInCells), opened(false),
       keyRepeat(false), scale(0), titled(false) {}

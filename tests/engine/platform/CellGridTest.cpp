@@ -28,9 +28,10 @@ TEST(CellGridTest, PresentListsWhatDiffersFromTheShownFrameAndCountsTheShare) {
     // The same frame again: nothing; a background one level apart: listed;
     // the cell left undrawn: blanked and listed.
     grid.draw(Vector(1, 0), 'a', WHITE_RGB, BLACK_RGB);
+    grid.draw(Vector(3, 1), 'b', toRgb(RED), toRgb(BLUE));
     EXPECT_TRUE(grid.present().empty());
     grid.draw(Vector(1, 0), 'a', WHITE_RGB, Rgb{0, 0, 1});
-    EXPECT_EQ(grid.present(), (Indices{1}));
+    EXPECT_EQ(grid.present(), (Indices{1, 7}));
     EXPECT_EQ(grid.present(), (Indices{1}));
     EXPECT_EQ(grid.shownAt(1, 0), Cell());
 
@@ -38,9 +39,9 @@ TEST(CellGridTest, PresentListsWhatDiffersFromTheShownFrameAndCountsTheShare) {
     EXPECT_EQ(grid.present(true).size(), 8u);
 
     const FrameStats stats = grid.getFrameStats();
-    EXPECT_EQ(stats.frames, 6);
+    EXPECT_EQ(stats.frames, 5);
     EXPECT_DOUBLE_EQ(stats.lastShare, 1.0);
-    EXPECT_DOUBLE_EQ(stats.shareSum, 2.0 / 8 + 0 + 1.0 / 8 + 1.0 / 8 + 1.0);
+    EXPECT_DOUBLE_EQ(stats.shareSum, 2.0 / 8 + 0 + 2.0 / 8 + 1.0 / 8 + 1.0);
 }
 
 TEST(CellGridTest, PositionsRoundToTheNearestCellAndOutsideIsLeftOut) {
@@ -50,10 +51,10 @@ TEST(CellGridTest, PositionsRoundToTheNearestCellAndOutsideIsLeftOut) {
         Vector position;
         int index; // -1: outside
     } cases[] = {
-        {Vector(0, 0), 0},        {Vector(2.49f, 0), 2},     {Vector(2.5f, 0), 3},
-        {Vector(-0.5f, 0), 0},    {Vector(-0.51f, 0), -1},   {Vector(3.49f, 2.49f), 11},
-        {Vector(3.5f, 0), -1},    {Vector(0, 2.5f), -1},     {Vector(nan, 0), -1},
-        {Vector(0, nan), -1},     {Vector(huge, 0), -1},     {Vector(-huge, -huge), -1},
+        {Vector(0, 0), 0},     {Vector(2.49f, 0), 2},   {Vector(2.5f, 0), 3},
+        {Vector(-0.5f, 0), 0}, {Vector(-0.51f, 0), -1}, {Vector(3.49f, 2.49f), 11},
+        {Vector(3.5f, 0), -1}, {Vector(0, 2.5f), -1},   {Vector(nan, 0), -1},
+        {Vector(0, nan), -1},  {Vector(huge, 0), -1},   {Vector(-huge, -huge), -1},
     };
     for (const auto& c : cases) {
         CellGrid grid(4, 3);

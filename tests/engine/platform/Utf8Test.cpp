@@ -35,7 +35,11 @@ TEST(Utf8Test, DecodesWellFormedTextAndRefusesMalformedOrCutOffSequences) {
         {"lead F5", "\xf5\x80\x80\x80", false, {}},
         {"lead FF", "\xff", false, {}},
         {"bad continuation", "\xe2\x28\xa1", false, {}},
-        {"ascii instead of continuation", "\xc3" "a", false, {}},
+        {"ascii instead of continuation",
+         "\xc3"
+         "a",
+         false,
+         {}},
         {"cut off two", "\xc3", false, {}},
         {"cut off three", "ab\xe2\x82", false, {}},
         {"cut off four", "\xf0\x9f\x90", false, {}},
