@@ -81,6 +81,14 @@ void InputManager::deliver(const Event* event) {
     }
 }
 
+void InputManager::stopRequested() {
+    GameManager& game = GameManager::getInstance();
+    if (!game.getGameOver()) {
+        LogManager::getInstance().writeLog("InputManager: Stop requested, ending the game.");
+        game.setGameOver();
+    }
+}
+
 void InputManager::getInput() {
     platform::DisplayBackend* backend = DisplayManager::getInstance().getBackend();
     if (backend == nullptr || !backend->isOpen()) {
@@ -114,14 +122,7 @@ void InputManager::getInput() {
             deliver(&mouse);
             break;
         }
-        case Kind::STOP_REQUESTED:
-            // Ctrl-C in a terminal, or SIGTERM: the same orderly end as quitting.
-            if (!GameManager::getInstance().getGameOver()) {
-                LogManager::getInstance().writeLog(
-                    "InputManager: Stop requested, ending the game.");
-                GameManager::getInstance().setGameOver();
-            }
-            break;
+        case Kind::STOP_REQUESTED: stopRequested(); break;
         case Kind::TEXT_ENTERED:
             if (isTypedCharacter(polled.character)) {
                 EventText text(polled.character);

@@ -26,6 +26,9 @@ public:
     // list order. The one dispatch used for all input; keyboard events also
     // update the held keys before they go out.
     static void deliver(const Event* event);
+    // A stop request (Ctrl-C in a terminal, SIGTERM): the same orderly end
+    // as quitting, logged once however often it comes.
+    static void stopRequested();
 
     // True while the key is held: pressed and not yet released. Keys count
     // as released when the window loses the focus, and at start-up.

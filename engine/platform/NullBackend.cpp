@@ -1,30 +1,22 @@
 #include "engine/platform/NullBackend.h"
 
-#include <cmath>
-
 namespace tq::platform {
 
 NullBackend::NullBackend() : NullBackend(78, 24) { following = true; }
 
-NullBackend::NullBackend(int gridColumns, int gridRows)
-    : columns(gridColumns > 0 ? gridColumns : 0), rows(gridRows > 0 ? gridRows : 0),
-      following(false), opened(false), keyRepeat(true), presents(0),
-      drawn(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)), shown(drawn) {}
+NullBackend::NullBackend(int columns, int rows)
+    : grid(columns, rows), following(false), opened(false), keyRepeat(true), presents(0) {}
 
-void NullBackend::followGrid(int gridColumns, int gridRows) {
-    if (!following || (gridColumns == columns && gridRows == rows)) {
+void NullBackend::followGrid(int columns, int rows) {
+    if (!following || (columns == grid.getColumns() && rows == grid.getRows())) {
         return;
     }
-    columns = gridColumns > 0 ? gridColumns : 0;
-    rows = gridRows > 0 ? gridRows : 0;
-    drawn.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell());
-    shown = drawn;
+    grid.resize(columns, rows);
 }
 
 int NullBackend::open() {
     opened = true;
-    drawn.assign(drawn.size(), Cell());
-    shown.assign(shown.size(), Cell());
+    grid.clear();
     return 0;
 }
 
@@ -32,24 +24,9 @@ void NullBackend::close() { opened = false; }
 
 bool NullBackend::isOpen() const { return opened; }
 
-int NullBackend::cellIndex(Vector viewPosition) const {
-    // Compared as floats first: NaN and huge positions never reach an int.
-    const float x = std::floor(viewPosition.x + 0.5f);
-    const float y = std::floor(viewPosition.y + 0.5f);
-    if (!(x >= 0.0f && x < static_cast<float>(columns) && y >= 0.0f &&
-          y < static_cast<float>(rows))) {
-        return -1;
-    }
-    return static_cast<int>(y) * columns + static_cast<int>(x);
-}
-
 void NullBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
-    if (!opened) {
-        return;
-    }
-    const int index = cellIndex(viewPosition);
-    if (index >= 0) {
-        drawn[static_cast<std::size_t>(index)] = Cell(ch, foreground, background);
+    if (opened) {
+        grid.draw(viewPosition, ch, foreground, background);
     }
 }
 
@@ -57,17 +34,7 @@ void NullBackend::present() {
     if (!opened) {
         return;
     }
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        changed += drawn[i] != shown[i] ? 1 : 0;
-    }
-    const double share =
-        drawn.empty() ? 0.0 : static_cast<double>(changed) / static_cast<double>(drawn.size());
-    ++stats.frames;
-    stats.lastShare = share;
-    stats.shareSum += share;
-    shown.swap(drawn);
-    drawn.assign(drawn.size(), Cell());
+    grid.present();
     ++presents;
 }
 
@@ -83,46 +50,47 @@ bool NullBackend::pollInput(InputEvent& event) {
 
 void NullBackend::setKeyRepeat(bool enabled) { keyRepeat = enabled; }
 bool NullBackend::getKeyRepeat() const { return keyRepeat; }
-FrameStats NullBackend::getFrameStats() const { return stats; }
+FrameStats NullBackend::getFrameStats() const { return grid.getFrameStats(); }
 
-int NullBackend::getColumns() const { return columns; }
-int NullBackend::getRows() const { return rows; }
+int NullBackend::getColumns() const { return grid.getColumns(); }
+int NullBackend::getRows() const { return grid.getRows(); }
 long long NullBackend::getPresentCount() const { return presents; }
 
-NullBackend::Cell NullBackend::cellIn(const std::vector<Cell>& frame, int column, int row) const {
-    if (column < 0 || column >= columns || row < 0 || row >= rows) {
-        return Cell();
-    }
-    return frame[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                 static_cast<std::size_t>(column)];
+namespace {
+
+NullBackend::Cell fromGrid(const CellGrid::Cell& cell) {
+    return NullBackend::Cell(cell.ch, cell.foreground, cell.background);
 }
 
-std::string NullBackend::rowIn(const std::vector<Cell>& frame, int row) const {
-    if (row < 0 || row >= rows) {
+} // namespace
+
+std::string NullBackend::rowOf(bool shownFrame, int row) const {
+    if (row < 0 || row >= grid.getRows()) {
         return "";
     }
-    std::string text(static_cast<std::size_t>(columns), ' ');
-    for (int column = 0; column < columns; ++column) {
-        text[static_cast<std::size_t>(column)] = cellIn(frame, column, row).ch;
+    std::string text(static_cast<std::size_t>(grid.getColumns()), ' ');
+    for (int column = 0; column < grid.getColumns(); ++column) {
+        text[static_cast<std::size_t>(column)] =
+            (shownFrame ? grid.shownAt(column, row) : grid.drawnAt(column, row)).ch;
     }
     return text;
 }
 
 NullBackend::Cell NullBackend::getShownCell(int column, int row) const {
-    return cellIn(shown, column, row);
+    return fromGrid(grid.shownAt(column, row));
 }
 
 NullBackend::Cell NullBackend::getDrawnCell(int column, int row) const {
-    return cellIn(drawn, column, row);
+    return fromGrid(grid.drawnAt(column, row));
 }
 
-std::string NullBackend::getShownRow(int row) const { return rowIn(shown, row); }
-std::string NullBackend::getDrawnRow(int row) const { return rowIn(drawn, row); }
+std::string NullBackend::getShownRow(int row) const { return rowOf(true, row); }
+std::string NullBackend::getDrawnRow(int row) const { return rowOf(false, row); }
 
 std::string NullBackend::getShownText() const {
     std::string text;
-    for (int row = 0; row < rows; ++row) {
-        text += rowIn(shown, row);
+    for (int row = 0; row < grid.getRows(); ++row) {
+        text += rowOf(true, row);
         text += '\n';
     }
     return text;

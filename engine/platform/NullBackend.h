@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/CellGrid.h"
 #include "engine/platform/DisplayBackend.h"
 
 namespace tq::platform {
@@ -100,23 +101,16 @@ public:
     static InputEvent textEntered(char32_t character);
 
 private:
-    // The index of the cell a view position falls in; -1 outside the grid.
-    int cellIndex(Vector viewPosition) const;
-    Cell cellIn(const std::vector<Cell>& frame, int column, int row) const;
-    std::string rowIn(const std::vector<Cell>& frame, int row) const;
+    std::string rowOf(bool shownFrame, int row) const;
 
-    int columns;
-    int rows;
+    CellGrid grid;
     // Made without a size: follows the grid asked for.
     bool following;
     bool opened;
     bool keyRepeat;
     long long presents;
-    std::vector<Cell> drawn;
-    std::vector<Cell> shown;
     // Scripted events by the present count from which they are due.
     std::multimap<long long, InputEvent> script;
-    FrameStats stats;
 };
 
 } // namespace tq::platform

@@ -107,12 +107,6 @@ bool parseCoordinate(const std::string& text, float& out) {
     return true;
 }
 
-std::string hex16(std::uint64_t value) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016" PRIx64, value);
-    return buffer;
-}
-
 std::string coordinate(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
@@ -454,6 +448,12 @@ std::string ReplayFile::eventText(long long frame, const platform::InputEvent& e
     return std::string();
 }
 
+std::string ReplayFile::hashText(std::uint64_t hash) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016" PRIx64, hash);
+    return buffer;
+}
+
 std::string ReplayFile::checkText(const Check& check) {
     std::string digests;
     digests.reserve(check.objects.size() * 4);
@@ -465,11 +465,11 @@ std::string ReplayFile::checkText(const Check& check) {
     if (digests.empty()) {
         digests = "-";
     }
-    return "c " + std::to_string(check.frame) + " " + hex16(check.hash) + " " + digests + "\n";
+    return "c " + std::to_string(check.frame) + " " + hashText(check.hash) + " " + digests + "\n";
 }
 
 std::string ReplayFile::endText(long long frame, std::uint64_t hash, std::uint64_t sum) {
-    return "end " + std::to_string(frame) + " " + hex16(hash) + " " + hex16(sum) + "\n";
+    return "end " + std::to_string(frame) + " " + hashText(hash) + " " + hashText(sum) + "\n";
 }
 
 } // namespace tq

@@ -83,6 +83,8 @@ struct ReplayFile {
     static std::string eventText(long long frame, const platform::InputEvent& event);
     static std::string checkText(const Check& check);
     static std::string endText(long long frame, std::uint64_t hash, std::uint64_t sum);
+    // A hash as the file writes it: 16 lower-case hexadecimal digits.
+    static std::string hashText(std::uint64_t hash);
 
     // A name the header can carry: 1 to MAX_NAME printable characters, no spaces.
     static bool isValidName(const std::string& name);

@@ -1,7 +1,6 @@
 #include "engine/replay/ReplayPlayer.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,12 +22,6 @@ namespace tq {
 namespace {
 
 using Kind = platform::InputEvent::Kind;
-
-std::string hex16(std::uint64_t value) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016" PRIx64, value);
-    return buffer;
-}
 
 // `text` cut into rows of at most `width` characters, at spaces where it can.
 std::vector<std::string> wrap(const std::string& text, int width) {
@@ -187,8 +180,9 @@ void ReplayPlayer::gameEnded() {
 void ReplayPlayer::finish() {
     finalHash = WorldHash::ofWorld().hash;
     if (finalHash != file.endHash) {
-        diverge("the final world differs from the recording (hash " + hex16(finalHash) +
-                ", recorded " + hex16(file.endHash) + ")");
+        diverge("the final world differs from the recording (hash " +
+                ReplayFile::hashText(finalHash) + ", recorded " +
+                ReplayFile::hashText(file.endHash) + ")");
         return;
     }
     if (!file.complete) {
@@ -200,7 +194,7 @@ void ReplayPlayer::finish() {
     state = State::FINISHED;
     LogManager::getInstance().writeLog(
         "Replay: Finished at frame %lld: %d checks passed, final hash %s.", frame, checksPassed,
-        hex16(finalHash).c_str());
+        ReplayFile::hashText(finalHash).c_str());
     GameManager::getInstance().setGameOver();
 }
 
@@ -265,7 +259,7 @@ std::string ReplayPlayer::summary() const {
                std::to_string(frame) + " (" + std::to_string(checksPassed) + " checks passed).";
     case State::FINISHED:
         return "Replay: " + std::to_string(frame) + " frames, " + std::to_string(checksPassed) +
-               " checks passed, final hash " + hex16(finalHash) + ".";
+               " checks passed, final hash " + ReplayFile::hashText(finalHash) + ".";
     case State::LOADED:
     case State::PLAYING: break;
     }

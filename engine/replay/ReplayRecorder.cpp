@@ -85,8 +85,8 @@ void ReplayRecorder::gameEnded() {
         log.writeLog("Replay: Writing '%s' failed; the recording is incomplete.", path.c_str());
         return;
     }
-    log.writeLog("Replay: Recorded %lld frames to '%s', final hash %016llx.", frame, path.c_str(),
-                 static_cast<unsigned long long>(hash));
+    log.writeLog("Replay: Recorded %lld frames to '%s', final hash %s.", frame, path.c_str(),
+                 ReplayFile::hashText(hash).c_str());
 }
 
 void ReplayRecorder::write(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
+#include "engine/platform/Utf8.h"
 #include "engine/types/Box.h"
 #include "engine/world/WorldManager.h"
 
@@ -21,74 +22,6 @@ namespace tq {
 namespace {
 
 using platform::NullBackend;
-
-// The key that types the character, or UNDEFINED.
-KeyboardKey keyFor(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::A) + (c - 'a'));
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::A) + (c - 'A'));
-    }
-    if (c >= '1' && c <= '9') {
-        return static_cast<KeyboardKey>(static_cast<int>(KeyboardKey::NUM1) + (c - '1'));
-    }
-    switch (c) {
-    case '0': return KeyboardKey::NUM0;
-    case ' ': return KeyboardKey::SPACE;
-    case '.': return KeyboardKey::PERIOD;
-    case ',': return KeyboardKey::COMMA;
-    case '/': return KeyboardKey::SLASH;
-    case '-': return KeyboardKey::SUBTRACT;
-    case '+': return KeyboardKey::ADD;
-    case '`': return KeyboardKey::GRAVE;
-    case '\n': return KeyboardKey::ENTER;
-    case '\t': return KeyboardKey::TAB;
-    case '\x1b': return KeyboardKey::ESCAPE;
-    default: return KeyboardKey::UNDEFINED;
-    }
-}
-
-// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = lead;
-        char32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xe0) == 0xc0) {
-                extra = 1;
-                least = 0x80;
-            } else if ((lead & 0xf0) == 0xe0) {
-                extra = 2;
-                least = 0x800;
-            } else if ((lead & 0xf8) == 0xf0) {
-                extra = 3;
-                least = 0x10000;
-            } else {
-                return false;
-            }
-            c = lead & (0x3fu >> extra);
-        }
-        if (i + static_cast<std::size_t>(extra) >= text.size()) {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xc0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (next & 0x3f);
-        }
-        if (c < least || c > 0x10ffff || (c >= 0xd800 && c < 0xe000)) {
-            return false;
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
 
 std::string readWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,7 +34,7 @@ std::string readWhole(const std::filesystem::path& path) {
 
 GameTest::GameTest(int gridColumns, int gridRows) : columns(gridColumns), rows(gridRows) {}
 
-void GameTest::SetUp() {
+void GameTest::enterWorkFolder() {
     previousDir = std::filesystem::current_path();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "tesselink-game-XXXXXX").string();
@@ -109,12 +42,43 @@ void GameTest::SetUp() {
     folder = pattern;
     std::filesystem::current_path(folder);
     savedEnvironment.clear();
-    for (const char* name : {"XDG_DATA_HOME"}) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
         const char* value = std::getenv(name);
         savedEnvironment.emplace_back(name, value == nullptr ? std::nullopt
                                                              : std::optional<std::string>(value));
     }
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+}
+
+void GameTest::leaveWorkFolder() {
+    for (const auto& [name, value] : savedEnvironment) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    savedEnvironment.clear();
+    if (!previousDir.empty()) {
+        std::filesystem::current_path(previousDir);
+    }
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+void GameTest::stopEngine() {
+    GameManager& game = GameManager::getInstance();
+    game.shutDown();
+    game.setGameOver(false);
+}
+
+void GameTest::SetUp() {
+    enterWorkFolder();
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // The same numbers in every test, whatever ran before it.
     Random::engine().setSeed(TEST_SEED);
@@ -137,9 +101,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    GameManager& game = GameManager::getInstance();
-    game.shutDown();
-    game.setGameOver(false);
+    stopEngine();
     display = nullptr;
     DisplayManager::getInstance().setBackend(nullptr);
     platform::setAudioBackend(nullptr);
@@ -153,20 +115,7 @@ void GameTest::TearDown() {
         }
         std::printf("The log's last lines:\n%s", tail.str().c_str());
     }
-    for (const auto& [name, value] : savedEnvironment) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    if (!previousDir.empty()) {
-        std::filesystem::current_path(previousDir);
-    }
-    if (!folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    leaveWorkFolder();
 }
 
 void GameTest::pressKey(KeyboardKey key) { queueInput(NullBackend::keyPressed(key)); }
@@ -180,23 +129,24 @@ void GameTest::tapKey(KeyboardKey key) {
 
 int GameTest::typeKeys(const std::string& text) {
     for (char c : text) {
-        if (keyFor(c) == KeyboardKey::UNDEFINED) {
+        if (keyForCharacter(c) == KeyboardKey::UNDEFINED) {
             return -1;
         }
     }
     for (char c : text) {
-        tapKey(keyFor(c));
+        tapKey(keyForCharacter(c));
     }
     return 0;
 }
 
 int GameTest::typeText(const std::string& utf8) {
     std::vector<char32_t> characters;
-    if (!decodeUtf8(utf8, characters)) {
+    if (!platform::decodeUtf8(utf8, characters)) {
         return -1;
     }
     for (const char32_t c : characters) {
-        const KeyboardKey key = c < 0x80 ? keyFor(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
+        const KeyboardKey key =
+            c < 0x80 ? keyForCharacter(static_cast<char>(c)) : KeyboardKey::UNDEFINED;
         if (key != KeyboardKey::UNDEFINED) {
             queueInput(NullBackend::keyPressed(key));
         }

@@ -103,6 +103,14 @@ protected:
     // The test's working folder.
     const std::filesystem::path& workDir() const;
 
+    // The halves of SetUp and TearDown, for a fixture that starts the engine
+    // its own way: a fresh working folder made and entered, XDG_DATA_HOME
+    // inside it; the folder left and deleted, HOME and XDG_DATA_HOME put back.
+    void enterWorkFolder();
+    void leaveWorkFolder();
+    // Stops the game and every manager, and clears the game over flag.
+    static void stopEngine();
+
 private:
     int columns;
     int rows;

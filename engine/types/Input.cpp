@@ -106,4 +106,33 @@ std::ostream& operator<<(std::ostream& out, KeyboardKey key) {
     return named(out, "KeyboardKey", nullptr, value);
 }
 
+KeyboardKey keyForCharacter(char c) {
+    const auto offset = [](KeyboardKey first, int by) {
+        return static_cast<KeyboardKey>(static_cast<int>(first) + by);
+    };
+    if (c >= 'a' && c <= 'z') {
+        return offset(KeyboardKey::A, c - 'a');
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return offset(KeyboardKey::A, c - 'A');
+    }
+    if (c >= '1' && c <= '9') {
+        return offset(KeyboardKey::NUM1, c - '1');
+    }
+    switch (c) {
+    case '0': return KeyboardKey::NUM0;
+    case ' ': return KeyboardKey::SPACE;
+    case '.': return KeyboardKey::PERIOD;
+    case ',': return KeyboardKey::COMMA;
+    case '/': return KeyboardKey::SLASH;
+    case '-': return KeyboardKey::SUBTRACT;
+    case '+': return KeyboardKey::ADD;
+    case '`': return KeyboardKey::GRAVE;
+    case '\n': return KeyboardKey::ENTER;
+    case '\t': return KeyboardKey::TAB;
+    case '\x1b': return KeyboardKey::ESCAPE;
+    default: return KeyboardKey::UNDEFINED;
+    }
+}
+
 } // namespace tq

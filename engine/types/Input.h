@@ -128,6 +128,11 @@ inline bool isTypedCharacter(char32_t c) {
            c <= 0x10ffff;
 }
 
+// The key that types a character on a US keyboard without Shift: letters
+// of either case, digits, space, '.', ',', '/', '-' and '+' (the keypad's),
+// '`', newline (Enter), tab and the escape character. UNDEFINED for others.
+KeyboardKey keyForCharacter(char c);
+
 // Write the value as code names it ("KeyboardKey::ENTER"), or with its
 // number ("KeyboardKey(99)") when it has no name, so that failed test
 // expectations show it.

@@ -4,7 +4,6 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
-#include "engine/core/LogManager.h"
 #include "engine/core/LoopSteps.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
@@ -106,10 +105,8 @@ public:
         platform::InputEvent polled;
         using Kind = platform::InputEvent::Kind;
         while (backend->pollInput(polled)) {
-            if (polled.kind == Kind::STOP_REQUESTED && !game.getGameOver()) {
-                LogManager::getInstance().writeLog(
-                    "InputManager: Stop requested, ending the game.");
-                game.setGameOver();
+            if (polled.kind == Kind::STOP_REQUESTED) {
+                InputManager::stopRequested();
             }
             const bool leaving =
                 polled.key == KeyboardKey::Q ||

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/platform/Utf8.h"
+
 namespace tq::platform {
 
 namespace {
@@ -477,37 +479,6 @@ Parsed parseEscape(const unsigned char* p, std::size_t n, bool eventsReported,
     return {Parsed::Result::NOISE, 0};
 }
 
-// A UTF-8 sequence's length from its first byte; 0 when it cannot start one.
-std::size_t utf8Length(unsigned char lead) {
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        return 2;
-    }
-    if (lead >= 0xe0 && lead <= 0xef) {
-        return 3;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        return 4;
-    }
-    return 0;
-}
-
-// The code point of a whole UTF-8 sequence of `n` bytes; 0 when it is not
-// a well-formed one (a bad continuation, an overlong form, a surrogate).
-char32_t utf8Decode(const unsigned char* p, std::size_t n) {
-    char32_t c = p[0] & (n == 2 ? 0x1f : n == 3 ? 0x0f : 0x07);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xc0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (p[i] & 0x3f);
-    }
-    const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-    if (c < least || c > 0x10ffff || (c >= 0xd800 && c < 0xe000)) {
-        return 0;
-    }
-    return c;
-}
-
 // One byte that starts no sequence.
 void plainByte(unsigned char c, std::vector<TerminalInput>& out) {
     if (c == 0x03) {
@@ -537,31 +508,12 @@ void plainByte(unsigned char c, std::vector<TerminalInput>& out) {
 } // namespace
 
 KeyboardKey keyForCharacter(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return offset(KeyboardKey::A, c - 'a');
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return offset(KeyboardKey::A, c - 'A');
-    }
-    if (c >= '1' && c <= '9') {
-        return offset(KeyboardKey::NUM1, c - '1');
-    }
     switch (c) {
-    case '0': return KeyboardKey::NUM0;
-    case ' ': return KeyboardKey::SPACE;
-    case '\r':
-    case '\n': return KeyboardKey::ENTER;
-    case '\t': return KeyboardKey::TAB;
-    case 0x1b: return KeyboardKey::ESCAPE;
-    case '`': return KeyboardKey::GRAVE;
-    case '.': return KeyboardKey::PERIOD;
-    case ',': return KeyboardKey::COMMA;
-    case '/':
+    // A terminal's Enter is a carriage return.
+    case '\r': return KeyboardKey::ENTER;
     // The window reports '?' as the slash key it is typed with.
     case '?': return KeyboardKey::SLASH;
-    case '-': return KeyboardKey::SUBTRACT;
-    case '+': return KeyboardKey::ADD;
-    default: return KeyboardKey::UNDEFINED;
+    default: return tq::keyForCharacter(c);
     }
 }
 
@@ -597,8 +549,8 @@ std::size_t decodeTerminalInput(const char* bytes, std::size_t length, bool flus
                 break;
             }
             KeyReport typed;
-            if (n <= left) {
-                const char32_t c = utf8Decode(p + i, n);
+            char32_t c = 0;
+            if (n <= left && decodeUtf8Sequence(p + i, n, c)) {
                 typed.text = isTypedCharacter(c) ? c : 0;
             }
             pushKey(out, KeyboardKey::UNDEFINED, typed);

@@ -31,9 +31,8 @@ struct TerminalInput {
     }
 };
 
-// The engine key of a printable character or of Enter, Tab and Escape.
-// Letters of either case give their letter; '-' and '+' give SUBTRACT and
-// ADD, as the keypad sends them; other characters give UNDEFINED.
+// The engine key of a character a terminal sends: tq::keyForCharacter, and
+// also ENTER for a carriage return and SLASH for '?'.
 KeyboardKey keyForCharacter(char c);
 
 // Decodes bytes read from a terminal into `out` and returns how many bytes

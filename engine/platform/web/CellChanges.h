@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/CellGrid.h"
 #include "engine/types/Rgb.h"
 #include "engine/types/Vector.h"
 
 namespace tq::platform::web {
 
-// The grid of a display that redraws only what changed: cells drawn this
-// frame against those shown, and the difference as a list for the canvas.
-// Cells are placed like the terminal's: a position is rounded to the
-// nearest cell, halves up, and cells outside the grid are left out.
+// The canvas's cell grid (CellGrid), with each frame's difference as the
+// list of numbers the page draws from.
 class CellChanges {
 public:
     // The numbers in a change for each cell.
@@ -32,24 +31,14 @@ public:
     const std::vector<std::int32_t>& present(bool whole);
     // The share of the grid the last present listed, 0 to 1.
     double lastShare() const;
+    // Every present counted, as CellGrid counts them.
+    FrameStats getFrameStats() const;
 
     int getColumns() const;
     int getRows() const;
 
 private:
-    struct Cell {
-        char ch = ' ';
-        Rgb foreground;
-        Rgb background;
-        bool operator!=(const Cell& o) const {
-            return ch != o.ch || foreground != o.foreground || background != o.background;
-        }
-    };
-
-    int columns;
-    int rows;
-    std::vector<Cell> drawn;
-    std::vector<Cell> shown;
+    CellGrid grid;
     std::vector<std::int32_t> changes;
 };
 

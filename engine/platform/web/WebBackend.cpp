@@ -27,20 +27,6 @@ EM_JS(void, tq_input_repeat, (int enabled), { Module.tq.repeat = !!enabled; });
 
 namespace tq::platform::web {
 
-namespace {
-
-// What the page's poll returns.
-enum PageEvent {
-    KEY_DOWN = 0,
-    KEY_UP = 1,
-    POINTER_MOVED = 2,
-    BUTTON_DOWN = 3,
-    BLURRED = 4,
-    TEXT = 5
-};
-
-} // namespace
-
 WebBackend::WebBackend(const WindowGeometry& geometry)
     : geometry(geometry), cells(geometry.widthInCells, geometry.heightInCells), opened(false),
       keyRepeat(false), scale(0), titled(false) {}
@@ -107,9 +93,6 @@ void WebBackend::present() {
     if (!changes.empty()) {
         tq_canvas_draw(changes.data(), static_cast<int>(changes.size() / CellChanges::FIELDS));
     }
-    ++stats.frames;
-    stats.lastShare = cells.lastShare();
-    stats.shareSum += stats.lastShare;
 }
 
 bool WebBackend::pollInput(InputEvent& event) {
@@ -158,7 +141,7 @@ void WebBackend::setKeyRepeat(bool enabled) {
     }
 }
 
-FrameStats WebBackend::getFrameStats() const { return stats; }
+FrameStats WebBackend::getFrameStats() const { return cells.getFrameStats(); }
 
 const WindowGeometry* WebBackend::getDrawnGeometry() const { return &geometry; }
 

@@ -41,7 +41,6 @@ private:
     bool opened;
     bool keyRepeat;
     int scale;
-    FrameStats stats;
     // Set by the game; the page keeps its own title otherwise.
     std::string title;
     bool titled;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "engine/platform/Utf8.h"
 
 namespace tq::platform::web {
 
@@ -82,28 +85,11 @@ KeyboardKey keyFromCode(const std::string& code) {
 }
 
 char32_t characterFromKey(const std::string& key) {
-    if (key.empty()) {
+    std::vector<char32_t> characters;
+    if (!decodeUtf8(key, characters) || characters.size() != 1) {
         return 0;
     }
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80                    ? 1
-                               : lead >= 0xc2 && lead <= 0xdf ? 2
-                               : lead >= 0xe0 && lead <= 0xef ? 3
-                               : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                              : 0;
-    if (length == 0 || key.size() != length) {
-        return 0;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(key[i]);
-        if ((next & 0xc0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (next & 0x3f);
-    }
-    const char32_t least = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    return c >= least && isTypedCharacter(c) ? c : 0;
+    return isTypedCharacter(characters[0]) ? characters[0] : 0;
 }
 
 MouseButton buttonFromIndex(int button) {

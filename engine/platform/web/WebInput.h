@@ -8,6 +8,18 @@
 
 namespace tq::platform::web {
 
+// The kinds of event the page's poll returns (tq.poll in tesselink.pre.js,
+// whose EVENT object a test keeps equal to this).
+enum PageEvent {
+    KEY_DOWN = 0,
+    KEY_UP = 1,
+    POINTER_MOVED = 2,
+    BUTTON_DOWN = 3,
+    BLURRED = 4,
+    TEXT = 5,
+    PAGE_EVENT_COUNT
+};
+
 // The engine's key for a browser KeyboardEvent.code ("KeyP", "ArrowLeft",
 // "Digit1", ...): the physical key, as the window reads it, whatever the
 // keyboard layout types. UNDEFINED for any other key.

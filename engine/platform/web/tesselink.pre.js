@@ -151,6 +151,17 @@ Module['tq'] = (function () {
 
   // Input -------------------------------------------------------------------
 
+  // The kinds of event tq.poll hands over: PageEvent in WebInput.h, which a
+  // native test holds this to, name for name and number for number.
+  var EVENT = {
+    KEY_DOWN: 0,
+    KEY_UP: 1,
+    POINTER_MOVED: 2,
+    BUTTON_DOWN: 3,
+    BLURRED: 4,
+    TEXT: 5
+  };
+
   function push(kind, code, event) {
     var rect = tq.canvas.getBoundingClientRect();
     tq.events.push([kind, code, event ? event.clientX - rect.left : 0,
@@ -176,23 +187,23 @@ Module['tq'] = (function () {
         e.preventDefault();
       }
       if (!e.repeat || tq.repeat) {
-        push(0, e.code, null);
+        push(EVENT.KEY_DOWN, e.code, null);
         // The character typed, layout and Shift applied: a key value of one
         // character ("Enter", "Backspace" and the like are longer).
         if (!e.ctrlKey && !e.metaKey && !e.altKey && Array.from(e.key).length === 1) {
-          push(5, e.key, null);
+          push(EVENT.TEXT, e.key, null);
         }
       }
     });
-    window.addEventListener('keyup', function (e) { push(1, e.code, null); });
-    tq.canvas.addEventListener('mousemove', function (e) { push(2, '', e); });
+    window.addEventListener('keyup', function (e) { push(EVENT.KEY_UP, e.code, null); });
+    tq.canvas.addEventListener('mousemove', function (e) { push(EVENT.POINTER_MOVED, '', e); });
     tq.canvas.addEventListener('mousedown', function (e) {
       gesture();
       e.preventDefault();
-      push(3, String(e.button), e);
+      push(EVENT.BUTTON_DOWN, String(e.button), e);
     });
     tq.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    window.addEventListener('blur', function () { push(4, '', null); });
+    window.addEventListener('blur', function () { push(EVENT.BLURRED, '', null); });
     window.addEventListener('resize', fit);
   }
 

@@ -194,6 +194,24 @@ TEST_F(HeldFrameTest, StopRequestEndsTheGameEvenWhileHolding) {
     EXPECT_TRUE(game.getGameOver());
 }
 
+TEST_F(HeldFrameTest, StopRequestsAreLoggedOnceWhetherHoldingOrNot) {
+    platform::InputEvent stop;
+    stop.kind = platform::InputEvent::Kind::STOP_REQUESTED;
+    for (const bool holding : {false, true}) {
+        game.setGameOver(false);
+        screen->holding = holding;
+        const int before = countLog("InputManager: Stop requested, ending the game.");
+        screen->queueInput(stop);
+        screen->queueInput(stop);
+        game.runFrame();
+        screen->queueInput(stop);
+        game.runFrame();
+        EXPECT_TRUE(game.getGameOver()) << holding;
+        EXPECT_EQ(countLog("InputManager: Stop requested, ending the game."), before + 1)
+            << holding;
+    }
+}
+
 TEST_F(HeldFrameTest, PausedFramesDeliverInputAndDrawButNothingMovesOrSteps) {
     probe->getAnimation().setSlowdownCount(3);
     game.setPaused();

@@ -85,6 +85,14 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(file.endHash, 0x0123456789abcdefULL);
 }
 
+TEST(ReplayFileTest, HashesAreSixteenLowerCaseHexDigits) {
+    EXPECT_EQ(ReplayFile::hashText(0), "0000000000000000");
+    EXPECT_EQ(ReplayFile::hashText(0x1f), "000000000000001f");
+    EXPECT_EQ(ReplayFile::hashText(0xfedcba9876543210ULL), "fedcba9876543210");
+    EXPECT_EQ(ReplayFile::endText(2, 0xabULL, 0x10ULL),
+              "end 2 00000000000000ab 0000000000000010\n");
+}
+
 TEST(ReplayFileTest, UnrecordedEventsWriteNothing) {
     platform::InputEvent other;
     EXPECT_EQ(ReplayFile::eventText(3, other), "");

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/platform/DisplayBackend.h"
+#include "engine/types/Rgb.h"
+#include "engine/types/Vector.h"
+
+namespace tq::platform {
+
+// The cells of a display that shows whole frames of a fixed grid: the frame
+// being drawn, the frame last shown, which cells differ between the two, and
+// the frame statistics. A display keeps one and sends only what present()
+// lists. Cells are placed like the terminal's: a position is rounded to the
+// nearest cell, halves up, and cells outside the grid are left out.
+class CellGrid {
+public:
+    // A cell nothing was drawn in is a space, black on black.
+    struct Cell {
+        char ch = ' ';
+        Rgb foreground;
+        Rgb background;
+        bool operator==(const Cell& o) const {
+            return ch == o.ch && foreground == o.foreground && background == o.background;
+        }
+        bool operator!=(const Cell& o) const { return !(*this == o); }
+    };
+
+    // Sizes below 0 count as 0.
+    CellGrid(int columns, int rows);
+
+    // A new size; both frames blank. The statistics stay.
+    void resize(int columns, int rows);
+    // Both frames blank, as after construction. The statistics stay.
+    void clear();
+
+    int getColumns() const;
+    int getRows() const;
+    // Columns times rows.
+    std::size_t size() const;
+
+    // The index (row * columns + column) of the cell a view position falls
+    // in; -1 outside the grid, NaN and huge positions included.
+    int indexOf(Vector viewPosition) const;
+    // Draws into the frame being drawn; false (and nothing drawn) outside.
+    bool draw(Vector viewPosition, char ch, Rgb foreground, Rgb background);
+
+    // Ends the frame: the indices of the cells that differ from those shown
+    // (every cell when `whole`), in index order, counted into the
+    // statistics as the frame's share. The drawn frame becomes the shown
+    // one; the next starts blank. The list stays valid until the next call.
+    const std::vector<std::size_t>& present(bool whole = false);
+
+    // A cell of the last shown frame or of the frame being drawn; blank
+    // outside the grid.
+    Cell shownAt(int column, int row) const;
+    Cell drawnAt(int column, int row) const;
+    // By index, which must be below size().
+    const Cell& shownCell(std::size_t index) const;
+    const Cell& drawnCell(std::size_t index) const;
+
+    // Frames presented, the last one's share of the grid listed, the sum.
+    FrameStats getFrameStats() const;
+
+private:
+    int columns;
+    int rows;
+    std::vector<Cell> drawn;
+    std::vector<Cell> shown;
+    std::vector<std::size_t> changed;
+    FrameStats stats;
+};
+
+} // namespace tq::platform
