@@ -42,10 +42,7 @@ Failure publicFailure(Durable::Failure failure) {
 } // namespace
 
 SaveFile::SaveFile(std::string path)
-    : file(std::make_unique<Durable>(std::move(path))), failure(Failure::NONE), logged(true) {
-    // Failures are logged here, under this class's name.
-    file->setLogged(false);
-}
+    : file(std::make_unique<Durable>(std::move(path))), failure(Failure::NONE), logged(true) {}
 
 SaveFile::~SaveFile() = default;
 
