@@ -56,7 +56,7 @@ private:
     // The colour pair for a cell that is not a named colour on black, made
     // on first use; a named pair when every pair is taken.
     short pairForColours(Rgb foreground, Rgb background, bool& made);
-    // The colour this terminal shows for one that has no pair of its own.
+    // The palette entry a colour is shown as, below true colour.
     Rgb paletteColour(Rgb rgb) const;
     // Whether ncurses holds the cell in its nearest colour and this screen
     // draws it over exactly.
