@@ -39,12 +39,13 @@ int CellGrid::indexOf(Vector viewPosition) const {
     return static_cast<int>(y) * columns + static_cast<int>(x);
 }
 
-bool CellGrid::draw(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+bool CellGrid::draw(Vector viewPosition, char ch, Rgb foreground, Rgb background,
+                    std::uint32_t style) {
     const int index = indexOf(viewPosition);
     if (index < 0) {
         return false;
     }
-    drawn[static_cast<std::size_t>(index)] = Cell{ch, foreground, background};
+    drawn[static_cast<std::size_t>(index)] = Cell{ch, foreground, background, style};
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/DisplayBackend.h"
@@ -21,8 +22,13 @@ public:
         char ch = ' ';
         Rgb foreground;
         Rgb background;
+        // What else a display sends the cell with, for one whose cells can
+        // look alike and still be sent differently (the terminal's
+        // attributes and colour pair); 0 for none.
+        std::uint32_t style = 0;
         bool operator==(const Cell& o) const {
-            return ch == o.ch && foreground == o.foreground && background == o.background;
+            return ch == o.ch && foreground == o.foreground && background == o.background &&
+                   style == o.style;
         }
         bool operator!=(const Cell& o) const { return !(*this == o); }
     };
@@ -44,7 +50,8 @@ public:
     // in; -1 outside the grid, NaN and huge positions included.
     int indexOf(Vector viewPosition) const;
     // Draws into the frame being drawn; false (and nothing drawn) outside.
-    bool draw(Vector viewPosition, char ch, Rgb foreground, Rgb background);
+    bool draw(Vector viewPosition, char ch, Rgb foreground, Rgb background,
+              std::uint32_t style = 0);
 
     // Ends the frame: the indices of the cells that differ from those shown
     // (every cell when `whole`), in index order, counted into the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/LogManager.h"
@@ -33,7 +34,7 @@ short pairFor(Color color) {
 
 TerminalScreen::TerminalScreen(int columns, int rows, int out)
     : gridColumns(columns), gridRows(rows), outputFd(out), terminalColumns(0), terminalRows(0),
-      originColumn(0), originRow(0), colours(false), repaintAll(true),
+      originColumn(0), originRow(0), colours(false), cells(columns, rows), repaintAll(true),
       depth(TerminalColours::Depth::EIGHT), paletteSize(8), nextPair(9), pairLimit(9),
       pairsRanOut(false), syncOutput(false), syncAsked(false) {}
 
@@ -59,10 +60,7 @@ void TerminalScreen::start() {
     pairs.clear();
     nextPair = 9;
     pairsRanOut = false;
-    const std::size_t cells =
-        static_cast<std::size_t>(gridColumns) * static_cast<std::size_t>(gridRows);
-    exactDrawn.assign(cells, ExactCell());
-    exactShown.assign(cells, ExactCell());
+    cells.clear();
     // The terminal's old contents are unknown: the first frame is all new.
     repaintAll = true;
     followSize();
@@ -212,7 +210,7 @@ void TerminalScreen::redrawAfterStop() {
     LogManager::getInstance().writeLog("TerminalBackend: Continued; drawing the terminal again.");
 }
 
-FrameStats TerminalScreen::getFrameStats() const { return stats; }
+FrameStats TerminalScreen::getFrameStats() const { return cells.getFrameStats(); }
 
 TerminalColours::Depth TerminalScreen::getColourDepth() const { return depth; }
 
@@ -243,40 +241,54 @@ short TerminalScreen::pairForColours(Rgb foreground, Rgb background, bool& made)
     return pair;
 }
 
+Rgb TerminalScreen::paletteColour(Rgb rgb) const {
+    return paletteSize == 256 ? TerminalColours::paletteValue(TerminalColours::nearest256(rgb))
+                              : toRgb(nearestColor(rgb));
+}
+
 void TerminalScreen::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
     // Drawn even while the terminal is too small (ncurses keeps what fits),
     // so that a frame drawn before a resize is noticed still shows whole.
-    const int column = nearestCell(viewPosition.x);
-    const int row = nearestCell(viewPosition.y);
-    if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) {
+    const int at = cells.indexOf(viewPosition);
+    if (at < 0) {
         return;
     }
-    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
-                           static_cast<std::size_t>(column);
-    exactDrawn[at] = ExactCell();
+    const int column = at % gridColumns;
+    const int row = at / gridColumns;
+    // Kept as the terminal shows the cell; without colours, all black.
+    char shown = printableGlyph(ch);
+    chtype attributes = A_BOLD;
+    Rgb shownForeground;
+    Rgb shownBackground;
     Color color = WHITE;
     if (background == toRgb(BLACK) && namedColor(foreground, color)) {
         // Black on black is invisible in the window; bold black would be grey here.
-        const char shown = color == BLACK ? ' ' : printableGlyph(ch);
-        chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
-        if (colours) {
-            cell |= COLOR_PAIR(pairFor(color));
+        if (color == BLACK) {
+            shown = ' ';
         }
-        mvwaddch(stdscr, row + originRow, column + originColumn, cell);
-        return;
-    }
-    const char shown = printableGlyph(ch);
-    chtype cell = static_cast<unsigned char>(shown) | A_BOLD;
-    if (colours) {
+        if (colours) {
+            attributes |= COLOR_PAIR(pairFor(color));
+            shownForeground = foreground;
+        }
+    } else if (colours) {
         // A pair of its own even where a named one looks the same, so that
         // ncurses sends the cell again when it turns into a named colour.
         bool made = false;
-        cell |= COLOR_PAIR(pairForColours(foreground, background, made));
-        if (made && depth == TerminalColours::Depth::TRUE_COLOUR) {
-            exactDrawn[at] = ExactCell{true, shown, foreground, background};
+        attributes |= COLOR_PAIR(pairForColours(foreground, background, made));
+        if (!made) {
+            shownForeground = toRgb(nearestColor(foreground));
+        } else if (depth == TerminalColours::Depth::TRUE_COLOUR) {
+            shownForeground = foreground;
+            shownBackground = background;
+        } else {
+            shownForeground = paletteColour(foreground);
+            shownBackground = paletteColour(background);
         }
     }
-    mvwaddch(stdscr, row + originRow, column + originColumn, cell);
+    mvwaddch(stdscr, row + originRow, column + originColumn,
+             static_cast<unsigned char>(shown) | attributes);
+    cells.draw(viewPosition, shown, shownForeground, shownBackground,
+               static_cast<std::uint32_t>(attributes));
 }
 
 void TerminalScreen::present() {
@@ -290,25 +302,26 @@ void TerminalScreen::present() {
                        static_cast<int>(lines[i].size()));
         }
         wattrset(stdscr, A_NORMAL);
-        exactDrawn.assign(exactDrawn.size(), ExactCell());
+        // The notice hides the grid; no cell of it is shown.
+        cells.clear();
     }
-    countChangedCells();
+    markSentRows();
+    const std::vector<std::size_t>& changed = cells.present(repaintAll);
+    repaintAll = false;
     // A terminal that synchronizes shows the frame whole; one with nothing
     // new is sent nothing at all.
-    const bool wrapped = syncOutput && (stats.lastShare > 0.0 || isTooSmall());
+    const bool wrapped = syncOutput && (cells.getFrameStats().lastShare > 0.0 || isTooSmall());
     if (wrapped) {
         writeAll(outputFd, SYNC_BEGIN);
     }
     // Compared with what the terminal shows; only the differences are sent.
     wnoutrefresh(stdscr);
     doupdate();
-    sendTrueColours();
+    sendTrueColours(changed);
     if (wrapped) {
         writeAll(outputFd, SYNC_END);
     }
     werase(stdscr);
-    exactShown.swap(exactDrawn);
-    exactDrawn.assign(exactDrawn.size(), ExactCell());
     if (pairsRanOut) {
         pairs.clear();
         nextPair = 9;
@@ -316,26 +329,53 @@ void TerminalScreen::present() {
     }
 }
 
-void TerminalScreen::sendTrueColours() {
-    std::string out;
-    for (int row = 0; row < gridRows; ++row) {
-        const int y = row + originRow;
-        for (int column = 0; column < gridColumns; ++column) {
-            const std::size_t at =
-                static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
-                static_cast<std::size_t>(column);
-            const ExactCell& cell = exactDrawn[at];
-            const int x = column + originColumn;
-            // ncurses may have sent any cell of a row it changed again, in
-            // the nearest colour.
-            if (!cell.exact || y >= LINES || x >= COLS ||
-                (rowChanged[static_cast<std::size_t>(row)] == 0 && !(cell != exactShown[at]))) {
-                continue;
-            }
-            out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-            out += TerminalColours::trueColourSgr(cell.foreground, cell.background);
-            out += cell.ch;
+bool TerminalScreen::sentExactly(const CellGrid::Cell& cell) const {
+    // Only cells with a pair made for them; a named pair is exact already.
+    return depth == TerminalColours::Depth::TRUE_COLOUR &&
+           PAIR_NUMBER(static_cast<chtype>(cell.style)) >= 9;
+}
+
+void TerminalScreen::markSentRows() {
+    rowChanged.assign(static_cast<std::size_t>(gridRows), repaintAll ? 1 : 0);
+    // Only true colour draws over what ncurses sent.
+    if (repaintAll || depth != TerminalColours::Depth::TRUE_COLOUR) {
+        return;
+    }
+    // ncurses sends a cell whose glyph or pair changed; a change of exact
+    // colour alone is this screen's to send.
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        const CellGrid::Cell& drawn = cells.drawnCell(at);
+        const CellGrid::Cell& shown = cells.shownCell(at);
+        if (drawn.ch != shown.ch || drawn.style != shown.style) {
+            rowChanged[at / static_cast<std::size_t>(gridColumns)] = 1;
         }
+    }
+}
+
+void TerminalScreen::sendTrueColours(const std::vector<std::size_t>& changed) {
+    if (depth != TerminalColours::Depth::TRUE_COLOUR) {
+        return;
+    }
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        const bool listed = next < changed.size() && changed[next] == at;
+        if (listed) {
+            ++next;
+        }
+        const CellGrid::Cell& cell = cells.shownCell(at);
+        const int row = static_cast<int>(at / static_cast<std::size_t>(gridColumns));
+        const int y = row + originRow;
+        const int x = static_cast<int>(at % static_cast<std::size_t>(gridColumns)) + originColumn;
+        // ncurses may have sent any cell of a row it changed again, in
+        // the nearest colour.
+        if (!sentExactly(cell) || y >= LINES || x >= COLS ||
+            (rowChanged[static_cast<std::size_t>(row)] == 0 && !listed)) {
+            continue;
+        }
+        out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+        out += TerminalColours::trueColourSgr(cell.foreground, cell.background);
+        out += cell.ch;
     }
     if (out.empty()) {
         return;
@@ -348,43 +388,6 @@ void TerminalScreen::sendTrueColours() {
                         "\x1b"
                         "8")
                            .c_str());
-}
-
-void TerminalScreen::countChangedCells() {
-    const std::size_t cells =
-        static_cast<std::size_t>(gridColumns) * static_cast<std::size_t>(gridRows);
-    if (shownCells.size() != cells) {
-        shownCells.assign(cells, 0);
-        repaintAll = true;
-    }
-    std::size_t changed = 0;
-    rowChanged.assign(static_cast<std::size_t>(gridRows), 0);
-    for (int row = 0; row < gridRows; ++row) {
-        for (int column = 0; column < gridColumns; ++column) {
-            const int y = row + originRow;
-            const int x = column + originColumn;
-            const std::uint64_t cell =
-                y < LINES && x < COLS ? static_cast<std::uint64_t>(mvwinch(stdscr, y, x)) : 0;
-            std::uint64_t& shown =
-                shownCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
-                           static_cast<std::size_t>(column)];
-            const std::size_t at =
-                static_cast<std::size_t>(row) * static_cast<std::size_t>(gridColumns) +
-                static_cast<std::size_t>(column);
-            if (cell != shown || repaintAll) {
-                ++changed;
-                shown = cell;
-                rowChanged[static_cast<std::size_t>(row)] = 1;
-            } else if (exactDrawn[at] != exactShown[at]) {
-                ++changed;
-            }
-        }
-    }
-    repaintAll = false;
-    const double share = cells == 0 ? 0.0 : static_cast<double>(changed) / cells;
-    ++stats.frames;
-    stats.lastShare = share;
-    stats.shareSum += share;
 }
 
 } // namespace tq::platform

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/CellGrid.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/terminal/TerminalColours.h"
 
@@ -52,13 +53,19 @@ public:
     static std::vector<std::string> wrapNotice(const std::string& text, int width);
 
 private:
-    // Counts the cells that differ from the last frame's, and keeps these.
-    void countChangedCells();
     // The colour pair for a cell that is not a named colour on black, made
     // on first use; a named pair when every pair is taken.
     short pairForColours(Rgb foreground, Rgb background, bool& made);
-    // Draws the cells ncurses cannot hold exactly in their true colours.
-    void sendTrueColours();
+    // The palette entry a colour is shown as, below true colour.
+    Rgb paletteColour(Rgb rgb) const;
+    // Whether ncurses holds the cell in its nearest colour and this screen
+    // draws it over exactly.
+    bool sentExactly(const CellGrid::Cell& cell) const;
+    // Marks the rows ncurses has cells of to send in the frame being ended.
+    void markSentRows();
+    // Draws the cells ncurses cannot hold exactly in their true colours;
+    // `changed` lists the cells that differ from the last frame's.
+    void sendTrueColours(const std::vector<std::size_t>& changed);
 
     int gridColumns;
     int gridRows;
@@ -68,11 +75,12 @@ private:
     int originColumn;
     int originRow;
     bool colours;
-    // The grid's cells as the last frame left them, and whether the whole
-    // terminal is painted again at the next present.
-    std::vector<std::uint64_t> shownCells;
+    // The grid's cells as the terminal shows them: the glyph, the colours at
+    // the terminal's depth, and the attributes and pair ncurses has them
+    // with as the style. Whether the whole terminal is painted again at the
+    // next present.
+    CellGrid cells;
     bool repaintAll;
-    FrameStats stats;
     // Colours beyond the eight named ones: the pairs made so far (keyed by
     // palette indices), the next free pair, and whether this frame ran out.
     TerminalColours::Depth depth;
@@ -81,20 +89,6 @@ private:
     int nextPair;
     int pairLimit;
     bool pairsRanOut;
-    // In true colour, the cells ncurses holds in their nearest colour and
-    // this screen draws over them exactly, this frame and as last sent.
-    struct ExactCell {
-        bool exact = false;
-        char ch = ' ';
-        Rgb foreground;
-        Rgb background;
-        bool operator!=(const ExactCell& o) const {
-            return exact != o.exact || ch != o.ch || foreground != o.foreground ||
-                   background != o.background;
-        }
-    };
-    std::vector<ExactCell> exactDrawn;
-    std::vector<ExactCell> exactShown;
     // Rows whose cells ncurses changed this frame, and may have sent again.
     std::vector<char> rowChanged;
     // Frames are wrapped in synchronized output; asked, not yet answered.

@@ -44,6 +44,23 @@ TEST(CellGridTest, PresentListsWhatDiffersFromTheShownFrameAndCountsTheShare) {
     EXPECT_DOUBLE_EQ(stats.shareSum, 2.0 / 8 + 0 + 2.0 / 8 + 1.0 / 8 + 1.0);
 }
 
+// A display whose cells can look alike and be sent differently tells them
+// apart by their style.
+TEST(CellGridTest, TheSameLookWithAnotherStyleIsListed) {
+    CellGrid grid(3, 1);
+    grid.draw(Vector(2, 0), 'c', WHITE_RGB, BLACK_RGB, 0x100);
+    EXPECT_EQ(grid.present(), (Indices{2}));
+    grid.draw(Vector(2, 0), 'c', WHITE_RGB, BLACK_RGB, 0x100);
+    EXPECT_TRUE(grid.present().empty());
+    grid.draw(Vector(2, 0), 'c', WHITE_RGB, BLACK_RGB, 0x200);
+    EXPECT_EQ(grid.present(), (Indices{2}));
+    EXPECT_EQ(grid.shownAt(2, 0), (Cell{'c', WHITE_RGB, BLACK_RGB, 0x200}));
+    // A styled blank is not the blank nothing was drawn in.
+    grid.draw(Vector(2, 0), ' ', BLACK_RGB, BLACK_RGB, 0x100);
+    EXPECT_EQ(grid.present(), (Indices{2}));
+    EXPECT_EQ(grid.present(), (Indices{2}));
+}
+
 TEST(CellGridTest, PositionsRoundToTheNearestCellAndOutsideIsLeftOut) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float huge = std::numeric_limits<float>::max();

@@ -463,6 +463,42 @@ TEST_F(TerminalBackendTest, OtherColoursAreSentAtTheTerminalsDepth) {
     }
 }
 
+// ncurses may send any cell of a row it changes again, in the nearest
+// colour: the exact cells of that row follow, and only theirs.
+TEST_F(TerminalBackendTest, ExactColoursAreSentAgainOnlyWhereNeeded) {
+    setenv("TERM", "xterm-256color", 1);
+    ColorTermAs truecolor("truecolor");
+    TerminalBackend& terminal = open();
+    const auto frame = [&](std::uint8_t blue, char named) {
+        terminal.drawCell(Vector(10.0f, 3.0f), 'A', Rgb{255, 128, 0}, Rgb{0, 0, blue});
+        terminal.drawCell(Vector(14.0f, 3.0f), 'B', Rgb{10, 200, 30}, Rgb{0, 0, 64});
+        terminal.drawCell(Vector(20.0f, 3.0f), named, GREEN);
+        terminal.drawCell(Vector(10.0f, 5.0f), 'C', Rgb{10, 200, 30}, Rgb{0, 0, 64});
+        terminal.present();
+        return screen();
+    };
+    const std::string a = "\x1b[4;12H\x1b[0;1;38;2;255;128;0;48;2;0;0;65mA";
+    const std::string b = "\x1b[4;16H\x1b[0;1;38;2;10;200;30;48;2;0;0;64mB";
+    const std::string c = "\x1b[6;12H";
+    EXPECT_TRUE(contains(frame(64, 'x'), c));
+    // An exact colour alone: that cell, nothing of ncurses'.
+    EXPECT_EQ(frame(65, 'x'), "\x1b"
+                              "7" +
+                                  a +
+                                  "\x1b"
+                                  "8");
+    // A glyph of the row: its exact cells again, not the other row's.
+    const std::string sent = frame(65, 'y');
+    EXPECT_TRUE(contains(sent, "y")) << testing::PrintToString(sent);
+    EXPECT_TRUE(contains(sent, "\x1b"
+                               "7" +
+                                   a + b +
+                                   "\x1b"
+                                   "8"))
+        << testing::PrintToString(sent);
+    EXPECT_FALSE(contains(sent, c)) << testing::PrintToString(sent);
+}
+
 // An 8-colour xterm has 64 pairs: more combinations than it has pairs left
 // fall back to the nearest named colour, and later frames make their own.
 TEST_F(TerminalBackendTest, ColoursBeyondThePairsLeftFallBackAndRecover) {
