@@ -62,8 +62,10 @@ serve-web: web
 	@cd $(WEB_DIR) && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The page played in headless Chromium; screenshots land in the build tree.
+# Then the browser's CTests: a new game on the installed browser engine.
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
+	cd $(WEB_TREE) && $(WEB_ENV) ctest --output-on-failure -L web
 
 # Download size, load-to-title time and frame cost of the page in Chromium.
 bench-web: web
