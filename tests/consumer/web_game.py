@@ -4,7 +4,7 @@ installed engine, played in headless Chromium: its page's title is the one
 the game sets, an arrow key moves the walker, the Log button shows the
 game's log line, the save button saves the log, Q ends it.
 
-    tests/consumer/web_game.py <page folder> <game name>
+    tests/consumer/web_game.py <page folder> <game name> [screenshots folder]
 """
 
 import os
@@ -26,7 +26,7 @@ def walker_columns(page):
     return sorted({i % test_web.COLUMNS for i, n in enumerate(page.cells_lit(YELLOW)) if n > 0})
 
 
-def play(driver, base, name, downloads):
+def play(driver, base, name, downloads, shots):
     page = test_web.Page(driver, "%s/%s.html" % (base, name))
     page.wait_drawn()
     assert driver.title == name + ", a Tesselink game", "the page is titled %r" % driver.title
@@ -43,6 +43,11 @@ def play(driver, base, name, downloads):
     driver.find_element(By.ID, "tq-show-log").click()
     panel = driver.find_element(By.ID, "tq-log")
     assert panel.is_displayed() and line in panel.text, "the log shows %r" % panel.text[:200]
+    # The canvas shrinks to make room for the log, and its last row still shows.
+    canvas, stage = (driver.find_element(By.ID, i).rect for i in ("canvas", "tq-stage"))
+    assert canvas["y"] + canvas["height"] <= stage["y"] + stage["height"] + 1, \
+        "the canvas runs under the log: %r in %r" % (canvas, stage)
+    page.screenshot(shots, "web-%s-log.png" % name)
 
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": downloads})
@@ -59,17 +64,20 @@ def play(driver, base, name, downloads):
 
 
 def main():
-    if len(sys.argv) != 3 or not os.path.isfile(os.path.join(sys.argv[1], sys.argv[2] + ".html")):
-        print("usage: web_game.py <page folder> <game name>", file=sys.stderr)
+    if len(sys.argv) not in (3, 4) or not os.path.isfile(os.path.join(sys.argv[1], sys.argv[2] + ".html")):
+        print("usage: web_game.py <page folder> <game name> [screenshots folder]", file=sys.stderr)
         return 2
     folder, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    shots = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
     server = test_web.serve(folder)
     base = "http://127.0.0.1:%d" % server.server_address[1]
     profile = tempfile.mkdtemp(prefix="tq-web-")
     downloads = tempfile.mkdtemp(prefix="tq-web-saved-")
     driver = test_web.browser(profile)
     try:
-        play(driver, base, name, downloads)
+        play(driver, base, name, downloads, shots)
         print("web_game: %s plays in the browser" % name)
         return 0
     finally:
