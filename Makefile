@@ -64,6 +64,8 @@ serve-web: web
 # The page played in headless Chromium; screenshots land in the build tree.
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
+	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene
+	/usr/bin/python3 tests/web/key_repeat_web.py $(WEB_DIR)
 
 # Download size, load-to-title time and frame cost of the page in Chromium.
 bench-web: web
