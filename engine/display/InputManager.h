@@ -46,14 +46,17 @@ public:
     // repeats held keys by itself, whatever this says, and reports no
     // releases (see TerminalBackend). Replaces setKeyRepeat(delay, interval).
     void setKeyRepeat(bool enabled);
-    // Repeats made by the engine at the game's own pace, the same in every
-    // display: a key held from frame F presses again at frames F + delay,
-    // F + delay + interval, ... until it is released or the focus is lost.
-    // Each held key repeats on its own clock, with the character it typed.
-    // The display's own repeats are dropped. Being made from the frame
-    // count and the presses and releases, they replay exactly. (0, 0) turns
-    // repeats off, as setKeyRepeat(false); any other value below 1 is
-    // refused: -1, logged, the setting unchanged.
+    // Repeats made by the engine at the game's own pace: a key held from
+    // frame F presses again at frames F + delay, F + delay + interval, ...
+    // until it is released or the focus is lost. Each held key repeats on
+    // its own clock, with the character it typed. The display's own repeats
+    // are dropped, so it is the same in the window, the browser and a
+    // terminal that speaks the kitty keyboard protocol; any other terminal
+    // sends no releases, only its own repeats, which still come as presses.
+    // Made from the frame count and the presses and releases, the repeats
+    // replay exactly. (0, 0) turns repeats off, as setKeyRepeat(false); any
+    // other value below 1 is refused: -1, logged, the setting unchanged.
+    // Every repeated press, the engine's or the system's, has isRepeat() set.
     int setKeyRepeat(int delayFrames, int intervalFrames);
     // True while held keys repeat, by the system or by the engine.
     bool isKeyRepeat() const;
