@@ -43,13 +43,16 @@ std::string EventText::getUtf8() const {
     return out;
 }
 
-EventKeyboard::EventKeyboard() : key(KeyboardKey::UNDEFINED), action(KeyboardAction::UNDEFINED) {
+EventKeyboard::EventKeyboard()
+    : key(KeyboardKey::UNDEFINED), action(KeyboardAction::UNDEFINED), repeat(false) {
     setType(KEYBOARD_EVENT);
 }
 void EventKeyboard::setKey(KeyboardKey newKey) { key = newKey; }
 KeyboardKey EventKeyboard::getKey() const { return key; }
 void EventKeyboard::setKeyboardAction(KeyboardAction newAction) { action = newAction; }
 KeyboardAction EventKeyboard::getKeyboardAction() const { return action; }
+void EventKeyboard::setRepeat(bool newRepeat) { repeat = newRepeat; }
+bool EventKeyboard::isRepeat() const { return repeat; }
 
 EventMouse::EventMouse() : action(MouseAction::UNDEFINED), button(MouseButton::UNDEFINED) {
     setType(MOUSE_EVENT);

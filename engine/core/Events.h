@@ -50,10 +50,15 @@ public:
     KeyboardKey getKey() const;
     void setKeyboardAction(KeyboardAction newAction);
     KeyboardAction getKeyboardAction() const;
+    // True on a press that repeats a key still held (no release since its
+    // first press), never on the first press or on a release.
+    void setRepeat(bool newRepeat);
+    bool isRepeat() const;
 
 private:
     KeyboardKey key;
     KeyboardAction action;
+    bool repeat;
 };
 
 // Mouse positions are in window cells, not pixels.

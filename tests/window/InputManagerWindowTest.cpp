@@ -20,6 +20,7 @@ struct Received {
     std::string type;
     KeyboardKey key = KeyboardKey::UNDEFINED;
     KeyboardAction keyAction = KeyboardAction::UNDEFINED;
+    bool repeat = false;
     MouseAction mouseAction = MouseAction::UNDEFINED;
     MouseButton button = MouseButton::UNDEFINED;
     Vector position;
@@ -40,6 +41,7 @@ public:
             const auto* k = static_cast<const EventKeyboard*>(event);
             r.key = k->getKey();
             r.keyAction = k->getKeyboardAction();
+            r.repeat = k->isRepeat();
         } else if (r.type == MOUSE_EVENT) {
             const auto* m = static_cast<const EventMouse*>(event);
             r.mouseAction = m->getMouseAction();
@@ -219,6 +221,11 @@ TEST_F(InputWindowTest, KeyRepeatSetOnTheInputManagerRepeatsHeldKeys) {
     ASSERT_TRUE(xdo("keyup b"));
     ASSERT_TRUE(pumpUntil([&] { return has(KeyboardKey::B, KeyboardAction::RELEASED); }));
     EXPECT_GT(presses(), 2);
+    // The server's repeats are flagged, the first press is not.
+    for (std::size_t i = 0; i < recorder->received.size(); ++i) {
+        const Received& r = recorder->received[i];
+        EXPECT_EQ(r.repeat, i > 0 && r.keyAction == KeyboardAction::PRESSED) << i;
+    }
     // One character per press.
     EXPECT_EQ(recorder->typed, std::string(static_cast<std::size_t>(presses()), 'b'));
     InputManager::getInstance().setKeyRepeat(false);
