@@ -178,14 +178,15 @@ TEST(RegionsTest, LabelsFollowRowsAndColumnsOrDiagonalsToo) {
         ".#..",
     });
     Regions regions;
-    ASSERT_EQ(regions.label(map), 2);
-    EXPECT_EQ(regions.getSizes(), (std::vector<int>{7, 1}));
+    ASSERT_EQ(regions.label(map), 3);
+    EXPECT_EQ(regions.getSizes(), (std::vector<int>{7, 1, 1}));
     EXPECT_EQ(regions.getLargest(), 0);
     EXPECT_EQ(regions.getLabels().at(2, 0), -1);
-    EXPECT_EQ(regions.getLabels().at(0, 3), 1);
-    // Diagonally, the corner cells (3, 0) and (0, 3) join: (3, 0) touches (2, 1).
+    EXPECT_EQ(regions.getLabels().at(3, 0), 1);
+    EXPECT_EQ(regions.getLabels().at(0, 3), 2);
+    // Diagonally, (3, 0) joins through (2, 1); (0, 3) touches only walls.
     ASSERT_EQ(regions.label(map, true), 2);
-    EXPECT_EQ(regions.getSizes(), (std::vector<int>{7, 1}));
+    EXPECT_EQ(regions.getSizes(), (std::vector<int>{8, 1}));
     EXPECT_FALSE(regions.isConnected(map, true));
 
     const Grid<bool> empty(3, 3, false);
