@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <utility>
 
 #include "engine/core/Random.h"
+#include "engine/toolkit/Rooms.h"
 
 namespace dungeon {
-
-namespace {
-
-bool overlaps(const Room& a, const Room& b) {
-    // One cell of rock stays between two rooms.
-    return a.x - 1 <= b.x + b.width && b.x - 1 <= a.x + a.width && a.y - 1 <= b.y + b.height &&
-           b.y - 1 <= a.y + a.height;
-}
-
-} // namespace
 
 DungeonMap::DungeonMap(int width, int height, std::uint32_t seed, int level)
     : width(std::max(width, MIN_WIDTH)), height(std::max(height, MIN_HEIGHT)), seed(seed),
@@ -25,31 +15,39 @@ DungeonMap::DungeonMap(int width, int height, std::uint32_t seed, int level)
     // A source of its own: the level follows from its seed alone, whatever
     // else drew from the engine's source before.
     tq::Random dice(seed);
-    const int wanted = dice.nextInt(5, 8);
-    for (int attempt = 0; attempt < 60 && static_cast<int>(rooms.size()) < wanted; ++attempt) {
-        Room room;
-        room.width = dice.nextInt(4, std::min(12, this->width - 4));
-        room.height = dice.nextInt(3, std::min(6, this->height - 4));
-        room.x = dice.nextInt(1, this->width - room.width - 1);
-        room.y = dice.nextInt(1, this->height - room.height - 1);
-        const bool clear = std::none_of(rooms.begin(), rooms.end(),
-                                        [&](const Room& other) { return overlaps(room, other); });
-        if (clear) {
-            rooms.push_back(room);
-        }
+    // A few large parts: five to eight rooms on a screen, each wide enough
+    // for floor on both sides of its centre.
+    tq::toolkit::Rooms::Settings settings;
+    settings.split.minWidth = 13;
+    settings.split.minHeight = 8;
+    settings.split.maxDepth = 3;
+    settings.minRoomWidth = 5;
+    settings.minRoomHeight = 3;
+    tq::toolkit::Rooms generator;
+    generator.generate(this->width, this->height, settings, dice, walkable);
+    for (const tq::toolkit::Rect& r : generator.getRooms()) {
+        rooms.push_back(Room{r.x, r.y, r.width, r.height});
     }
     if (rooms.size() < 2) {
         // A map too small for two rooms gets one wide hall.
         rooms.assign(1, Room{1, 1, this->width - 2, this->height - 2});
+        walkable.fill(false);
+        for (int y = 1; y < this->height - 1; ++y) {
+            for (int x = 1; x < this->width - 1; ++x) {
+                walkable.at(x, y) = true;
+            }
+        }
     }
-    // Joined left to right, the corridors stay short and never all meet in one room.
-    std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.x < b.x; });
-    for (const Room& room : rooms) {
-        carve(room);
+    for (int y = 0; y < this->height; ++y) {
+        for (int x = 0; x < this->width; ++x) {
+            if (walkable.at(x, y)) {
+                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
+            }
+        }
     }
-    for (std::size_t i = 1; i < rooms.size(); ++i) {
-        corridor(rooms[i - 1].centre(), rooms[i].centre(), dice.nextInt(0, 1) == 0);
-    }
+    // The hero starts on the left and the stairs lie to the right.
+    std::stable_sort(rooms.begin(), rooms.end(),
+                     [](const Room& a, const Room& b) { return a.x < b.x; });
 
     start = rooms.front().centre();
     stairs = rooms.size() > 1 ? rooms.back().centre()
@@ -112,25 +110,6 @@ std::vector<Spot> DungeonMap::getWalls() const {
         }
     }
     return walls;
-}
-
-void DungeonMap::carve(const Room& room) {
-    for (int y = room.y; y < room.y + room.height; ++y) {
-        for (int x = room.x; x < room.x + room.width; ++x) {
-            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
-        }
-    }
-}
-
-void DungeonMap::corridor(Spot from, Spot to, bool horizontalFirst) {
-    const Spot bend = horizontalFirst ? Spot{to.x, from.y} : Spot{from.x, to.y};
-    for (const auto& [a, b] : {std::pair{from, bend}, std::pair{bend, to}}) {
-        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
-            }
-        }
-    }
 }
 
 std::vector<int> DungeonMap::distancesFrom(Spot to) const {
