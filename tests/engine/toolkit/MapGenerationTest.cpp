@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -227,6 +228,30 @@ TEST(RegionsTest, KeepLargestFillsTheRestAndConnectDigsTheShortestTunnels) {
     EXPECT_EQ(dug, 2);
     for (int x = 0; x < joined.width(); ++x) {
         EXPECT_FALSE(joined.at(x, joined.height() - 1));
+    }
+}
+
+} // namespace
+} // namespace tq::toolkit
+
+namespace tq::toolkit {
+namespace {
+
+TEST(GeneratedMapSizesTest, MapsTooSmallForFloorAreAllWall) {
+    const int sizes[][2] = {{0, 0}, {1, 1}, {2, 9}, {3, 3}, {-4, 6}};
+    for (const auto& size : sizes) {
+        Random random(3);
+        Grid<bool> map(5, 5, true);
+        Rooms rooms;
+        rooms.generate(size[0], size[1], Rooms::Settings{}, random, map);
+        EXPECT_EQ(map.width(), std::max(size[0], 0));
+        EXPECT_EQ(map.height(), std::max(size[1], 0));
+        EXPECT_TRUE(rooms.getRooms().empty()) << size[0] << "x" << size[1];
+        Caves caves;
+        caves.generate(size[0], size[1], Caves::Settings{}, random, map);
+        Regions regions;
+        EXPECT_EQ(regions.label(map), 0) << size[0] << "x" << size[1];
+        EXPECT_EQ(regions.connect(map), 0);
     }
 }
 
