@@ -94,6 +94,30 @@ TEST(DungeonMapSeeds, OtherSeedsMakeOtherMapsAndTinySizesAreRaised) {
     EXPECT_TRUE(tiny.isFloor(tiny.getStart()));
 }
 
+TEST(DungeonMapSeeds, ASeedMakesTheSameLevelFromOneVersionToTheNext) {
+    // A recorded crawl replays only if its seed still makes the same level:
+    // the rock, the floor and what lies on it, as one FNV-1a digest.
+    const std::pair<std::uint32_t, std::uint64_t> golden[] = {{1, 0x1090c16fa361d119ull},
+                                                              {5, 0x757a440222455714ull},
+                                                              {31, 0xd39c2562dfa13df3ull},
+                                                              {4321, 0x8b9404115a80bf47ull}};
+    for (const auto& [seed, digest] : golden) {
+        const DungeonMap map(64, 22, seed, 1);
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::string& row : map.getRows()) {
+            for (const char c : row) {
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            }
+        }
+        for (const dungeon::Placement& p : map.getPlacements()) {
+            h = (h ^ static_cast<std::uint64_t>(p.at.x * 64 + p.at.y +
+                                                1000 * static_cast<int>(p.thing))) *
+                1099511628211ull;
+        }
+        EXPECT_EQ(h, digest) << "seed " << seed;
+    }
+}
+
 TEST(DungeonMapPaths, StepsGoAlongRowsAndColumnsTheShortestWay) {
     const DungeonMap map(78, 23, 7);
     const Spot start = map.getStart();
