@@ -37,15 +37,19 @@ struct Placement {
 };
 
 // One level of the dungeon in whole cells: rock ('#') with rooms of floor
-// ('.') joined by corridors (the toolkit's rooms on a BSP tree), the hero's start, the stairs down
-// and what lies about. Everything follows from the seed, so a seed names a level; deeper levels
-// hold more goblins. It knows nothing of the engine, so tests build and inspect maps without one.
+// ('.') joined by corridors (the toolkit's rooms on a BSP tree), or on every
+// third level a cave (the toolkit's cellular automaton); the hero's start,
+// the stairs down and what lies about. Everything follows from the seed, so a
+// seed names a level; deeper levels hold more goblins. It knows nothing of
+// the engine, so tests build and inspect maps without one.
 class DungeonMap {
 public:
     static constexpr char ROCK = '#';
     static constexpr char FLOOR = '.';
     static constexpr int MIN_WIDTH = 20;
     static constexpr int MIN_HEIGHT = 8;
+    // In a cave, goblins start more steps than this from the hero.
+    static constexpr int GOBLIN_ROOM = 10;
 
     // Sizes below the minimum are raised to it.
     DungeonMap(int width, int height, std::uint32_t seed, int level = 1);
@@ -59,6 +63,7 @@ public:
     const std::vector<std::string>& getRows() const { return rows; }
     // True for floor: what light passes and feet walk on.
     const tq::toolkit::Grid<bool>& getWalkable() const { return walkable; }
+    // None in a cave.
     const std::vector<Room>& getRooms() const { return rooms; }
     Spot getStart() const { return start; }
     Spot getStairs() const { return stairs; }
