@@ -273,6 +273,28 @@ TEST_F(DungeonTest, PotionsHealUpToTheMostAndTheStairsLeadDown) {
               Crawl::goblinPace(2));
 }
 
+TEST_F(DungeonTest, TheThirdLevelIsACaveWhereTheHeroSeesOnlyItsSurroundings) {
+    Crawl* c = begin();
+    for (int level = 2; level <= 3; ++level) {
+        const Spot hero = heroAt();
+        const Spot next = c->getMap().isFloor({hero.x + 1, hero.y}) ? Spot{hero.x + 1, hero.y}
+                                                                    : Spot{hero.x, hero.y + 1};
+        item("Stairs", next);
+        key(next.x > hero.x ? KeyboardKey::RIGHT : KeyboardKey::DOWN);
+        frames(1);
+        ASSERT_EQ(c->getLevel(), level);
+    }
+    const DungeonMap& map = c->getMap();
+    EXPECT_TRUE(map.getRooms().empty()) << "a cave";
+    EXPECT_EQ(all("Wall").size(), map.getWalls().size());
+    EXPECT_EQ(all("Goblin").size(), 4u);
+    EXPECT_EQ(heroAt(), map.getStart());
+    const Spot stairs = map.getStairs();
+    EXPECT_FALSE(c->sight().isVisible(stairs)) << "the far end of the cave";
+    EXPECT_EQ(screen().getShownCell(stairs.x, stairs.y).ch, ' ');
+    EXPECT_EQ(screen().getShownCell(heroAt().x, heroAt().y).ch, '@');
+}
+
 TEST_F(DungeonTest, DeathShowsTheEpitaphAndRStartsANewCrawl) {
     Crawl* c = begin();
     const Spot hero = c->getMap().getRooms().front().centre();
