@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -163,9 +164,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -178,17 +179,19 @@ public:
             {"BM_Dijkstra_Ours/10", "BM_Dijkstra_Tcod"},
             {"BM_Dijkstra_Ours/1", "BM_Dijkstra_Tcod"},
         };
-        std::printf("\nMedian time, ours / libtcod's:\n");
+        std::printf("\nMedian time, ours / libtcod's (wall clock, CPU):\n");
         for (const auto& [ours, theirs] : pairs) {
             const auto a = medians.find(ours), b = medians.find(theirs);
-            if (a != medians.end() && b != medians.end() && b->second > 0) {
-                std::printf("  %-26s %.3fx  (%s)\n", ours, a->second / b->second, theirs);
+            if (a != medians.end() && b != medians.end() && b->second.first > 0 &&
+                b->second.second > 0) {
+                std::printf("  %-26s %.3fx  %.3fx  (%s)\n", ours, a->second.first / b->second.first,
+                            a->second.second / b->second.second, theirs);
             }
         }
     }
 
 private:
-    std::map<std::string, double> medians;
+    std::map<std::string, std::pair<double, double>> medians;
 };
 
 } // namespace
