@@ -1,6 +1,7 @@
 // The toolkit against libtcod's own, on the same maps in the same run: field
 // of view on a 1000 x 1000 map (30% walls) at radius 0 and 20 from the
-// centre, A* corner to corner, a Dijkstra map of the whole map. Run with
+// centre, and unlimited on a nearly open one (2% walls), A* corner to corner, a Dijkstra map of the
+// whole map. Run with
 // --benchmark_repetitions=N --benchmark_enable_random_interleaving=true; at
 // the end each pair's ratio of median times is printed (ours / libtcod's).
 // Repeated field of view must allocate nothing: that benchmark fails if it
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -33,7 +35,7 @@ struct Maps {
     Grid<bool> open;
     Grid<float> cost;
     TCOD_Map* tcod = nullptr;
-    Maps() : open(side, side, true), cost(side, side, 1.0f) {
+    explicit Maps(int wallPercent) : open(side, side, true), cost(side, side, 1.0f) {
         Random random(2024);
         tcod = TCOD_map_new(side, side);
         for (int y = 0; y < side; ++y) {
@@ -41,7 +43,7 @@ struct Maps {
                 // The centre and the corners used as ends stay open.
                 const bool end = (x == side / 2 && y == side / 2) || (x < 2 && y < 2) ||
                                  (x >= side - 2 && y >= side - 2);
-                const bool isOpen = random.nextInt(0, 99) >= 30 || end;
+                const bool isOpen = random.nextInt(0, 99) >= wallPercent || end;
                 open.at(x, y) = isOpen;
                 cost.at(x, y) = isOpen ? 1.0f : 0.0f;
                 TCOD_map_set_properties(tcod, x, y, isOpen, isOpen);
@@ -50,10 +52,16 @@ struct Maps {
     }
 };
 
+// 30% walls, where sight seldom reaches far; and 2% walls, where it does.
 Maps& maps() {
-    static Maps shared;
+    static Maps shared(30);
     return shared;
 }
+Maps& openMaps() {
+    static Maps shared(2);
+    return shared;
+}
+Maps& mapsFor(const benchmark::State& state) { return state.range(1) == 2 ? openMaps() : maps(); }
 
 const std::vector<Vector>& goals() {
     static const std::vector<Vector> spots = [] {
@@ -71,7 +79,7 @@ const std::vector<Vector>& goals() {
 }
 
 void BM_FieldOfView_Ours(benchmark::State& state) {
-    Maps& m = maps();
+    Maps& m = mapsFor(state);
     FieldOfView fov;
     Grid<bool> visible;
     const int radius = static_cast<int>(state.range(0));
@@ -89,7 +97,7 @@ void BM_FieldOfView_Ours(benchmark::State& state) {
 }
 
 void tcodFov(benchmark::State& state, TCOD_fov_algorithm_t algorithm) {
-    Maps& m = maps();
+    Maps& m = mapsFor(state);
     const int radius = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TCOD_map_compute_fov(m.tcod, side / 2, side / 2, radius, true, algorithm);
@@ -147,10 +155,12 @@ void BM_Dijkstra_Tcod(benchmark::State& state) {
     TCOD_dijkstra_delete(map);
 }
 
-BENCHMARK(BM_FieldOfView_Ours)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FieldOfView_Tcod)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FieldOfViewRestrictive_Tcod)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FieldOfViewBasic_Tcod)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+// Arguments: the radius (0: unlimited), the percentage of walls.
+#define TQ_FOV_ARGS ->Args({0, 30})->Args({20, 30})->Args({0, 2})->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_FieldOfView_Ours) TQ_FOV_ARGS;
+BENCHMARK(BM_FieldOfView_Tcod) TQ_FOV_ARGS;
+BENCHMARK(BM_FieldOfViewRestrictive_Tcod) TQ_FOV_ARGS;
+BENCHMARK(BM_FieldOfViewBasic_Tcod) TQ_FOV_ARGS;
 BENCHMARK(BM_AStar_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AStar_Tcod)->Unit(benchmark::kMillisecond);
 // 10: ten goals at once; 1: the centre alone, as libtcod's.
@@ -163,32 +173,35 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
         const std::pair<const char*, const char*> pairs[] = {
-            {"BM_FieldOfView_Ours/0", "BM_FieldOfView_Tcod/0"},
-            {"BM_FieldOfView_Ours/20", "BM_FieldOfView_Tcod/20"},
+            {"BM_FieldOfView_Ours/0/30", "BM_FieldOfView_Tcod/0/30"},
+            {"BM_FieldOfView_Ours/20/30", "BM_FieldOfView_Tcod/20/30"},
+            {"BM_FieldOfView_Ours/0/2", "BM_FieldOfView_Tcod/0/2"},
             {"BM_AStar_Ours", "BM_AStar_Tcod"},
             {"BM_Dijkstra_Ours/10", "BM_Dijkstra_Tcod"},
             {"BM_Dijkstra_Ours/1", "BM_Dijkstra_Tcod"},
         };
-        std::printf("\nMedian time, ours / libtcod's:\n");
+        std::printf("\nMedian time, ours / libtcod's (wall clock, CPU):\n");
         for (const auto& [ours, theirs] : pairs) {
             const auto a = medians.find(ours), b = medians.find(theirs);
-            if (a != medians.end() && b != medians.end() && b->second > 0) {
-                std::printf("  %-26s %.3fx  (%s)\n", ours, a->second / b->second, theirs);
+            if (a != medians.end() && b != medians.end() && b->second.first > 0 &&
+                b->second.second > 0) {
+                std::printf("  %-26s %.3fx  %.3fx  (%s)\n", ours, a->second.first / b->second.first,
+                            a->second.second / b->second.second, theirs);
             }
         }
     }
 
 private:
-    std::map<std::string, double> medians;
+    std::map<std::string, std::pair<double, double>> medians;
 };
 
 } // namespace
@@ -196,6 +209,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     maps();
+    openMaps();
     goals();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

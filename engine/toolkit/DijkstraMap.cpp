@@ -48,7 +48,6 @@ void DijkstraMap::relaxAll() {
     float* value = distances.data().data();
     const bool diagonals = steps.diagonals && steps.diagonalCost > 0.0f;
     const float diagonal = steps.diagonalCost;
-    const int directions = diagonals ? 8 : 4;
     while (!open.empty()) {
         const detail::CellHeap::Entry entry = open.pop();
         const std::int32_t cell = entry.cell;
@@ -60,27 +59,46 @@ void DijkstraMap::relaxAll() {
         // goal on a blocked cell is reached by standing next to it, one step.
         const float enter = cost[cell] > 0.0f ? cost[cell] : 1.0f;
         const int x = cell % width, y = cell / width;
-        for (int k = 0; k < directions; ++k) {
-            const int nx = x + detail::stepX[k], ny = y + detail::stepY[k];
-            if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
-                continue;
-            }
-            const std::int32_t next = ny * width + nx;
-            if (cost[next] <= 0.0f) {
-                continue;
-            }
-            float step = enter;
-            if (k >= 4) {
-                if (cost[y * width + nx] <= 0.0f && cost[ny * width + x] <= 0.0f) {
-                    continue;
-                }
-                step = enter * diagonal;
-            }
-            const float total = so + step;
-            if (total < value[next]) {
+        const bool up = y > 0, right = x < width - 1, down = y<height - 1, left = x> 0;
+        const auto relax = [&](std::int32_t next, float total) {
+            if (cost[next] > 0.0f && total < value[next]) {
                 value[next] = total;
                 open.push(total, 0.0f, next);
             }
+        };
+        const float straight = so + enter;
+        if (up) {
+            relax(cell - width, straight);
+        }
+        if (right) {
+            relax(cell + 1, straight);
+        }
+        if (down) {
+            relax(cell + width, straight);
+        }
+        if (left) {
+            relax(cell - 1, straight);
+        }
+        if (!diagonals) {
+            continue;
+        }
+        // A diagonal step needs one of the two cells beside it open.
+        const bool northOpen = up && cost[cell - width] > 0.0f;
+        const bool eastOpen = right && cost[cell + 1] > 0.0f;
+        const bool southOpen = down && cost[cell + width] > 0.0f;
+        const bool westOpen = left && cost[cell - 1] > 0.0f;
+        const float slanted = so + enter * diagonal;
+        if (up && right && (northOpen || eastOpen)) {
+            relax(cell - width + 1, slanted);
+        }
+        if (down && right && (southOpen || eastOpen)) {
+            relax(cell + width + 1, slanted);
+        }
+        if (down && left && (southOpen || westOpen)) {
+            relax(cell + width - 1, slanted);
+        }
+        if (up && left && (northOpen || westOpen)) {
+            relax(cell - width - 1, slanted);
         }
     }
 }

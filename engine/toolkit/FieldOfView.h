@@ -19,7 +19,8 @@ namespace tq::toolkit {
 // some unblocked line of sight reaches it. The origin is always visible.
 // Cells beyond the map count as walls.
 //
-// The radius is a circle: (dx² + dy² <= radius²); 0 means unlimited. The
+// The radius is a circle: (dx² + dy² <= radius²); 0 or less means
+// unlimited. The
 // object keeps its work storage, so computing again for a map of the same
 // size allocates nothing.
 class FieldOfView {
@@ -37,9 +38,9 @@ public:
 
 private:
     // A slope is num / den, den > 0: column offset over depth. A row keeps
-    // two sectors: the one open floor is seen in, and the wider one walls
-    // are lit in, which leaves out only the corner between this row and the
-    // one before it (so a room's corners are lit).
+    // two sectors: the one open cells are seen in, and a wider one walls are
+    // lit in, which ignores the corner closed between this row and the one
+    // before it (so a room's corners are lit).
     struct Row {
         std::int64_t depth;
         std::int64_t wallStartNum, wallStartDen, wallEndNum, wallEndDen;
@@ -73,10 +74,9 @@ void FieldOfView::compute(int width, int height, IsTransparent&& isTransparent, 
         return;
     }
     visible.at(originX, originY) = true;
-    const std::int64_t reach = radius > 0 ? radius : std::int64_t(width) + height;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
         scanQuadrant(quadrant, width, height, isTransparent, originX, originY,
-                     radius > 0 ? reach : 0, lightWalls, visible);
+                     radius > 0 ? radius : 0, lightWalls, visible);
     }
 }
 

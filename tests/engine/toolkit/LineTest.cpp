@@ -32,6 +32,20 @@ TEST(Line, KnownLines) {
     }
 }
 
+// A walk stops where its visitor says: where a thrown dagger meets a wall.
+TEST(Line, WalkStopsWhereTheVisitorSays) {
+    std::vector<Vector> cells;
+    const auto upToWall = [&cells](int x, int y) {
+        cells.emplace_back(float(x), float(y));
+        return x < 2;
+    };
+    EXPECT_FALSE(toolkit::walkLine(0, 0, 6, 3, upToWall));
+    EXPECT_EQ(cells, (std::vector<Vector>{{0, 0}, {1, 1}, {2, 1}}));
+    cells.clear();
+    EXPECT_TRUE(toolkit::walkLine(0, 0, 1, 3, upToWall));
+    EXPECT_EQ(cells.size(), 4u);
+}
+
 // For random ends: both ends included, one king's step at a time, as few
 // cells as the longer axis allows, each within half a cell of the exact line,
 // and the reverse line is the same cells backwards.
