@@ -82,6 +82,9 @@ bench: build
 	cd $(BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ./bench/input_latency
 	cd $(BUILD_DIR) && if [ -x bench/peer_bench ]; then \
 	  ALSOFT_DRIVERS=null ../scripts/with-display ./bench/peer_bench; fi
+	cd $(BUILD_DIR) && if [ -x bench/toolkit_bench ]; then \
+	  ./bench/toolkit_bench --benchmark_repetitions=9 \
+	    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true; fi
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_FUZZ=ON \

@@ -52,19 +52,52 @@ void Crawl::buildLevel() {
     descending = false;
     tq::LogManager::getInstance().writeLog("Crawl: %s enters level %d (seed %u).", name.c_str(),
                                            level, map->getSeed());
-    new Floor(*map);
+    view.reset(*map);
+    chaseGoal = Spot{-1, -1};
+    new Floor(*map, this);
     for (const Spot wall : map->getWalls()) {
-        new Piece("Wall", DungeonMap::ROCK, Ink::ROCK, wall, tq::BLOCKING);
+        new Piece("Wall", DungeonMap::ROCK, Ink::ROCK, wall, tq::BLOCKING, Piece::ITEM_ALTITUDE,
+                  this);
     }
-    new Piece("Stairs", '>', Ink::STAIRS, map->getStairs(), tq::PASSABLE);
+    new Piece("Stairs", '>', Ink::STAIRS, map->getStairs(), tq::PASSABLE, Piece::ITEM_ALTITUDE,
+              this);
     for (const Placement& p : map->getPlacements()) {
         switch (p.thing) {
-        case Thing::GOLD: new Piece("Gold", '$', Ink::GOLD, p.at, tq::PASSABLE); break;
-        case Thing::POTION: new Piece("Potion", '!', Ink::POTION, p.at, tq::PASSABLE); break;
+        case Thing::GOLD:
+            new Piece("Gold", '$', Ink::GOLD, p.at, tq::PASSABLE, Piece::ITEM_ALTITUDE, this);
+            break;
+        case Thing::POTION:
+            new Piece("Potion", '!', Ink::POTION, p.at, tq::PASSABLE, Piece::ITEM_ALTITUDE, this);
+            break;
         case Thing::GOBLIN: new Goblin(this, p.at, goblinHealth(level), goblinPace(level)); break;
         }
     }
     hero = new Hero(this, map->getStart());
+}
+
+const Sight& Crawl::sight() {
+    if (hero != nullptr) {
+        view.look(hero->getSpot());
+    }
+    return view;
+}
+
+Spot Crawl::chaseStep(Spot from) {
+    if (hero == nullptr) {
+        return from;
+    }
+    const Spot goal = hero->getSpot();
+    if (goal != chaseGoal) {
+        chaseGoal = goal;
+        chase.compute(map->getWidth(), map->getHeight(),
+                      [this](int x, int y) {
+                          return map->isFloor(Spot{x, y}) ? 1.0f : 0.0f;
+                      },
+                      {tq::Vector(static_cast<float>(goal.x), static_cast<float>(goal.y))});
+    }
+    const tq::Vector next =
+        chase.stepDownhill(tq::Vector(static_cast<float>(from.x), static_cast<float>(from.y)));
+    return Spot{tq::toolkit::cellOf(next.x), tq::toolkit::cellOf(next.y)};
 }
 
 void Crawl::clearLevel() {

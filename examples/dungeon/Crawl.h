@@ -5,6 +5,8 @@
 #include <string>
 
 #include "DungeonMap.h"
+#include "Sight.h"
+#include "engine/toolkit/DijkstraMap.h"
 #include "engine/world/Object.h"
 
 namespace dungeon {
@@ -36,6 +38,11 @@ public:
     // None while the hero is dead.
     Hero* getHero() const { return hero; }
     const DungeonMap& getMap() const { return *map; }
+    // What the hero sees from where it stands now, and has seen of the level.
+    const Sight& sight();
+    // The next cell from `from` on a shortest way to the hero, along rows
+    // and columns; `from` itself when there is none or no hero.
+    Spot chaseStep(Spot from);
     const std::string& getName() const { return name; }
     std::uint32_t getSeed() const { return seed; }
     int getLevel() const { return level; }
@@ -65,6 +72,11 @@ private:
     std::string name;
     std::uint32_t seed;
     std::unique_ptr<DungeonMap> map;
+    Sight view; // kept for the crawl: the pieces of a level being cleared still ask it
+    // Every floor cell's steps to the hero, along rows and columns, made
+    // again when the hero stands somewhere new.
+    tq::toolkit::DijkstraMap chase{tq::toolkit::Steps{false, 1.0f}};
+    Spot chaseGoal{-1, -1};
     Hero* hero = nullptr;
     int level = 1;
     int health = HEALTH;

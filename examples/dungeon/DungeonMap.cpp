@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <utility>
 
 #include "engine/core/Random.h"
+#include "engine/toolkit/Caves.h"
+#include "engine/toolkit/Rooms.h"
 
 namespace dungeon {
-
-namespace {
-
-bool overlaps(const Room& a, const Room& b) {
-    // One cell of rock stays between two rooms.
-    return a.x - 1 <= b.x + b.width && b.x - 1 <= a.x + a.width && a.y - 1 <= b.y + b.height &&
-           b.y - 1 <= a.y + a.height;
-}
-
-} // namespace
 
 DungeonMap::DungeonMap(int width, int height, std::uint32_t seed, int level)
     : width(std::max(width, MIN_WIDTH)), height(std::max(height, MIN_HEIGHT)), seed(seed),
@@ -25,44 +16,99 @@ DungeonMap::DungeonMap(int width, int height, std::uint32_t seed, int level)
     // A source of its own: the level follows from its seed alone, whatever
     // else drew from the engine's source before.
     tq::Random dice(seed);
-    const int wanted = dice.nextInt(5, 8);
-    for (int attempt = 0; attempt < 60 && static_cast<int>(rooms.size()) < wanted; ++attempt) {
-        Room room;
-        room.width = dice.nextInt(4, std::min(12, this->width - 4));
-        room.height = dice.nextInt(3, std::min(6, this->height - 4));
-        room.x = dice.nextInt(1, this->width - room.width - 1);
-        room.y = dice.nextInt(1, this->height - room.height - 1);
-        const bool clear = std::none_of(rooms.begin(), rooms.end(),
-                                        [&](const Room& other) { return overlaps(room, other); });
-        if (clear) {
-            rooms.push_back(room);
+    const int w = this->width;
+    const int h = this->height;
+    // Every third level is a cave, the others rooms and corridors.
+    const bool cave = level % 3 == 0;
+    if (cave) {
+        tq::toolkit::Caves generator;
+        generator.generate(w, h, tq::toolkit::Caves::Settings{}, dice, walkable);
+    } else {
+        // A few large parts: five to eight rooms on a screen, each wide
+        // enough for floor on both sides of its centre.
+        tq::toolkit::Rooms::Settings settings;
+        settings.split.minWidth = 13;
+        settings.split.minHeight = 8;
+        settings.split.maxDepth = 3;
+        settings.minRoomWidth = 5;
+        settings.minRoomHeight = 3;
+        tq::toolkit::Rooms generator;
+        generator.generate(w, h, settings, dice, walkable);
+        for (const tq::toolkit::Rect& r : generator.getRooms()) {
+            rooms.push_back(Room{r.x, r.y, r.width, r.height});
         }
     }
-    if (rooms.size() < 2) {
-        // A map too small for two rooms gets one wide hall.
-        rooms.assign(1, Room{1, 1, this->width - 2, this->height - 2});
+    std::vector<Spot> open;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (walkable.at(x, y)) {
+                open.push_back(Spot{x, y});
+            }
+        }
     }
-    // Joined left to right, the corridors stay short and never all meet in one room.
-    std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.x < b.x; });
-    for (const Room& room : rooms) {
-        carve(room);
+    const bool roomy = cave ? static_cast<int>(open.size()) * 4 >= w * h : rooms.size() >= 2;
+    if (!roomy) {
+        // A map too small for two rooms, or a cave too cramped, gets one
+        // wide hall.
+        rooms.assign(1, Room{1, 1, w - 2, h - 2});
+        walkable.fill(false);
+        open.clear();
+        for (int y = 1; y < h - 1; ++y) {
+            for (int x = 1; x < w - 1; ++x) {
+                walkable.at(x, y) = true;
+                open.push_back(Spot{x, y});
+            }
+        }
     }
-    for (std::size_t i = 1; i < rooms.size(); ++i) {
-        corridor(rooms[i - 1].centre(), rooms[i].centre(), dice.nextInt(0, 1) == 0);
+    for (const Spot s : open) {
+        rows[static_cast<std::size_t>(s.y)][static_cast<std::size_t>(s.x)] = FLOOR;
     }
 
-    start = rooms.front().centre();
-    stairs = rooms.size() > 1 ? rooms.back().centre()
-                              : Spot{rooms.front().x + rooms.front().width - 1,
-                                     rooms.front().y + rooms.front().height - 1};
+    std::vector<Spot> far; // in a cave, where goblins may start
+    if (rooms.empty()) {
+        // The hero starts at the cave's left end, the stairs as far away
+        // as walking goes.
+        start = *std::min_element(open.begin(), open.end(), [](Spot a, Spot b) {
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        });
+        const std::vector<int> steps = distancesFrom(start);
+        stairs = start;
+        for (const Spot s : open) {
+            const int away = steps[static_cast<std::size_t>(s.y * w + s.x)];
+            if (away > steps[static_cast<std::size_t>(stairs.y * w + stairs.x)]) {
+                stairs = s;
+            }
+            if (away > GOBLIN_ROOM) {
+                far.push_back(s);
+            }
+        }
+        if (far.empty()) {
+            far = open;
+        }
+    } else {
+        // The hero starts on the left and the stairs lie to the right.
+        std::stable_sort(rooms.begin(), rooms.end(),
+                         [](const Room& a, const Room& b) { return a.x < b.x; });
+        start = rooms.front().centre();
+        stairs = rooms.size() > 1 ? rooms.back().centre()
+                                  : Spot{rooms.front().x + rooms.front().width - 1,
+                                         rooms.front().y + rooms.front().height - 1};
+    }
     std::vector<Spot> taken{start, stairs};
     auto place = [&](Thing thing, bool awayFromStart) {
         for (int attempt = 0; attempt < 30; ++attempt) {
-            const std::size_t first = awayFromStart && rooms.size() > 1 ? 1 : 0;
-            const Room& room = rooms[static_cast<std::size_t>(
-                dice.nextInt(static_cast<int>(first), static_cast<int>(rooms.size()) - 1))];
-            const Spot s{dice.nextInt(room.x, room.x + room.width - 1),
+            Spot s;
+            if (rooms.empty()) {
+                const std::vector<Spot>& from = awayFromStart ? far : open;
+                s = from[static_cast<std::size_t>(
+                    dice.nextInt(0, static_cast<int>(from.size()) - 1))];
+            } else {
+                const std::size_t first = awayFromStart && rooms.size() > 1 ? 1 : 0;
+                const Room& room = rooms[static_cast<std::size_t>(
+                    dice.nextInt(static_cast<int>(first), static_cast<int>(rooms.size()) - 1))];
+                s = Spot{dice.nextInt(room.x, room.x + room.width - 1),
                          dice.nextInt(room.y, room.y + room.height - 1)};
+            }
             if (std::find(taken.begin(), taken.end(), s) == taken.end()) {
                 taken.push_back(s);
                 placements.push_back(Placement{thing, s});
@@ -112,25 +158,6 @@ std::vector<Spot> DungeonMap::getWalls() const {
         }
     }
     return walls;
-}
-
-void DungeonMap::carve(const Room& room) {
-    for (int y = room.y; y < room.y + room.height; ++y) {
-        for (int x = room.x; x < room.x + room.width; ++x) {
-            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
-        }
-    }
-}
-
-void DungeonMap::corridor(Spot from, Spot to, bool horizontalFirst) {
-    const Spot bend = horizontalFirst ? Spot{to.x, from.y} : Spot{from.x, to.y};
-    for (const auto& [a, b] : {std::pair{from, bend}, std::pair{bend, to}}) {
-        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = FLOOR;
-            }
-        }
-    }
 }
 
 std::vector<int> DungeonMap::distancesFrom(Spot to) const {

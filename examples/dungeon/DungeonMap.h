@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/toolkit/Grid.h"
+
 namespace dungeon {
 
 // A cell of the map, by column and row.
@@ -35,16 +37,19 @@ struct Placement {
 };
 
 // One level of the dungeon in whole cells: rock ('#') with rooms of floor
-// ('.') joined by corridors, the hero's start, the stairs down and what lies
-// about. Everything follows from the seed, so a seed names a level; deeper
-// levels hold more goblins. It knows nothing of the engine, so tests build
-// and inspect maps without one.
+// ('.') joined by corridors (the toolkit's rooms on a BSP tree), or on every
+// third level a cave (the toolkit's cellular automaton); the hero's start,
+// the stairs down and what lies about. Everything follows from the seed, so a
+// seed names a level; deeper levels hold more goblins. It knows nothing of
+// the engine, so tests build and inspect maps without one.
 class DungeonMap {
 public:
     static constexpr char ROCK = '#';
     static constexpr char FLOOR = '.';
     static constexpr int MIN_WIDTH = 20;
     static constexpr int MIN_HEIGHT = 8;
+    // In a cave, goblins start more steps than this from the hero.
+    static constexpr int GOBLIN_ROOM = 10;
 
     // Sizes below the minimum are raised to it.
     DungeonMap(int width, int height, std::uint32_t seed, int level = 1);
@@ -56,6 +61,9 @@ public:
     bool isFloor(Spot s) const;
     char at(Spot s) const;
     const std::vector<std::string>& getRows() const { return rows; }
+    // True for floor: what light passes and feet walk on.
+    const tq::toolkit::Grid<bool>& getWalkable() const { return walkable; }
+    // None in a cave.
     const std::vector<Room>& getRooms() const { return rooms; }
     Spot getStart() const { return start; }
     Spot getStairs() const { return stairs; }
@@ -71,8 +79,6 @@ public:
     Spot stepToward(Spot from, Spot to) const;
 
 private:
-    void carve(const Room& room);
-    void corridor(Spot from, Spot to, bool horizontalFirst);
     // Distances from `to` to every cell (-1: not reached).
     std::vector<int> distancesFrom(Spot to) const;
 
@@ -80,6 +86,7 @@ private:
     int height;
     std::uint32_t seed;
     std::vector<std::string> rows;
+    tq::toolkit::Grid<bool> walkable;
     std::vector<Room> rooms;
     Spot start;
     Spot stairs;

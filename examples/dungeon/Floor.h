@@ -5,15 +5,19 @@
 
 namespace dungeon {
 
-// Draws the level's floor under everything else. It never collides: only
-// the walls need to be objects.
+class Crawl;
+
+// Draws the level's floor under everything else: lit where the hero sees
+// it, dim where the hero has been, nothing where the hero has never looked.
+// It never collides: only the walls need to be objects.
 class Floor : public tq::Object {
 public:
-    explicit Floor(const DungeonMap& map);
+    Floor(const DungeonMap& map, Crawl* crawl);
     int draw() override;
 
 private:
     const DungeonMap map; // a copy: the level it belongs to, even after the next one is made
+    Crawl* crawl;
 };
 
 } // namespace dungeon

@@ -2,14 +2,16 @@
 
 #include "Crawl.h"
 #include "Hero.h"
+#include "Sight.h"
 #include "engine/core/Events.h"
 #include "engine/world/WorldManager.h"
 
 namespace dungeon {
 
 Goblin::Goblin(Crawl* crawl, Spot at, int health, int pace)
-    : Piece("Goblin", 'g', Ink::GOBLIN, at, tq::BLOCKING, WALKER_ALTITUDE), crawl(crawl),
-      health(health), pace(pace), level(crawl->getLevelSerial()) {
+    : Piece("Goblin", 'g', Ink::GOBLIN, at, tq::BLOCKING, WALKER_ALTITUDE, crawl), health(health),
+      pace(pace), level(crawl->getLevelSerial()) {
+    remembered = false;
     // The goblins' pace is the dungeon's clock: the hero moves on key
     // presses, goblins on their timers.
     startTimer(pace, true);
@@ -42,13 +44,12 @@ void Goblin::act() {
     if (hero == nullptr || level != crawl->getLevelSerial() || health <= 0) {
         return;
     }
-    const DungeonMap& map = crawl->getMap();
     const Spot here = getSpot();
-    const int away = map.distance(here, hero->getSpot());
-    if (away < 0 || away > SIGHT) {
+    awake = awake || crawl->sight().isVisible(here);
+    if (!awake) {
         return;
     }
-    const Spot next = map.stepToward(here, hero->getSpot());
+    const Spot next = crawl->chaseStep(here);
     if (next != here) {
         tq::WorldManager::getInstance().moveObject(
             this, tq::Vector(static_cast<float>(next.x), static_cast<float>(next.y)));

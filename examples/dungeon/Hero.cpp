@@ -30,7 +30,7 @@ tq::Vector stepFor(tq::KeyboardKey key) {
 } // namespace
 
 Hero::Hero(Crawl* crawl, Spot at)
-    : Piece("Hero", '@', Ink::HERO, at, tq::BLOCKING, WALKER_ALTITUDE), crawl(crawl) {}
+    : Piece("Hero", '@', Ink::HERO, at, tq::BLOCKING, WALKER_ALTITUDE, crawl) {}
 
 int Hero::eventHandler(const tq::Event* event) {
     if (event->getType() == tq::KEYBOARD_EVENT) {

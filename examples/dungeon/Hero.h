@@ -14,9 +14,6 @@ class Hero : public Piece {
 public:
     Hero(Crawl* crawl, Spot at);
     int eventHandler(const tq::Event* event) override;
-
-private:
-    Crawl* crawl;
 };
 
 } // namespace dungeon

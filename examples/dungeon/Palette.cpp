@@ -43,6 +43,16 @@ void paint(tq::Vector where, char glyph, Ink ink) {
     tq::DisplayManager::getInstance().drawCh(where, glyph, c.foreground, c.background);
 }
 
+void paintRemembered(tq::Vector where, char glyph, Ink ink) {
+    // Half the light: still told apart, plainly out of view.
+    const auto dim = [](tq::Rgb c) {
+        return tq::Rgb{static_cast<std::uint8_t>(c.r / 2), static_cast<std::uint8_t>(c.g / 2),
+                       static_cast<std::uint8_t>(c.b / 2)};
+    };
+    const Colours c = coloursOf(ink);
+    tq::DisplayManager::getInstance().drawCh(where, glyph, dim(c.foreground), dim(c.background));
+}
+
 void paintText(tq::Vector where, const std::string& text, Ink ink) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         paint(tq::Vector(where.x + static_cast<float>(i), where.y), text[i], ink);

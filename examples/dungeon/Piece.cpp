@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "Crawl.h"
+#include "Sight.h"
+
 namespace dungeon {
 
 Piece::Piece(const std::string& type, char glyph, Ink ink, Spot at, tq::Solidness solidness,
-             int altitude)
-    : glyph(glyph), ink(ink) {
+             int altitude, Crawl* crawl)
+    : crawl(crawl), glyph(glyph), ink(ink) {
     setType(type);
     setSolidness(solidness);
     setAltitude(altitude);
@@ -15,7 +18,17 @@ Piece::Piece(const std::string& type, char glyph, Ink ink, Spot at, tq::Solidnes
 }
 
 int Piece::draw() {
-    paint(getPosition(), glyph, ink);
+    if (crawl == nullptr) {
+        paint(getPosition(), glyph, ink);
+        return 0;
+    }
+    const Sight& sight = crawl->sight();
+    const Spot at = getSpot();
+    if (sight.isVisible(at)) {
+        paint(getPosition(), glyph, ink);
+    } else if (remembered && sight.wasSeen(at)) {
+        paintRemembered(getPosition(), glyph, ink);
+    }
     return 0;
 }
 

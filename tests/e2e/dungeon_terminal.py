@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Plays the Dungeon in a terminal: tmux runs it at 80 x 24 and its screen is
-read with capture-pane.
+read with capture-pane. The round is recorded, then played back by the
+same binary with --replay --fast, which must reach its end with every check
+passed.
 
     dungeon_terminal.py DUNGEON_BINARY
 
@@ -44,7 +46,7 @@ def main():
                 return (line.index("@"), row)
         return None
 
-    command = "cd %s && TESSELINK_DISPLAY=terminal ALSOFT_DRIVERS=null %s --seed 5; echo exit=$? > status" % (
+    command = "cd %s && TESSELINK_DISPLAY=terminal ALSOFT_DRIVERS=null %s --seed 5 --record crawl.replay; echo exit=$? > status" % (
         work, binary)
     subprocess.run(tmux + ["new-session", "-d", "-s", "d", "-x", "80", "-y", "24", command],
                    check=True, env=dict(os.environ, TERM="xterm-256color"))
@@ -52,9 +54,15 @@ def main():
         wait_for(lambda t: "Who goes down into the dark?" in t, "name prompt")
         keys("b", "o", "b", "Enter")
         start = hero(wait_for(lambda t: "bob   HP 12/12   Level 1" in t and "@" in t, "status line"))
-        # Seed 5 starts the hero in a room with floor to its right.
+        # Seed 5 starts the hero in a room with floor to its right. Unseen
+        # cells are blank: the torch lights a little of the screen.
         keys("Right", "l")
-        wait_for(lambda t: hero(t) == (start[0] + 2, start[1]), "hero two cells right")
+        moved = wait_for(lambda t: hero(t) == (start[0] + 2, start[1]), "hero two cells right")
+        if moved.count(" ") < len(moved) // 3:
+            raise SystemExit("dungeon_terminal: the whole map shows:\n" + moved)
+        # Walk about, so goblins have a chance to see and chase.
+        for _ in range(3):
+            keys("Left", "Left", "Down", "Down", "Right", "Right", "Up", "Up")
         keys("q")
         end = time.monotonic() + 10
         while not os.path.exists(os.path.join(work, "status")) and time.monotonic() < end:
@@ -67,6 +75,12 @@ def main():
             text = log.read()
         if "Crawl: bob enters level 1" not in text or "LogManager shutdown" not in text:
             raise SystemExit("dungeon_terminal: log:\n" + text)
+        replay = subprocess.run([binary, "--replay", "crawl.replay", "--fast"], cwd=work,
+                                capture_output=True, text=True, timeout=60,
+                                env=dict(os.environ, ALSOFT_DRIVERS="null"))
+        if replay.returncode != 0 or "checks passed" not in replay.stdout:
+            raise SystemExit("dungeon_terminal: replay: status %d, %s%s" % (
+                replay.returncode, replay.stdout, replay.stderr))
     finally:
         subprocess.run(tmux + ["kill-server"], capture_output=True)
         subprocess.run(["rm", "-rf", work])

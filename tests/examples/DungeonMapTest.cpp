@@ -30,6 +30,8 @@ TEST_P(DungeonMapTest, ASeedMakesOneWellFormedLevel) {
     ASSERT_EQ(map.getHeight(), c.height);
     EXPECT_EQ(map.getRows(), DungeonMap(c.width, c.height, c.seed, c.level).getRows())
         << "the same seed, the same map";
+    // Every third level is a cave: no rooms.
+    EXPECT_EQ(map.getRooms().empty(), c.level % 3 == 0);
 
     // Rock all round the edge, so nothing walks off the map.
     for (int x = 0; x < c.width; ++x) {
@@ -92,6 +94,36 @@ TEST(DungeonMapSeeds, OtherSeedsMakeOtherMapsAndTinySizesAreRaised) {
     EXPECT_EQ(tiny.getWidth(), DungeonMap::MIN_WIDTH);
     EXPECT_EQ(tiny.getHeight(), DungeonMap::MIN_HEIGHT);
     EXPECT_TRUE(tiny.isFloor(tiny.getStart()));
+}
+
+TEST(DungeonMapSeeds, ASeedMakesTheSameLevelFromOneVersionToTheNext) {
+    // A recorded crawl replays only if its seed still makes the same level:
+    // the rock, the floor and what lies on it, as one FNV-1a digest.
+    struct Golden {
+        std::uint32_t seed;
+        int level; // 3: a cave
+        std::uint64_t digest;
+    };
+    const Golden golden[] = {{1, 1, 0x1090c16fa361d119ull},
+                             {5, 1, 0x757a440222455714ull},
+                             {31, 1, 0xd39c2562dfa13df3ull},
+                             {4321, 1, 0x8b9404115a80bf47ull},
+                             {31, 3, 0xb1c93459e82a275aull}};
+    for (const Golden& g : golden) {
+        const DungeonMap map(64, 22, g.seed, g.level);
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::string& row : map.getRows()) {
+            for (const char c : row) {
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            }
+        }
+        for (const dungeon::Placement& p : map.getPlacements()) {
+            h = (h ^ static_cast<std::uint64_t>(p.at.x * 64 + p.at.y +
+                                                1000 * static_cast<int>(p.thing))) *
+                1099511628211ull;
+        }
+        EXPECT_EQ(h, g.digest) << "seed " << g.seed << ", level " << g.level;
+    }
 }
 
 TEST(DungeonMapPaths, StepsGoAlongRowsAndColumnsTheShortestWay) {

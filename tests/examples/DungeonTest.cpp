@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -105,19 +106,19 @@ protected:
         ADD_FAILURE() << "no room corner";
         return Spot{};
     }
-    // The first floor cell this many steps from the spot.
-    static Spot stepsAway(const DungeonMap& map, Spot from, int steps) {
+    static int away(Spot a, Spot b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+    // The first floor cell, row by row, that passes the test.
+    template <class Test> static Spot firstFloor(const DungeonMap& map, Test test) {
         for (int y = 0; y < map.getHeight(); ++y) {
             for (int x = 0; x < map.getWidth(); ++x) {
-                if (map.distance(from, {x, y}) == steps) {
+                if (map.isFloor({x, y}) && test(Spot{x, y})) {
                     return Spot{x, y};
                 }
             }
         }
-        ADD_FAILURE() << "nothing " << steps << " steps away";
-        return from;
+        ADD_FAILURE() << "no such floor";
+        return Spot{};
     }
-    static int away(Spot a, Spot b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 };
 
 TEST_F(DungeonTest, WallsStopTheHeroWhoSlidesAlongThemAndTakesOnlyWhatItStepsOn) {
@@ -156,19 +157,24 @@ TEST_F(DungeonTest, WallsStopTheHeroWhoSlidesAlongThemAndTakesOnlyWhatItStepsOn)
     EXPECT_EQ(countLog("WorldManager: Move cancelled for object Hero"), 0) << "the quiet log";
 }
 
-TEST_F(DungeonTest, GoblinsSleepAfarChaseOnTheirTimerAndBiteOnlyFromBeside) {
+TEST_F(DungeonTest, GoblinsWakeOnSightChaseOnTheirTimerAndBiteOnlyFromBeside) {
     Crawl* c = begin();
     const DungeonMap& map = c->getMap();
     const Spot hero = map.getRooms().front().centre();
     put(c->getHero(), hero);
     const int pace = Crawl::goblinPace(1);
-    auto* near = new Goblin(c, stepsAway(map, hero, 3), 5, pace);
-    const Spot farFrom = stepsAway(map, hero, Goblin::SIGHT + 3);
+    // One in sight three steps away, one the hero cannot see.
+    const Spot nearFrom = firstFloor(
+        map, [&](Spot s) { return map.distance(hero, s) == 3 && c->sight().isVisible(s); });
+    auto* near = new Goblin(c, nearFrom, 5, pace);
+    const Spot farFrom = firstFloor(
+        map, [&](Spot s) { return map.distance(hero, s) > 3 && !c->sight().isVisible(s); });
     auto* far = new Goblin(c, farFrom, 5, pace);
 
     frames(pace - 1);
     EXPECT_EQ(map.distance(near->getSpot(), hero), 3) << "not before its timer";
     frames(1);
+    EXPECT_TRUE(near->isAwake());
     EXPECT_EQ(map.distance(near->getSpot(), hero), 2);
     frames(pace);
     EXPECT_EQ(map.distance(near->getSpot(), hero), 1);
@@ -178,10 +184,24 @@ TEST_F(DungeonTest, GoblinsSleepAfarChaseOnTheirTimerAndBiteOnlyFromBeside) {
     EXPECT_LT(c->getHealth(), Crawl::HEALTH) << "a bite";
     EXPECT_EQ(c->getMessage(), "The goblin bites you.");
     EXPECT_EQ(far->getSpot(), farFrom) << "out of sight, asleep";
+    EXPECT_FALSE(far->isAwake());
+
+    // Once the hero stands where it sees the sleeper, it wakes, and then
+    // follows the hero out of sight along the shortest way.
+    WorldManager::getInstance().markForDelete(near);
+    // Beside it: a neighbour is always in sight.
+    put(c->getHero(), map.stepToward(farFrom, hero));
+    ASSERT_TRUE(c->sight().isVisible(farFrom));
+    frames(pace);
+    EXPECT_TRUE(far->isAwake());
+    put(c->getHero(), hero);
+    const int before = map.distance(far->getSpot(), hero);
+    frames(pace);
+    EXPECT_EQ(map.distance(far->getSpot(), hero), before - 1) << "a chase, not a stare";
+    WorldManager::getInstance().markForDelete(far);
+    frames(1);
 
     // Diagonally beside the hero a goblin cannot bite: it steps beside first.
-    WorldManager::getInstance().markForDelete(near);
-    frames(1);
     const int health = c->getHealth();
     auto* diagonal = new Goblin(c, Spot{hero.x + 1, hero.y + 1}, 5, pace);
     frames(pace);
@@ -251,6 +271,28 @@ TEST_F(DungeonTest, PotionsHealUpToTheMostAndTheStairsLeadDown) {
     EXPECT_EQ(all("Wall").size(), c->getMap().getWalls().size());
     EXPECT_EQ(all("Goblin").size() > 0 ? static_cast<Goblin*>(all("Goblin")[0])->getPace() : 0,
               Crawl::goblinPace(2));
+}
+
+TEST_F(DungeonTest, TheThirdLevelIsACaveWhereTheHeroSeesOnlyItsSurroundings) {
+    Crawl* c = begin();
+    for (int level = 2; level <= 3; ++level) {
+        const Spot hero = heroAt();
+        const Spot next = c->getMap().isFloor({hero.x + 1, hero.y}) ? Spot{hero.x + 1, hero.y}
+                                                                    : Spot{hero.x, hero.y + 1};
+        item("Stairs", next);
+        key(next.x > hero.x ? KeyboardKey::RIGHT : KeyboardKey::DOWN);
+        frames(1);
+        ASSERT_EQ(c->getLevel(), level);
+    }
+    const DungeonMap& map = c->getMap();
+    EXPECT_TRUE(map.getRooms().empty()) << "a cave";
+    EXPECT_EQ(all("Wall").size(), map.getWalls().size());
+    EXPECT_EQ(all("Goblin").size(), 4u);
+    EXPECT_EQ(heroAt(), map.getStart());
+    const Spot stairs = map.getStairs();
+    EXPECT_FALSE(c->sight().isVisible(stairs)) << "the far end of the cave";
+    EXPECT_EQ(screen().getShownCell(stairs.x, stairs.y).ch, ' ');
+    EXPECT_EQ(screen().getShownCell(heroAt().x, heroAt().y).ch, '@');
 }
 
 TEST_F(DungeonTest, DeathShowsTheEpitaphAndRStartsANewCrawl) {
@@ -375,34 +417,58 @@ TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
     key(KeyboardKey::ENTER);
     frames(1);
 
-    const Crawl* c = crawl();
+    Crawl* c = crawl();
     ASSERT_NE(c, nullptr);
     const DungeonMap& map = c->getMap();
     EXPECT_EQ(screen->getShownRow(23).rfind(" Al   HP 12/12   Level 1   Gold 0   Kills 0", 0), 0u)
         << screen->getShownRow(23);
     const Spot start = map.getStart();
     EXPECT_EQ(screen->getShownCell(start.x, start.y).ch, '@');
-    EXPECT_EQ(screen->getShownCell(map.getStairs().x, map.getStairs().y).ch, '>');
+    const Spot stairs = map.getStairs();
+    EXPECT_EQ(screen->getShownCell(stairs.x, stairs.y).ch,
+              c->sight().isVisible(stairs) ? '>' : ' ');
     // Lit floor has a background of its own, and the hero stands on it.
     const Spot floor = map.stepToward(start, map.getStairs());
     const Rgb lit = screen->getShownCell(floor.x, floor.y).background;
     EXPECT_EQ(screen->getShownCell(floor.x, floor.y).ch, '.');
     EXPECT_NE(lit, (Rgb{0, 0, 0}));
     EXPECT_EQ(screen->getShownCell(start.x, start.y).background, lit);
-    const Spot wall = map.getWalls().front();
+    const std::vector<Spot> walls = map.getWalls();
+    const auto seenWall =
+        std::find_if(walls.begin(), walls.end(), [&](Spot w) { return c->sight().isVisible(w); });
+    ASSERT_NE(seenWall, walls.end());
+    const Spot wall = *seenWall;
     EXPECT_NE(screen->getShownCell(wall.x, wall.y).background, lit);
     EXPECT_NE(screen->getShownCell(wall.x, wall.y).background, (Rgb{0, 0, 0}));
     for (int y = 0; y < map.getHeight(); ++y) {
         const std::string row = screen->getShownRow(y);
         for (int x = 0; x < map.getWidth(); ++x) {
             const char shown = row[static_cast<std::size_t>(x)];
-            if (!map.isFloor({x, y})) {
-                EXPECT_TRUE(shown == '#' || shown == ' ') << x << "," << y;
+            if (!c->sight().wasSeen({x, y})) {
+                EXPECT_EQ(shown, ' ') << "never seen " << x << "," << y;
+            } else if (!map.isFloor({x, y})) {
+                EXPECT_EQ(shown, '#') << x << "," << y;
             } else {
                 EXPECT_NE(shown, '#') << x << "," << y;
+                EXPECT_NE(shown, ' ') << x << "," << y;
             }
         }
     }
+
+    // Far away, what the hero saw stays on the screen, dimmer; a goblin
+    // there is not shown.
+    put(c->getHero(), stairs);
+    auto* lurker = new Goblin(c, floor, 5, 100000);
+    frames(1);
+    ASSERT_FALSE(c->sight().isVisible(floor));
+    const platform::NullBackend::Cell remembered = screen->getShownCell(floor.x, floor.y);
+    EXPECT_EQ(remembered.ch, '.');
+    EXPECT_LT(remembered.background.r, lit.r);
+    EXPECT_NE(remembered.background, (Rgb{0, 0, 0}));
+    EXPECT_EQ(screen->getShownCell(stairs.x, stairs.y).ch, '@');
+    WorldManager::getInstance().markForDelete(lurker);
+    put(c->getHero(), start);
+    frames(1);
 
     // Death: the epitaph over the map, the hero gone from it.
     new Goblin(crawl(), Spot{start.x + 1, start.y}, 5, 1);

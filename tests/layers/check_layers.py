@@ -22,6 +22,8 @@ LAYERS = {
     # Managers, the log, the loop, events, random.
     "core": ["types", "system"],
     # The seams: what a backend is and how one is chosen.
+    # Field of view, paths, noise, map generation: values and Random only.
+    "toolkit": ["types", "system", "core"],
     "seam": ["types", "system", "core"],
     # Objects, the display and input managers, sprites, sounds: one layer,
     # since an object carries its animation and the display reads the
@@ -41,6 +43,7 @@ FOLDERS = {
     "engine/types": "types",
     "engine/platform/system": "system",
     "engine/core": "core",
+    "engine/toolkit": "toolkit",
     "engine/platform": "seam",
     "engine/world": "scene",
     "engine/display": "scene",
@@ -111,9 +114,11 @@ def main(argv):
         planted = ("engine/core/Planted.cpp", '#include "engine/display/DisplayManager.h"\n')
         crossed = ("engine/platform/terminal/Planted.cpp",
                    '#include "engine/platform/window/CellBatch.h"\n')
-        caught = violations(sources + [planted, crossed])
-        if len(caught) != len(found) + 2:
-            print("self-test: a planted upward or cross-backend include was not caught")
+        # Only examples, games, tests and benches use the toolkit.
+        toolkit = ("engine/core/PlantedToolkit.cpp", '#include "engine/toolkit/Grid.h"\n')
+        caught = violations(sources + [planted, crossed, toolkit])
+        if len(caught) != len(found) + 3:
+            print("self-test: a planted upward, cross-backend or toolkit include was not caught")
             return 1
         print("self-test: planted includes caught:")
         for line in caught[len(found):]:
