@@ -22,6 +22,9 @@ GameManager& GameManager::getInstance() {
 
 int GameManager::startUp() {
     platform::beginTimerResolution();
+    // A game started again in one process counts its frames, and its log
+    // lines, from 0 as a fresh run does.
+    stepCount = 0;
     // Results are not examined: one manager failing must not stop the others.
     LogManager::getInstance().startUp();
     engineLoopSteps().startUp();
