@@ -1,6 +1,7 @@
 #include "game/ViewTally.h"
 
 #include "engine/display/DisplayManager.h"
+#include "engine/replay/Replay.h"
 #include "engine/world/Geometry.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSound.h"
@@ -10,6 +11,8 @@ namespace tq {
 
 namespace {
 constexpr std::size_t BAND_WIDTH = 14;
+// The tally the replay check reads: a new one may come before the old goes.
+const ViewTally* checked = nullptr;
 } // namespace
 
 ViewTally::ViewTally(Records records)
@@ -19,6 +22,15 @@ ViewTally::ViewTally(Records records)
     setBorder(false);
     setLocation(TOP_RIGHT);
     setColor(YELLOW);
+    checked = this;
+    Replay::addCheck("caught", [this] { return static_cast<std::int64_t>(getCount()); });
+}
+
+ViewTally::~ViewTally() {
+    if (checked == this) {
+        Replay::removeCheck("caught");
+        checked = nullptr;
+    }
 }
 
 void ViewTally::addCatch(const std::string& name, int length) {

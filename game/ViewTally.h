@@ -13,7 +13,9 @@ namespace tq {
 // on every catch.
 class ViewTally : public ViewObject {
 public:
+    // The session's catches are a check of the game's replays ("caught").
     explicit ViewTally(Records records = Records());
+    ~ViewTally() override;
 
     // Right-aligned on the view's top row.
     int draw() override;

@@ -56,8 +56,8 @@ public:
 
     // Opens the window (once) and the font, or the terminal, or the backend
     // handed in. The font is "tq-font.ttf" from the working directory, else
-    // from the program's folder, else the one built into the library (both
-    // logged). -1 when no font opens (the window stays open) or when there
+    // from the program's folder, else the one built into the library, the
+    // same glyphs (nothing logged). -1 when no font opens (the window stays open) or when there
     // is no display at all; then one line on standard error says that
     // nothing can show the game and how to give it a display.
     int startUp() override;

@@ -10,8 +10,10 @@
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/replay/GameChecks.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
+#include "engine/replay/WorldHash.h"
 
 namespace tq {
 
@@ -31,6 +33,23 @@ Installed& installed() {
     return state;
 }
 
+// What install() set up goes; the game's checks stay.
+void uninstall() {
+    Installed& state = installed();
+    GameManager& game = GameManager::getInstance();
+    if (state.player || state.recorder) {
+        game.setFrameTap(nullptr);
+    }
+    if (state.fast) {
+        game.setPaced(true);
+        platform::setAudioBackend(nullptr);
+        if (!DisplayManager::getInstance().isStarted()) {
+            DisplayManager::getInstance().setBackend(nullptr);
+        }
+    }
+    state = Installed();
+}
+
 } // namespace
 
 int Replay::install(const ReplayOptions& options, const std::string& game) {
@@ -38,7 +57,7 @@ int Replay::install(const ReplayOptions& options, const std::string& game) {
     if (options.validate(error) != 0) {
         return -1;
     }
-    reset();
+    uninstall();
     Installed& state = installed();
     state.seed = options.seedGiven ? options.seed : 1;
     state.seedFixed = options.seedGiven;
@@ -97,6 +116,20 @@ std::uint32_t Replay::getSeed() { return installed().seed; }
 
 bool Replay::isPlaying() { return installed().player != nullptr; }
 
+bool Replay::isRecording() { return installed().recorder != nullptr; }
+
+int Replay::addCheck(const std::string& name, std::function<std::int64_t()> value) {
+    return GameChecks::add(name, std::move(value));
+}
+
+void Replay::removeCheck(const std::string& name) { GameChecks::remove(name); }
+
+std::int64_t Replay::digest(const void* data, std::size_t size) {
+    Fnv1a sum;
+    sum.add(data, size);
+    return static_cast<std::int64_t>(sum.value());
+}
+
 int Replay::finish() {
     Installed& state = installed();
     int status = 0;
@@ -124,19 +157,8 @@ int Replay::finish() {
 }
 
 void Replay::reset() {
-    Installed& state = installed();
-    GameManager& game = GameManager::getInstance();
-    if (state.player || state.recorder) {
-        game.setFrameTap(nullptr);
-    }
-    if (state.fast) {
-        game.setPaced(true);
-        platform::setAudioBackend(nullptr);
-        if (!DisplayManager::getInstance().isStarted()) {
-            DisplayManager::getInstance().setBackend(nullptr);
-        }
-    }
-    state = Installed();
+    uninstall();
+    GameChecks::clear();
 }
 
 } // namespace tq

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/replay/ReplayOptions.h"
@@ -44,6 +46,27 @@ public:
     // True while a replay is installed for playback: a game keeps what it
     // would save (records, settings) to itself then.
     static bool isPlaying();
+    // True while a recording is installed: the round is real, but a game
+    // that keeps recorded rounds out of its high scores (their seed may be
+    // chosen with --seed) asks this.
+    static bool isRecording();
+
+    // A value of the game's own that recordings keep and playback compares
+    // after every frame: a score, a level, a digest of the board. A
+    // recording whose rules changed then diverges at the first frame where
+    // one differs, and says which: "game value 'score' is 120, recorded
+    // 100". The function is called after each frame, only while recording
+    // or playing back. `name`: 1 to 64 printable characters, no spaces; the
+    // same name again replaces the function. A recording without values
+    // (one made before the game added them) compares the world alone. -1
+    // (logged) for a name a file cannot hold or more than 64 values. Add
+    // them before the first frame, or when the object they read appears.
+    static int addCheck(const std::string& name, std::function<std::int64_t()> value);
+    // Before the object a check reads goes away; recordings note that it
+    // stopped. reset() and finish() remove every check.
+    static void removeCheck(const std::string& name);
+    // A 64-bit digest (FNV-1a) of some bytes, for a check over a board.
+    static std::int64_t digest(const void* data, std::size_t size);
 
     // After shut-down: prints how playback ended (standard output, or
     // standard error when it failed) and gives main()'s exit status: 0, 1
@@ -51,7 +74,7 @@ public:
     // when playback diverged, 4 when a recording without its end line was
     // played to its last check. Removes what install() set up.
     static int finish();
-    // Removes what install() set up, silently.
+    // Removes what install() set up, and the game's checks, silently.
     static void reset();
 
     // Exit statuses of finish().

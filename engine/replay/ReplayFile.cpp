@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "engine/replay/WorldHash.h"
 
@@ -64,6 +65,30 @@ bool parseCode(const std::string& text, int last, int& out) {
         return false;
     }
     out = static_cast<int>(value);
+    return true;
+}
+
+// A decimal std::int64_t: an optional minus, no leading zero, no "-0".
+bool parseSigned(const std::string& text, std::int64_t& out) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 19 || (digits.size() > 1 && digits[0] == '0') ||
+        (negative && digits == "0")) {
+        return false;
+    }
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    const std::uint64_t most = negative ? 9223372036854775808ull : 9223372036854775807ull;
+    // Nineteen digits still fit in 64 unsigned bits.
+    if (value > most) {
+        return false;
+    }
+    out = negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
     return true;
 }
 
@@ -174,6 +199,9 @@ private:
     int body() {
         long long lastEvent = 0;
         long long lastCheck = 0;
+        long long lastValue = 0;
+        std::set<std::string> names;
+        std::set<std::string> namesThisFrame;
         std::vector<std::string> t;
         while (true) {
             const std::size_t lineStart = position;
@@ -185,7 +213,7 @@ private:
                 return fail("expected a record with a frame number");
             }
             if (t[0] == "e") {
-                if (frame < 1 || frame < lastEvent || frame <= lastCheck) {
+                if (frame < 1 || frame < lastEvent || frame <= lastCheck || frame <= lastValue) {
                     return fail("event for frame " + t[1] + " out of order");
                 }
                 ReplayFile::Event event;
@@ -195,6 +223,31 @@ private:
                 }
                 out.events.push_back(event);
                 lastEvent = frame;
+            } else if (t[0] == "v") {
+                if (frame < 1 || frame < lastEvent || frame <= lastCheck || frame < lastValue) {
+                    return fail("value for frame " + t[1] + " out of order");
+                }
+                ReplayFile::Value value;
+                value.frame = frame;
+                if (t.size() != 4 || !ReplayFile::isValidName(t[2]) ||
+                    (t[3] != "-" && !parseSigned(t[3], value.value))) {
+                    return fail("unreadable value");
+                }
+                value.name = t[2];
+                value.given = t[3] != "-";
+                if (frame != lastValue) {
+                    namesThisFrame.clear();
+                }
+                if (!namesThisFrame.insert(value.name).second) {
+                    return fail("value '" + value.name + "' twice for frame " + t[1]);
+                }
+                names.insert(value.name);
+                if (names.size() > ReplayFile::MAX_VALUES) {
+                    return fail("more than " + std::to_string(ReplayFile::MAX_VALUES) +
+                                " value names");
+                }
+                out.values.push_back(std::move(value));
+                lastValue = frame;
             } else if (t[0] == "c") {
                 if (frame < 1 || frame < lastEvent || frame <= lastCheck) {
                     return fail("check for frame " + t[1] + " out of order");
@@ -222,7 +275,7 @@ private:
                     !parseHex(t[3], 16, written)) {
                     return fail("unreadable \"end\" line");
                 }
-                if (frame < lastEvent || frame < lastCheck) {
+                if (frame < lastEvent || frame < lastCheck || frame < lastValue) {
                     return fail("the end comes before the last record");
                 }
                 if (frame > lastCheck + out.checkEvery) {
@@ -256,6 +309,9 @@ private:
         out.endHash = last.hash;
         while (!out.events.empty() && out.events.back().frame > last.frame) {
             out.events.pop_back();
+        }
+        while (!out.values.empty() && out.values.back().frame > last.frame) {
+            out.values.pop_back();
         }
         return 0;
     }
@@ -466,6 +522,11 @@ std::string ReplayFile::checkText(const Check& check) {
         digests = "-";
     }
     return "c " + std::to_string(check.frame) + " " + hashText(check.hash) + " " + digests + "\n";
+}
+
+std::string ReplayFile::valueText(const Value& value) {
+    return "v " + std::to_string(value.frame) + " " + value.name + " " +
+           (value.given ? std::to_string(value.value) : std::string("-")) + "\n";
 }
 
 std::string ReplayFile::endText(long long frame, std::uint64_t hash, std::uint64_t sum) {

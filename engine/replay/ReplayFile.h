@@ -23,12 +23,19 @@ namespace tq {
 //   e FRAME mp X Y BUTTON           mouse pressed
 //   e FRAME stop | focus-lost       stop request / keyboard focus lost
 //   e FRAME tx CODE                 character typed (Unicode code point)
+//   v FRAME NAME VALUE              a value of the game's own after the
+//                                   frame (Replay::addCheck), written when it
+//                                   first appears and whenever it changes: a
+//                                   signed decimal, or "-" once the game
+//                                   stops giving it
 //   c FRAME HASH DIGESTS            world check after the frame: 16 hex
 //                                   digits, then 4 per object ("-" for none)
 //   end FRAME HASH SUM              the last frame, the world after it, and
 //                                   the FNV-1a of every byte before this line
 // Frames count from 1. Records come in frame order; a frame's events come
-// before its check. Every interval has its check, and the end comes at most
+// before its values, and those before its check; a name has one value a
+// frame. A recording without values (as every one made before they
+// existed) compares the world alone. Every interval has its check, and the end comes at most
 // one interval after the last, so a file's length in frames is bounded by
 // its size. Lines may end in CR LF as well; the sum is over the lines as if
 // each ended in LF alone.
@@ -36,7 +43,7 @@ namespace tq {
 // A recording cut short (the program was killed) has no "end" line. It
 // still reads, up to its last check: `complete` is false, `endFrame` and
 // `endHash` are that check's, and later events and any unterminated last
-// line are left out. One without a check reads as nothing and is refused.
+// line (and values) are left out. One without a check reads as nothing and is refused.
 struct ReplayFile {
     static constexpr const char* FORMAT_NAME = "tesselink-replay";
     static constexpr int FORMAT_VERSION = 1;
@@ -58,6 +65,16 @@ struct ReplayFile {
         std::uint64_t hash = 0;
         std::vector<std::uint16_t> objects;
     };
+    // A game's value from this frame on.
+    struct Value {
+        long long frame = 0;
+        std::string name;
+        // False from the frame the game stopped giving it.
+        bool given = true;
+        std::int64_t value = 0;
+    };
+    // Names of values a file may hold.
+    static constexpr std::size_t MAX_VALUES = 64;
 
     std::string engineVersion;
     std::string game;
@@ -67,6 +84,7 @@ struct ReplayFile {
     int checkEvery = 0;
     std::vector<Event> events;
     std::vector<Check> checks;
+    std::vector<Value> values;
     long long endFrame = 0;
     std::uint64_t endHash = 0;
     // False for a recording without its "end" line.
@@ -82,6 +100,7 @@ struct ReplayFile {
     // "" for an event that is not recorded (OTHER).
     static std::string eventText(long long frame, const platform::InputEvent& event);
     static std::string checkText(const Check& check);
+    static std::string valueText(const Value& value);
     static std::string endText(long long frame, std::uint64_t hash, std::uint64_t sum);
     // A hash as the file writes it: 16 lower-case hexadecimal digits.
     static std::string hashText(std::uint64_t hash);

@@ -14,6 +14,7 @@
 #include "engine/platform/system/RegularFile.h"
 #include "engine/platform/system/StopSignals.h"
 #include "engine/platform/system/Time.h"
+#include "engine/replay/GameChecks.h"
 #include "engine/replay/WorldHash.h"
 #include "engine/world/WorldManager.h"
 
@@ -71,7 +72,7 @@ void waitForAKey(platform::DisplayBackend& backend, int milliseconds) {
 
 ReplayPlayer::ReplayPlayer(std::string path, std::string game)
     : path(std::move(path)), game(std::move(game)), state(State::LOADED), frame(0), nextEvent(0),
-      nextCheck(0), checksPassed(0), finalHash(0) {
+      nextCheck(0), nextValue(0), checksPassed(0), finalHash(0) {
     std::string text;
     std::string reason;
     // A FIFO or a device is refused here, before it can block start-up.
@@ -138,6 +139,10 @@ void ReplayPlayer::frameEnded() {
     if (state != State::PLAYING) {
         return;
     }
+    // The game's own values first: they name what a change of rules changed.
+    if (!valuesAgree()) {
+        return;
+    }
     if (nextCheck < file.checks.size() && file.checks[nextCheck].frame == frame) {
         const ReplayFile::Check& expected = file.checks[nextCheck++];
         const WorldHash world = WorldHash::ofWorld();
@@ -158,6 +163,34 @@ void ReplayPlayer::frameEnded() {
     if (frame == file.endFrame) {
         finish();
     }
+}
+
+bool ReplayPlayer::valuesAgree() {
+    while (nextValue < file.values.size() && file.values[nextValue].frame == frame) {
+        const ReplayFile::Value& recorded = file.values[nextValue++];
+        if (recorded.given) {
+            expectedValues[recorded.name] = recorded.value;
+        } else {
+            expectedValues.erase(recorded.name);
+        }
+    }
+    if (expectedValues.empty()) {
+        return true;
+    }
+    const std::map<std::string, std::int64_t> now = GameChecks::sample();
+    for (const auto& [name, value] : expectedValues) {
+        const auto played = now.find(name);
+        if (played == now.end()) {
+            diverge("the game gives no value '" + name + "', recorded " + std::to_string(value));
+            return false;
+        }
+        if (played->second != value) {
+            diverge("game value '" + name + "' is " + std::to_string(played->second) +
+                    ", recorded " + std::to_string(value));
+            return false;
+        }
+    }
+    return true;
 }
 
 void ReplayPlayer::gameEnded() {

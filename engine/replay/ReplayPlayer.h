@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/core/FrameTap.h"
@@ -10,7 +11,9 @@
 namespace tq {
 
 // Plays a replay file back: its events are delivered at their frames in
-// place of the backend's input, and the world is compared with each check.
+// place of the backend's input, the game's own values (GameChecks) are
+// compared with the recorded ones after every frame, and the world with each
+// check.
 // The player's own input is read and dropped, except Q, Escape and a stop
 // request, which end playback. Playback ends at the recorded last frame (a
 // recording cut short: its last check), at the first check that differs, or
@@ -48,6 +51,8 @@ private:
     void finish();
     void stop(const std::string& by, long long at);
     void showEnding();
+    // False (diverged) when a value the recording holds for this frame differs.
+    bool valuesAgree();
 
     std::string path;
     std::string game;
@@ -57,6 +62,9 @@ private:
     long long frame;
     std::size_t nextEvent;
     std::size_t nextCheck;
+    std::size_t nextValue;
+    // The game's values the recording holds for the frame played.
+    std::map<std::string, std::int64_t> expectedValues;
     int checksPassed;
     std::uint64_t finalHash;
     std::string divergence;

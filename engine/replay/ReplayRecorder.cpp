@@ -7,6 +7,7 @@
 #include "engine/core/Version.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/replay/GameChecks.h"
 #include "engine/replay/ReplayFile.h"
 
 namespace tq {
@@ -53,6 +54,7 @@ void ReplayRecorder::frameEnded() {
     if (file == nullptr || finished) {
         return;
     }
+    writeValues();
     if (checkEvery > 0 && frame % checkEvery == 0) {
         const WorldHash world = WorldHash::ofWorld();
         ReplayFile::Check check;
@@ -87,6 +89,35 @@ void ReplayRecorder::gameEnded() {
     }
     log.writeLog("Replay: Recorded %lld frames to '%s', final hash %s.", frame, path.c_str(),
                  ReplayFile::hashText(hash).c_str());
+}
+
+void ReplayRecorder::writeValues() {
+    if (GameChecks::empty() && written.empty()) {
+        return;
+    }
+    const std::map<std::string, std::int64_t> now = GameChecks::sample();
+    ReplayFile::Value line;
+    line.frame = frame;
+    for (auto it = written.begin(); it != written.end();) {
+        if (now.count(it->first) == 0) {
+            line.name = it->first;
+            line.given = false;
+            write(ReplayFile::valueText(line));
+            it = written.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    line.given = true;
+    for (const auto& [name, value] : now) {
+        const auto known = written.find(name);
+        if (known == written.end() || known->second != value) {
+            line.name = name;
+            line.value = value;
+            write(ReplayFile::valueText(line));
+            written[name] = value;
+        }
+    }
 }
 
 void ReplayRecorder::write(const std::string& text) {

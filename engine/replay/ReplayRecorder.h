@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "engine/core/FrameTap.h"
@@ -10,7 +11,8 @@
 namespace tq {
 
 // Writes a run to a replay file as it is played: the header at start-up,
-// each input event as the backend hands it over, a world check every
+// each input event as the backend hands it over, the game's own values
+// (GameChecks) after each frame in which they changed, a world check every
 // `checkEvery` frames, and the last frame and final world at shut-down. Each
 // frame's lines reach the file when the frame ends; a run that never reaches
 // shut-down leaves a file without its end, which plays to its last check.
@@ -37,6 +39,7 @@ public:
 private:
     void write(const std::string& text);
     void flush();
+    void writeValues();
 
     std::string path;
     std::string game;
@@ -45,6 +48,8 @@ private:
     std::FILE* file;
     std::string pending;
     Fnv1a sum;
+    // The game's values as the file has them now.
+    std::map<std::string, std::int64_t> written;
     long long frame;
     bool intact;
     bool finished;

@@ -81,9 +81,8 @@ TEST_F(CatcherE2ETest, HeldArrowMovesTheShipAndQQuitsFromAnyFolder) {
 
     const std::string log = game.log();
     const std::string folder = fs::path(TQ_CATCHER_BIN).parent_path().string();
-    EXPECT_NE(log.find("WindowBackend: Unable to open font file 'tq-font.ttf', using the "
-                       "built-in font."),
-              std::string::npos);
+    // The built-in font is the default, and says nothing.
+    EXPECT_EQ(log.find("font"), std::string::npos);
     EXPECT_NE(log.find("Loading 'ship' from file '" + folder + "/sprites/ship.txt'"),
               std::string::npos);
     EXPECT_NE(log.find("Sound: Loaded '" + folder + "/sounds/gem.wav'"), std::string::npos);

@@ -551,7 +551,12 @@ TEST_P(MissingAssetE2ETest, StillPlaysAndQuitsCleanly) {
     SCOPED_TRACE(file);
     Game game(file);
     playARound(game, false);
-    EXPECT_TRUE(game.logged(file)) << "the missing file is not logged";
+    if (GetParam() < ASSET_COUNT) {
+        EXPECT_TRUE(game.logged(file)) << "the missing file is not logged";
+    } else {
+        // The built-in font, the same glyphs, stands in without a word.
+        EXPECT_FALSE(game.logged("font")) << game.log();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, MissingAssetE2ETest, ::testing::Range(0, ASSET_COUNT + 1),

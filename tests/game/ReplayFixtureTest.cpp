@@ -13,6 +13,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/replay/Replay.h"
+#include "engine/replay/ReplayFile.h"
 #include "game/Fish.h"
 #include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
@@ -205,6 +206,36 @@ TEST_F(RecordFixture, KeysMashedInOneFramePlayOneGameAndReplayAlike) {
     for (const std::string& line : logMessages()) {
         EXPECT_EQ(line.find("World full"), std::string::npos) << line;
     }
+}
+
+// The session's catches are a check of the game's own: the recording holds
+// the count where it changed, and playback compares it after every frame.
+TEST_F(RecordFixture, ARecordedCatchKeepsItsCountAndPlaysBack) {
+    const std::string path = (workDir / "catch.replay").string();
+    ASSERT_NO_FATAL_FAILURE(startRecording(path, 3));
+    EXPECT_TRUE(Replay::isRecording());
+    run(20);
+    press(KeyboardKey::P);
+    cast(30);
+    waitForBite(30, 3000);
+    click(30);
+    run(80);
+    press(KeyboardKey::Q);
+    GameManager::getInstance().shutDown();
+    ASSERT_EQ(Replay::finish(), 0);
+    DisplayManager::getInstance().setBackend(nullptr);
+
+    ReplayFile file;
+    std::string error;
+    ASSERT_EQ(ReplayFile::parse(readFile(path), file, error), 0) << error;
+    std::vector<std::int64_t> counts;
+    for (const ReplayFile::Value& value : file.values) {
+        EXPECT_EQ(value.name, "caught");
+        counts.push_back(value.value);
+    }
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(play(path), 0);
+    EXPECT_EQ(playedLines().back().rfind("Replay: Finished", 0), 0u) << playedLines().back();
 }
 
 TEST_F(RecordFixture, DISABLED_RecordFixtureRounds) {

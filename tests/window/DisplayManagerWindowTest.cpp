@@ -6,6 +6,7 @@
 
 #include "engine/display/Frame.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/window/WindowBackend.h"
 #include "engine/world/WorldManager.h"
 
 namespace tq::test {
@@ -363,13 +364,11 @@ protected:
 };
 
 // Without "tq-font.ttf" anywhere the built-in font draws, and it is the same
-// font: the pixels equal those drawn with the file, which logs nothing.
+// font: the pixels equal those drawn with the file. Neither says anything.
 TEST_F(NoFontWindowTest, TheBuiltInFontDrawsWhatTheFontFileDraws) {
     EXPECT_EQ(startResult, 0);
     EXPECT_TRUE(display().isStarted());
-    EXPECT_EQ(countLog("WindowBackend: Unable to open font file 'tq-font.ttf', using the "
-                       "built-in font."),
-              1);
+    EXPECT_FALSE(logContains("font"));
     EXPECT_EQ(countLog("DisplayManager started"), 1);
     EXPECT_EQ(InputManager::getInstance().startUp(), 0);
     const auto text = [&] { display().drawString(Vector(39.0f, 12.0f), "Hello, Wg@!", WHITE); };
@@ -392,11 +391,30 @@ TEST_F(NoFontWindowTest, AFontFileThatIsAPipeIsRefusedForTheBuiltInFont) {
     ASSERT_EQ(mkfifo((workDir / "tq-font.ttf").c_str(), 0600), 0);
     const std::size_t before = logMessages().size();
     ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(
+        messagesSince(before),
+        (std::vector<std::string>{"WindowBackend: Refused font file 'tq-font.ttf': it is a FIFO.",
+                                  "DisplayManager started"}));
+}
+
+// A font the game named and that cannot be had is worth a line; the
+// built-in font still draws.
+TEST_F(NoFontWindowTest, ANamedFontThatCannotBeOpenedIsLogged) {
+    display().shutDown();
+    const platform::WindowGeometry geometry{1024, 768, 78, 24};
+    ASSERT_EQ(display().setBackend(
+                  std::make_unique<platform::WindowBackend>(geometry, "Tesselink", "mine.ttf")),
+              0);
+    const std::size_t before = logMessages().size();
+    ASSERT_EQ(display().startUp(), 0);
     EXPECT_EQ(messagesSince(before),
               (std::vector<std::string>{
-                  "WindowBackend: Refused font file 'tq-font.ttf': it is a FIFO.",
-                  "WindowBackend: Unable to open font file 'tq-font.ttf', using the built-in font.",
+                  "WindowBackend: Unable to open font file 'mine.ttf', using the built-in font.",
                   "DisplayManager started"}));
+    const Capture c = drawn([&] { display().drawString(Vector(39.0f, 12.0f), "Wg@", WHITE); });
+    EXPECT_FALSE(litBox(c).empty());
+    display().shutDown();
+    ASSERT_EQ(display().setBackend(nullptr), 0);
 }
 
 } // namespace

@@ -72,15 +72,14 @@ TEST_F(StartupSequenceTest, WithoutAFontFileTheBuiltInFontStartsTheDisplay) {
             messages.push_back(m);
         }
     }
-    ASSERT_GE(messages.size(), 7u);
+    // The built-in font stands in for the default file without a word.
+    ASSERT_GE(messages.size(), 6u);
     EXPECT_EQ(messages[0], "LogManager started");
     EXPECT_EQ(messages[1], "WorldManager started");
-    EXPECT_EQ(messages[2],
-              "WindowBackend: Unable to open font file 'tq-font.ttf', using the built-in font.");
-    EXPECT_EQ(messages[3], "DisplayManager started");
-    EXPECT_EQ(messages[4], "InputManager started");
-    EXPECT_EQ(messages[5], "ResourceManager started");
-    EXPECT_EQ(messages[6], "GameManager started");
+    EXPECT_EQ(messages[2], "DisplayManager started");
+    EXPECT_EQ(messages[3], "InputManager started");
+    EXPECT_EQ(messages[4], "ResourceManager started");
+    EXPECT_EQ(messages[5], "GameManager started");
     EXPECT_EQ(messages.back(), "LogManager shutdown");
 }
 

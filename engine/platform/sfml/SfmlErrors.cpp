@@ -8,6 +8,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/PlatformMessages.h"
+#include "engine/platform/sfml/AudioLibraryMessages.h"
 
 namespace tq::platform {
 
@@ -74,8 +75,14 @@ void dropSfmlErrors() {
     buffer->toLog = false;
 }
 
-// Of the libraries the engine links, only SFML speaks for itself.
-void sendPlatformMessagesToLog() { sendSfmlErrorsToLog(); }
-void dropPlatformMessages() { dropSfmlErrors(); }
+void sendPlatformMessagesToLog() {
+    sendSfmlErrorsToLog();
+    sendAudioLibraryMessagesToLog();
+}
+
+void dropPlatformMessages() {
+    dropSfmlErrors();
+    dropAudioLibraryMessages();
+}
 
 } // namespace tq::platform

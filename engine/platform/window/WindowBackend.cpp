@@ -86,6 +86,9 @@ int WindowBackend::open() {
 
 int WindowBackend::openFontOrBuiltIn() {
     LogManager& log = LogManager::getInstance();
+    // The default file is looked for unasked: without it the built-in font,
+    // the same glyphs, is no news. A font the game named is.
+    const bool named = fontFile != DEFAULT_FONT_FILE;
     const std::string file = findAsset(fontFile);
     std::error_code error;
     std::string reason;
@@ -93,14 +96,16 @@ int WindowBackend::openFontOrBuiltIn() {
         // A FIFO would block the font's reader, and start-up with it.
         log.writeLog("WindowBackend: Refused font file '%s': %s.", file.c_str(), reason.c_str());
     } else if (std::filesystem::exists(file, error) && openFont(*font, file)) {
-        if (file != fontFile) {
+        if (file != fontFile && named) {
             log.writeLog("WindowBackend: Using font file '%s'.", file.c_str());
         }
         return 0;
     }
     if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
-        log.writeLog("WindowBackend: Unable to open font file '%s', using the built-in font.",
-                     fontFile.c_str());
+        if (named) {
+            log.writeLog("WindowBackend: Unable to open font file '%s', using the built-in font.",
+                         fontFile.c_str());
+        }
         return 0;
     }
     // Without a font the window stays black; say why.

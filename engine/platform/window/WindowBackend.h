@@ -33,10 +33,14 @@ public:
                   const WindowOptions& options = WindowOptions());
     ~WindowBackend() override;
 
+    // The font file every game gets unless it names another.
+    static constexpr const char* DEFAULT_FONT_FILE = "tq-font.ttf";
+
     // Opens the window (a window closed earlier is replaced) and the font:
     // the font file from the working directory, else from the program's
-    // folder (logged), else the font built into the library (logged). -1
-    // when no font opens; the window stays open then.
+    // folder, else the font built into the library. Both fallbacks are
+    // logged for a font file the game named, and silent for the default.
+    // -1 when no font opens; the window stays open then.
     int open() override;
     void close() override;
     bool isOpen() const override;

@@ -85,6 +85,43 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(file.endHash, 0x0123456789abcdefULL);
 }
 
+// A game's values: signed 64 bits, or gone; a recording cut short keeps
+// those up to its last check.
+TEST(ReplayFileTest, GameValuesReadBackTheSame) {
+    const std::vector<ReplayFile::Value> values = {
+        {1, "score", true, 0},
+        {1, "board", true, -9223372036854775807LL - 1},
+        {2, "level", true, 9223372036854775807LL},
+        {30, "score", false, 0},
+        {31, "score", true, -12},
+    };
+    std::string text = HEADER;
+    for (const ReplayFile::Value& value : values) {
+        text += ReplayFile::valueText(value);
+        if (value.frame == 30) {
+            text += "c 30 0000000000000001 -\n";
+        }
+    }
+    EXPECT_NE(text.find("\nv 1 board -9223372036854775808\nv 2 level 9223372036854775807\n"
+                        "v 30 score -\nc 30"),
+              std::string::npos);
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete);
+        ReplayFile file;
+        std::string error;
+        ASSERT_EQ(ReplayFile::parse(complete ? sealed(text, 31) : text, file, error), 0) << error;
+        const std::size_t kept = complete ? values.size() : values.size() - 1;
+        ASSERT_EQ(file.values.size(), kept);
+        for (std::size_t i = 0; i < kept; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(file.values[i].frame, values[i].frame);
+            EXPECT_EQ(file.values[i].name, values[i].name);
+            EXPECT_EQ(file.values[i].given, values[i].given);
+            EXPECT_EQ(file.values[i].value, values[i].value);
+        }
+    }
+}
+
 TEST(ReplayFileTest, HashesAreSixteenLowerCaseHexDigits) {
     EXPECT_EQ(ReplayFile::hashText(0), "0000000000000000");
     EXPECT_EQ(ReplayFile::hashText(0x1f), "000000000000001f");
@@ -172,6 +209,34 @@ TEST(ReplayFileTest, RefusesDamagedFilesNamingTheFault) {
         {"carriage return", sealed(HEADER + "e 1\rkp 15\n"), "control"},
         {"carriage return before the end", sealed(HEADER + "e 1 kp 15\r\r\n"), "control"},
         {"nul byte", sealed(HEADER + std::string("e 1 kp 15\0\n", 11)), "control"},
+        {"value without a number", sealed(HEADER + "v 1 score\n"), "line 7: unreadable value"},
+        {"value not a number", sealed(HEADER + "v 1 score 1x\n"), "unreadable value"},
+        {"value with a plus", sealed(HEADER + "v 1 score +1\n"), "unreadable value"},
+        {"value minus zero", sealed(HEADER + "v 1 score -0\n"), "unreadable value"},
+        {"value with a leading zero", sealed(HEADER + "v 1 score 07\n"), "unreadable value"},
+        {"value past 64 bits", sealed(HEADER + "v 1 score 9223372036854775808\n"),
+         "unreadable value"},
+        {"value below 64 bits", sealed(HEADER + "v 1 score -9223372036854775809\n"),
+         "unreadable value"},
+        {"value named with a control byte", sealed(HEADER + "v 1 sc\x7fore 1\n"), "control"},
+        {"value twice in a frame", sealed(HEADER + "v 2 score 1\nv 2 score 2\n"),
+         "line 8: value 'score' twice for frame 2"},
+        {"values out of order", sealed(HEADER + "v 5 a 1\nv 4 a 2\n"),
+         "line 8: value for frame 4 out of order"},
+        {"value after its check", sealed(HEADER + "c 30 0000000000000001 -\nv 30 a 1\n"),
+         "line 8: value for frame 30 out of order"},
+        {"event after its frame's values", sealed(HEADER + "v 2 a 1\ne 2 kp 1\n"),
+         "line 8: event for frame 2 out of order"},
+        {"end before a value", sealed(HEADER + "v 70 a 1\n"), "the end comes before"},
+        {"too many value names",
+         [] {
+             std::string text = HEADER;
+             for (int i = 0; i <= 64; ++i) {
+                 text += "v 1 n" + std::to_string(i) + " 0\n";
+             }
+             return sealed(text);
+         }(),
+         "line 71: more than 64 value names"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

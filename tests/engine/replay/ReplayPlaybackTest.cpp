@@ -29,6 +29,9 @@ using platform::NullBackend;
 
 // How far a walker moves a frame: a game rule a test can change.
 float stride = 1.0f;
+// What a click scores: a rule that changes nothing in the world.
+int points = 1;
+std::int64_t score = 0;
 
 // Walks while an arrow key is held, jumps to a click, ends the game on Q.
 class Walker : public Object {
@@ -49,6 +52,7 @@ public:
             const auto* mouse = static_cast<const EventMouse*>(event);
             if (mouse->getMouseAction() == MouseAction::CLICKED) {
                 setPosition(mouse->getMousePosition());
+                score += points;
             }
             return 1;
         }
@@ -61,6 +65,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         stride = 1.0f;
+        points = 1;
+        score = 0;
     }
     void TearDown() override {
         GameManager::getInstance().shutDown();
@@ -175,6 +181,86 @@ TEST_F(ReplayPlaybackTest, PlaybackRepeatsTheRecordedRunAndPassesEveryCheck) {
     EXPECT_EQ(play("walk.replay"), 0);
     EXPECT_EQ(lastReplayLine(),
               "Replay: Finished at frame 45: 4 checks passed, final hash " + hash + ".");
+}
+
+// A game's own value is compared after every frame: a rule that changes
+// the score and nothing in the world is caught at the frame of the click
+// (the recording's 13th), named, where every world check would pass.
+TEST_F(ReplayPlaybackTest, AGameValueThatDiffersStopsPlaybackAtItsFrameNamingIt) {
+    const auto scored = [] { return Replay::addCheck("score", [] { return score; }); };
+    ASSERT_EQ(scored(), 0);
+    EXPECT_FALSE(Replay::isRecording());
+    record("walk.replay");
+    ReplayFile file;
+    std::string error;
+    ASSERT_EQ(ReplayFile::parse(readFile(workDir / "walk.replay"), file, error), 0) << error;
+    ASSERT_EQ(file.values.size(), 2u);
+    EXPECT_EQ(file.values[0].frame, 1);
+    EXPECT_EQ(file.values[1].frame, 13);
+    EXPECT_EQ(file.values[1].name, "score");
+    EXPECT_EQ(file.values[1].value, 1);
+
+    struct Case {
+        const char* name;
+        int points;
+        bool checked;
+        int status;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"same rules", 1, true, 0, "Replay: Finished at frame 45: 4 checks passed, final hash "},
+        {"changed rules", 5, true, Replay::EXIT_DIVERGED,
+         "Replay: Diverged at frame 13: game value 'score' is 5, recorded 1."},
+        {"value no longer given", 1, false, Replay::EXIT_DIVERGED,
+         "Replay: Diverged at frame 1: the game gives no value 'score', recorded 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        points = c.points;
+        score = 0;
+        if (c.checked) {
+            ASSERT_EQ(scored(), 0);
+        }
+        EXPECT_EQ(play("walk.replay"), c.status);
+        EXPECT_EQ(lastReplayLine().rfind(c.line, 0), 0u) << lastReplayLine();
+    }
+}
+
+// Recordings made without values (all made before they existed) play as
+// before, whatever values the game adds now.
+TEST_F(ReplayPlaybackTest, ARecordingWithoutValuesComparesTheWorldAlone) {
+    record("walk.replay");
+    EXPECT_EQ(readFile(workDir / "walk.replay").find("\nv "), std::string::npos);
+    points = 5;
+    ASSERT_EQ(Replay::addCheck("score", [] { return score; }), 0);
+    EXPECT_EQ(play("walk.replay"), 0);
+    EXPECT_EQ(lastReplayLine().rfind("Replay: Finished at frame 45: 4 checks passed", 0), 0u)
+        << lastReplayLine();
+}
+
+TEST_F(ReplayPlaybackTest, ChecksTakeNamesAFileCanHold) {
+    const auto value = [] { return std::int64_t{0}; };
+    EXPECT_EQ(Replay::addCheck("", value), -1);
+    EXPECT_EQ(Replay::addCheck("two words", value), -1);
+    EXPECT_EQ(Replay::addCheck("level", nullptr), -1);
+    EXPECT_TRUE(logContains("Replay: Check name 'two words' refused"));
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(Replay::addCheck("v" + std::to_string(i), value), 0);
+    }
+    EXPECT_EQ(Replay::addCheck("one-too-many", value), -1);
+    EXPECT_EQ(Replay::addCheck("v0", value), 0) << "a name again replaces its function";
+    Replay::removeCheck("v0");
+    EXPECT_EQ(Replay::addCheck("one-more", value), 0);
+}
+
+TEST_F(ReplayPlaybackTest, IsRecordingWhileARecordingIsInstalled) {
+    ReplayOptions options;
+    options.recordPath = "walk.replay";
+    ASSERT_EQ(Replay::install(options, "walker"), 0);
+    EXPECT_TRUE(Replay::isRecording());
+    EXPECT_FALSE(Replay::isPlaying());
+    Replay::reset();
+    EXPECT_FALSE(Replay::isRecording());
 }
 
 TEST_F(ReplayPlaybackTest, AChangedRuleStopsPlaybackAtTheFirstCheckNamingTheObject) {
