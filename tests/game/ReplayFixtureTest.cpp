@@ -103,6 +103,17 @@ TEST_F(ReplayFixtureTest, RecordedRoundsPlayBackWithTheirLogAndFinalHash) {
 // --gtest_also_run_disabled_tests --gtest_filter='*RecordFixtureRounds*'.
 class RecordFixture : public ReplayFixtureTest {
 protected:
+    // A catch: cast, wait for the bite, land it, quit.
+    void playACatch() {
+        run(20);
+        press(KeyboardKey::P);
+        cast(30);
+        waitForBite(30, 3000);
+        click(30);
+        run(80);
+        press(KeyboardKey::Q);
+    }
+
     // Starts the game on the null display, recording to `path` from `seed`.
     void startRecording(const std::string& path, unsigned seed) {
         ReplayOptions options;
@@ -214,13 +225,7 @@ TEST_F(RecordFixture, ARecordedCatchKeepsItsCountAndPlaysBack) {
     const std::string path = (workDir / "catch.replay").string();
     ASSERT_NO_FATAL_FAILURE(startRecording(path, 3));
     EXPECT_TRUE(Replay::isRecording());
-    run(20);
-    press(KeyboardKey::P);
-    cast(30);
-    waitForBite(30, 3000);
-    click(30);
-    run(80);
-    press(KeyboardKey::Q);
+    playACatch();
     GameManager::getInstance().shutDown();
     ASSERT_EQ(Replay::finish(), 0);
     DisplayManager::getInstance().setBackend(nullptr);
@@ -239,16 +244,7 @@ TEST_F(RecordFixture, ARecordedCatchKeepsItsCountAndPlaysBack) {
 }
 
 TEST_F(RecordFixture, DISABLED_RecordFixtureRounds) {
-    // A catch: cast, wait for the bite, land it, quit.
-    recordRound("catch", 3, [this] {
-        run(20);
-        press(KeyboardKey::P);
-        cast(30);
-        waitForBite(30, 3000);
-        click(30);
-        run(80);
-        press(KeyboardKey::Q);
-    });
+    recordRound("catch", 3, [this] { playACatch(); });
     // A miss: the lure pulled in before anything bites.
     recordRound("miss", 1, [this] {
         run(10);
