@@ -4,6 +4,7 @@
 #include "engine/platform/BackendFactory.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/WindowControl.h"
+#include "engine/types/Utf8.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/world/Geometry.h"
 
@@ -89,11 +90,21 @@ platform::DisplayBackend* DisplayManager::getBackend() const { return backend.ge
 
 bool DisplayManager::hasDisplay() const { return backend && backend->isOpen(); }
 
-int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
+int DisplayManager::drawCh(Vector worldPosition, char32_t ch, Color color) const {
     return drawCh(worldPosition, ch, toRgb(color), toRgb(BLACK));
 }
 
+int DisplayManager::drawCh(Vector worldPosition, char ch, Color color) const {
+    return drawCh(worldPosition, static_cast<char32_t>(static_cast<unsigned char>(ch)), color);
+}
+
 int DisplayManager::drawCh(Vector worldPosition, char ch, Rgb foreground, Rgb background) const {
+    return drawCh(worldPosition, static_cast<char32_t>(static_cast<unsigned char>(ch)), foreground,
+                  background);
+}
+
+int DisplayManager::drawCh(Vector worldPosition, char32_t ch, Rgb foreground,
+                           Rgb background) const {
     if (!backend || !backend->isOpen()) {
         return -1;
     }
@@ -127,17 +138,27 @@ void DisplayManager::setDamageTracking(bool tracked) {
 
 bool DisplayManager::isDamageTracking() const { return options.damageTracking; }
 
-int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color) const {
-    return drawString(worldPosition, text, toRgb(color), toRgb(BLACK));
+int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color,
+                               TextAlign align) const {
+    return drawString(worldPosition, text, toRgb(color), toRgb(BLACK), align);
 }
 
 int DisplayManager::drawString(Vector worldPosition, const std::string& text, Rgb foreground,
-                               Rgb background) const {
-    const int n = static_cast<int>(text.size());
-    const float x0 = worldPosition.x - static_cast<float>(n / 2);
-    for (int i = 0; i < n; ++i) {
-        drawCh(Vector(x0 + static_cast<float>(i), worldPosition.y),
-               text[static_cast<std::size_t>(i)], foreground, background);
+                               Rgb background, TextAlign align) const {
+    if (text.empty()) {
+        return 0;
+    }
+    // Decoded on the way, twice for a line not started at the position: a
+    // line a frame costs no allocation.
+    float x0 = worldPosition.x;
+    if (align != TextAlign::LEFT) {
+        const int n = static_cast<int>(countCodePoints(text));
+        x0 -= static_cast<float>(align == TextAlign::CENTRE ? n / 2 : n - 1);
+    }
+    int i = 0;
+    for (std::size_t at = 0; at < text.size(); ++i) {
+        const char32_t ch = nextCodePoint(text, at);
+        drawCh(Vector(x0 + static_cast<float>(i), worldPosition.y), ch, foreground, background);
     }
     return 0;
 }

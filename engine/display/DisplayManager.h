@@ -7,6 +7,7 @@
 #include "engine/types/Color.h"
 #include "engine/types/DisplayRequest.h"
 #include "engine/types/Rgb.h"
+#include "engine/types/TextAlign.h"
 #include "engine/types/Vector.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
@@ -82,19 +83,25 @@ public:
     // rather than run unseen.
     [[nodiscard]] bool hasDisplay() const;
 
-    // Blackens the cell, then draws the glyph. -1 when no display is open.
+    // Blackens the cell, then draws the code point's glyph. -1 when no
+    // display is open. A char is taken as a byte: 'a' is U+0061, and a byte
+    // above 0x7F is the Latin-1 code point of the same value.
+    int drawCh(Vector worldPosition, char32_t ch, Color color) const;
     int drawCh(Vector worldPosition, char ch, Color color) const;
-    // Draws the text centred on the position (the extra character of an even
-    // length falls to the left). Always 0.
-    int drawString(Vector worldPosition, const std::string& text, Color color) const;
+    // Draws UTF-8 text, one code point a cell, centred on the position (the
+    // extra character of an even length falls to the left), or starting or
+    // ending there. A malformed sequence draws as one U+FFFD. Always 0.
+    int drawString(Vector worldPosition, const std::string& text, Color color,
+                   TextAlign align = TextAlign::CENTRE) const;
     // The same with any 24-bit colours: the glyph in the foreground on a
     // cell filled with the background. The eight named colours are
     // toRgb's values, so drawCh(p, c, RED) is drawCh(p, c, toRgb(RED),
     // toRgb(BLACK)). A terminal without true colour shows the nearest
     // colour it has.
+    int drawCh(Vector worldPosition, char32_t ch, Rgb foreground, Rgb background) const;
     int drawCh(Vector worldPosition, char ch, Rgb foreground, Rgb background) const;
-    int drawString(Vector worldPosition, const std::string& text, Rgb foreground,
-                   Rgb background) const;
+    int drawString(Vector worldPosition, const std::string& text, Rgb foreground, Rgb background,
+                   TextAlign align = TextAlign::CENTRE) const;
     // Presents the frame and starts the next one from black.
     void swapBuffers();
 

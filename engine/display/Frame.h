@@ -7,7 +7,9 @@
 
 namespace tq {
 
-// One rectangle of characters, stored row after row.
+// One rectangle of characters, stored row after row. The text is UTF-8, a
+// code point a cell (a malformed sequence is one U+FFFD); ASCII is a byte a
+// cell, as it always was.
 class Frame {
 public:
     Frame();
@@ -15,7 +17,10 @@ public:
 
     int getWidth() const;
     int getHeight() const;
+    // The text as given.
     const std::string& getText() const;
+    // Its code points, a cell each, row after row.
+    const std::u32string& getCells() const;
 
     // Draws the frame centred on the world position. A text shorter than
     // width x height draws what it has, then logs.
@@ -25,6 +30,7 @@ private:
     int width;
     int height;
     std::string text;
+    std::u32string cells;
 };
 
 } // namespace tq

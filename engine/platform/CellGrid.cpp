@@ -39,7 +39,7 @@ int CellGrid::indexOf(Vector viewPosition) const {
     return static_cast<int>(y) * columns + static_cast<int>(x);
 }
 
-bool CellGrid::draw(Vector viewPosition, char ch, Rgb foreground, Rgb background,
+bool CellGrid::draw(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background,
                     std::uint32_t style) {
     const int index = indexOf(viewPosition);
     if (index < 0) {

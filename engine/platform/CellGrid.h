@@ -19,7 +19,7 @@ class CellGrid {
 public:
     // A cell nothing was drawn in is a space, black on black.
     struct Cell {
-        char ch = ' ';
+        char32_t ch = ' ';
         Rgb foreground;
         Rgb background;
         // What else a display sends the cell with, for one whose cells can
@@ -50,7 +50,7 @@ public:
     // in; -1 outside the grid, NaN and huge positions included.
     int indexOf(Vector viewPosition) const;
     // Draws into the frame being drawn; false (and nothing drawn) outside.
-    bool draw(Vector viewPosition, char ch, Rgb foreground, Rgb background,
+    bool draw(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background,
               std::uint32_t style = 0);
 
     // Ends the frame: the indices of the cells that differ from those shown

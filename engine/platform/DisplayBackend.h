@@ -38,10 +38,10 @@ public:
     virtual bool isOpen() const = 0;
 
     // Fills the cell at a position relative to the view's corner with the
-    // background and draws the character over it in the foreground, bold.
-    virtual void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) = 0;
+    // background and draws the code point's glyph over it in the foreground, bold.
+    virtual void drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) = 0;
     // A named colour on black, as drawn before colours had values.
-    void drawCell(Vector viewPosition, char ch, Color color) {
+    void drawCell(Vector viewPosition, char32_t ch, Color color) {
         drawCell(viewPosition, ch, toRgb(color), toRgb(BLACK));
     }
     // Shows the frame drawn so far and starts the next one from black.

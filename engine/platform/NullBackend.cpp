@@ -1,5 +1,7 @@
 #include "engine/platform/NullBackend.h"
 
+#include "engine/types/Utf8.h"
+
 namespace tq::platform {
 
 NullBackend::NullBackend() : NullBackend(78, 24) { following = true; }
@@ -24,7 +26,7 @@ void NullBackend::close() { opened = false; }
 
 bool NullBackend::isOpen() const { return opened; }
 
-void NullBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+void NullBackend::drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) {
     if (opened) {
         grid.draw(viewPosition, ch, foreground, background);
     }
@@ -68,10 +70,10 @@ std::string NullBackend::rowOf(bool shownFrame, int row) const {
     if (row < 0 || row >= grid.getRows()) {
         return "";
     }
-    std::string text(static_cast<std::size_t>(grid.getColumns()), ' ');
+    std::string text;
+    text.reserve(static_cast<std::size_t>(grid.getColumns()));
     for (int column = 0; column < grid.getColumns(); ++column) {
-        text[static_cast<std::size_t>(column)] =
-            (shownFrame ? grid.shownAt(column, row) : grid.drawnAt(column, row)).ch;
+        appendUtf8((shownFrame ? grid.shownAt(column, row) : grid.drawnAt(column, row)).ch, text);
     }
     return text;
 }

@@ -23,16 +23,16 @@ public:
     // What a cell shows; a cell nothing was drawn in is a black space.
     // `color` is the named colour of the foreground, or the nearest one.
     struct Cell {
-        char ch = ' ';
+        char32_t ch = ' ';
         Color color = BLACK;
         Rgb foreground;
         Rgb background;
 
         Cell() = default;
         // A named colour on black.
-        Cell(char c, Color named)
+        Cell(char32_t c, Color named)
             : ch(c), color(named), foreground(toRgb(named)), background(toRgb(BLACK)) {}
-        Cell(char c, Rgb fg, Rgb bg) : ch(c), color(BLACK), foreground(fg), background(bg) {
+        Cell(char32_t c, Rgb fg, Rgb bg) : ch(c), color(BLACK), foreground(fg), background(bg) {
             if (!namedColor(fg, color)) {
                 color = nearestColor(fg);
             }
@@ -56,7 +56,7 @@ public:
     bool isOpen() const override;
 
     using DisplayBackend::drawCell;
-    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
+    void drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) override;
     // The frame drawn so far becomes the shown frame; the next starts blank.
     void present() override;
     // The next scripted event that is due; false when none is.
@@ -77,7 +77,7 @@ public:
     // the grid reads as a blank one; a row outside it as "".
     Cell getShownCell(int column, int row) const;
     Cell getDrawnCell(int column, int row) const;
-    // A row's characters, one per column.
+    // A row's code points, one per column, as UTF-8.
     std::string getShownRow(int row) const;
     std::string getDrawnRow(int row) const;
     // Every row of the shown frame, each ended by a newline.

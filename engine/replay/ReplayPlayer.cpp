@@ -257,9 +257,9 @@ void ReplayPlayer::showEnding() {
         const std::string& line = lines[static_cast<std::size_t>(row - top)];
         for (int column = 0; column < columns; ++column) {
             const int at = column - 1;
-            const char ch = at >= 0 && at < static_cast<int>(line.size())
-                                ? line[static_cast<std::size_t>(at)]
-                                : ' ';
+            const char32_t ch = at >= 0 && at < static_cast<int>(line.size())
+                                    ? static_cast<unsigned char>(line[static_cast<std::size_t>(at)])
+                                    : U' ';
             backend->drawCell(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
                               foreground, background);
         }

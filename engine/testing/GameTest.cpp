@@ -13,8 +13,8 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
-#include "engine/platform/Utf8.h"
 #include "engine/types/Box.h"
+#include "engine/types/Utf8.h"
 #include "engine/world/WorldManager.h"
 
 namespace tq {
@@ -141,7 +141,7 @@ int GameTest::typeKeys(const std::string& text) {
 
 int GameTest::typeText(const std::string& utf8) {
     std::vector<char32_t> characters;
-    if (!platform::decodeUtf8(utf8, characters)) {
+    if (!decodeUtf8(utf8, characters)) {
         return -1;
     }
     for (const char32_t c : characters) {
@@ -192,7 +192,9 @@ platform::NullBackend& GameTest::screen() const {
     return *display;
 }
 
-char GameTest::charAt(int column, int row) const { return screen().getShownCell(column, row).ch; }
+char32_t GameTest::charAt(int column, int row) const {
+    return screen().getShownCell(column, row).ch;
+}
 
 Color GameTest::colorAt(int column, int row) const {
     return screen().getShownCell(column, row).color;

@@ -79,9 +79,9 @@ protected:
 
     // The null display: the last frame it showed, scripted input, counts.
     platform::NullBackend& screen() const;
-    // The last frame shown: a cell's character and colour, a row's
-    // characters, every row each ended by a newline.
-    char charAt(int column, int row) const;
+    // The last frame shown: a cell's code point and colour, a row's code
+    // points as UTF-8, every row each ended by a newline.
+    char32_t charAt(int column, int row) const;
     Color colorAt(int column, int row) const;
     // A cell's exact colours, for games that draw in Rgb.
     Rgb foregroundAt(int column, int row) const;

@@ -23,7 +23,7 @@ bool drewTheScene(const tq::platform::NullBackend& screen) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const tq::platform::NullBackend::Cell cell =
             screen.getShownCell(first + static_cast<int>(i), 15);
-        if (cell.ch != line[i] || cell.color != tq::GREEN) {
+        if (cell.ch != static_cast<unsigned char>(line[i]) || cell.color != tq::GREEN) {
             return false;
         }
     }

@@ -45,7 +45,7 @@ void TerminalBackend::close() {
 
 bool TerminalBackend::isOpen() const { return opened; }
 
-void TerminalBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+void TerminalBackend::drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) {
     if (opened) {
         screen.drawCell(viewPosition, ch, foreground, background);
     }
@@ -90,7 +90,7 @@ int TerminalBackend::originFor(int terminalCells, int gridCells) {
 
 int TerminalBackend::nearestCell(float position) { return TerminalScreen::nearestCell(position); }
 
-char TerminalBackend::printableGlyph(char ch) { return TerminalScreen::printableGlyph(ch); }
+char TerminalBackend::printableGlyph(char32_t ch) { return TerminalScreen::printableGlyph(ch); }
 
 std::string TerminalBackend::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
     return TerminalScreen::sizeNotice(neededColumns, neededRows, columns, rows);

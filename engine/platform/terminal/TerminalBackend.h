@@ -67,7 +67,7 @@ public:
     // The position is rounded to the nearest cell; cells outside the grid
     // are left out.
     using DisplayBackend::drawCell;
-    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
+    void drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) override;
     void present() override;
     bool pollInput(InputEvent& event) override;
     // Followed where the terminal speaks the keyboard protocol; others
@@ -97,7 +97,7 @@ public:
     static int nearestCell(float position);
     // What a terminal cell shows for a char: printable ASCII as it is,
     // anything else as '?'.
-    static char printableGlyph(char ch);
+    static char printableGlyph(char32_t ch);
     // The notice shown in a terminal too small for the grid: the sizes, and
     // how to go on or leave.
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);

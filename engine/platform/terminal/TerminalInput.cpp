@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/platform/Utf8.h"
+#include "engine/types/Utf8.h"
 
 namespace tq::platform {
 

@@ -105,7 +105,9 @@ int TerminalScreen::nearestCell(float position) {
     return static_cast<int>(std::floor(position + 0.5f));
 }
 
-char TerminalScreen::printableGlyph(char ch) { return ch >= 0x20 && ch < 0x7f ? ch : '?'; }
+char TerminalScreen::printableGlyph(char32_t ch) {
+    return ch >= 0x20 && ch < 0x7f ? static_cast<char>(ch) : '?';
+}
 
 std::string TerminalScreen::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
     return "Terminal too small: needs " + std::to_string(neededColumns) + " x " +
@@ -246,7 +248,7 @@ Rgb TerminalScreen::paletteColour(Rgb rgb) const {
                               : toRgb(nearestColor(rgb));
 }
 
-void TerminalScreen::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+void TerminalScreen::drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) {
     // Drawn even while the terminal is too small (ncurses keeps what fits),
     // so that a frame drawn before a resize is noticed still shows whole.
     const int at = cells.indexOf(viewPosition);
@@ -375,7 +377,7 @@ void TerminalScreen::sendTrueColours(const std::vector<std::size_t>& changed) {
         }
         out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
         out += TerminalColours::trueColourSgr(cell.foreground, cell.background);
-        out += cell.ch;
+        out += static_cast<char>(cell.ch);
     }
     if (out.empty()) {
         return;

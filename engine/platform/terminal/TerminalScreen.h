@@ -29,7 +29,7 @@ public:
     // Forgets what was asked and answered.
     void stop();
 
-    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background);
+    void drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background);
     void present();
     // Follows the terminal's size now.
     void followSize();
@@ -48,7 +48,7 @@ public:
     // As TerminalBackend describes them.
     static int originFor(int terminalCells, int gridCells);
     static int nearestCell(float position);
-    static char printableGlyph(char ch);
+    static char printableGlyph(char32_t ch);
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);
     static std::vector<std::string> wrapNotice(const std::string& text, int width);
 

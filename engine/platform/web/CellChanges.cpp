@@ -4,11 +4,11 @@ namespace tq::platform::web {
 
 CellChanges::CellChanges(int columns, int rows) : grid(columns, rows) {}
 
-void CellChanges::draw(Vector viewPosition, char ch, Color color) {
+void CellChanges::draw(Vector viewPosition, char32_t ch, Color color) {
     draw(viewPosition, ch, toRgb(color), toRgb(BLACK));
 }
 
-void CellChanges::draw(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+void CellChanges::draw(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) {
     grid.draw(viewPosition, ch, foreground, background);
 }
 
@@ -17,7 +17,7 @@ const std::vector<std::int32_t>& CellChanges::present(bool whole) {
     for (const std::size_t index : grid.present(whole)) {
         const CellGrid::Cell& cell = grid.shownCell(index);
         changes.push_back(static_cast<std::int32_t>(index));
-        changes.push_back(static_cast<unsigned char>(cell.ch));
+        changes.push_back(static_cast<std::int32_t>(cell.ch));
         changes.push_back(packed(cell.foreground));
         changes.push_back(packed(cell.background));
     }

@@ -21,9 +21,9 @@ public:
 
     CellChanges(int columns, int rows);
 
-    void draw(Vector viewPosition, char ch, Rgb foreground, Rgb background);
+    void draw(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background);
     // A named colour on black.
-    void draw(Vector viewPosition, char ch, Color color);
+    void draw(Vector viewPosition, char32_t ch, Color color);
     // Ends the frame: the cells that differ from those shown (all of them
     // when `whole`) as fours of index, character, foreground and background
     // (each 0xrrggbb), in index order. The drawn frame becomes the shown one; the next starts

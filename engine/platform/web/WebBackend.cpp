@@ -69,7 +69,7 @@ void WebBackend::close() {
 
 bool WebBackend::isOpen() const { return opened; }
 
-void WebBackend::drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) {
+void WebBackend::drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) {
     if (opened) {
         cells.draw(viewPosition, ch, foreground, background);
     }

@@ -26,7 +26,7 @@ public:
     bool isOpen() const override;
 
     using DisplayBackend::drawCell;
-    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
+    void drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) override;
     void present() override;
     bool pollInput(InputEvent& event) override;
     void setKeyRepeat(bool enabled) override;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/Utf8.h"
+#include "engine/types/Utf8.h"
 
 namespace tq::platform::web {
 

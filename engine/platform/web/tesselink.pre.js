@@ -140,7 +140,7 @@ Module['tq'] = (function () {
         ctx.rect(x, y, cw, chh);
         ctx.clip();
         ctx.fillStyle = css(color);
-        ctx.fillText(String.fromCharCode(code), x + dx, y + dy);
+        ctx.fillText(String.fromCodePoint(code), x + dx, y + dy);
         ctx.restore();
       }
     }

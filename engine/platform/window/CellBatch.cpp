@@ -56,9 +56,6 @@ sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
 CellBatch::CellBatch()
     : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0) {
     vertices.reserve(RESERVED_VERTICES);
-    for (int i = 0; i < 256; ++i) {
-        codePoints[i] = sf::String(static_cast<char>(i))[0];
-    }
 }
 
 void CellBatch::addQuad(float left, float top, float right, float bottom, float u1, float v1,
@@ -150,21 +147,22 @@ void CellBatch::forgetGlyphs() {
     for (GlyphQuad& quad : glyphs) {
         quad = GlyphQuad();
     }
+    otherGlyphs.clear();
 }
 
 const CellBatch::GlyphQuad& CellBatch::glyphQuad(const sf::Font& font, unsigned characterSize,
-                                                 char ch) {
+                                                 char32_t ch) {
     if (&font != glyphFont || characterSize != glyphSize) {
         forgetGlyphs();
         glyphFont = &font;
         glyphSize = characterSize;
     }
-    GlyphQuad& quad = glyphs[static_cast<unsigned char>(ch)];
+    GlyphQuad& quad = ch < 256 ? glyphs[ch] : otherGlyphs[ch];
     if (quad.known) {
         return quad;
     }
     quad.known = true;
-    const std::uint32_t codePoint = codePoints[static_cast<unsigned char>(ch)];
+    const std::uint32_t codePoint = ch;
     // sf::Text advances over these without drawing anything.
     if (codePoint == U' ' || codePoint == U'\n' || codePoint == U'\t' || codePoint == U'\r') {
         return quad;
@@ -187,8 +185,8 @@ const CellBatch::GlyphQuad& CellBatch::glyphQuad(const sf::Font& font, unsigned 
     return quad;
 }
 
-void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
-                         sf::Color color) {
+void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char32_t ch, float x,
+                         float y, sf::Color color) {
     const GlyphQuad& quad = glyphQuad(font, characterSize, ch);
     if (!quad.drawn) {
         return;
@@ -199,14 +197,14 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char ch, 
 }
 
 void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
-                        char ch, sf::Color color, sf::Color background) {
+                        char32_t ch, sf::Color color, sf::Color background) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     addRectangle(x + geometry.backgroundLeft(), y + geometry.backgroundTop(), cw, chh, background);
     addGlyph(font, geometry.characterSize(), ch, x, y, color);
 }
 
-bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char ch, float& left,
+bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,
                             float& top, float& right, float& bottom) {
     const GlyphQuad& quad = glyphQuad(font, characterSize, ch);
     left = quad.left;

@@ -3,6 +3,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/types/Rgb.h"
@@ -54,19 +55,19 @@ public:
     void addBox(float left, float top, float right, float bottom, sf::Color color);
     // The glyph of one character with its text origin at (x, y), as a
     // bold sf::Text of that size would draw it.
-    void addGlyph(const sf::Font& font, unsigned characterSize, char ch, float x, float y,
+    void addGlyph(const sf::Font& font, unsigned characterSize, char32_t ch, float x, float y,
                   sf::Color color);
 
     // One cell of the geometry as the per-character path draws it: a
     // background of the cell's size where the geometry puts it relative to
     // the glyph origin (x, y), then the glyph.
-    void addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y, char ch,
-                 sf::Color color, sf::Color background = sf::Color(0, 0, 0, 255));
+    void addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
+                 char32_t ch, sf::Color color, sf::Color background = sf::Color(0, 0, 0, 255));
 
     // The quad addGlyph draws for the character with its text origin at
     // (0, 0); false when the character draws nothing.
-    bool glyphExtent(const sf::Font& font, unsigned characterSize, char ch, float& left, float& top,
-                     float& right, float& bottom);
+    bool glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,
+                     float& top, float& right, float& bottom);
 
     // Draws everything collected with the font's page for that size, then
     // empties the batch (keeping its storage). Quads outside the target's
@@ -102,14 +103,13 @@ private:
         float left = 0, top = 0, right = 0, bottom = 0;
         float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
     };
-    const GlyphQuad& glyphQuad(const sf::Font& font, unsigned characterSize, char ch);
+    const GlyphQuad& glyphQuad(const sf::Font& font, unsigned characterSize, char32_t ch);
 
-    // sf::Text turns a char into a code point through the locale; the 256
-    // results are computed once.
-    std::uint32_t codePoints[256];
-    // The font keeps every glyph where it first put it, so each char is
-    // looked up once per font and size.
+    // The font keeps every glyph where it first put it, so each code point
+    // is looked up once per font and size: the first 256 in a table, the
+    // rest in a map.
     GlyphQuad glyphs[256];
+    std::unordered_map<char32_t, GlyphQuad> otherGlyphs;
     const sf::Font* glyphFont;
     unsigned glyphSize;
 };

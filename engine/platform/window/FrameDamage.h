@@ -31,7 +31,7 @@ public:
     struct Draw {
         float x = 0.0f;
         float y = 0.0f;
-        char ch = ' ';
+        char32_t ch = ' ';
         Rgb foreground = toRgb(WHITE);
         Rgb background = toRgb(BLACK);
         // Inclusive pixel box; a little wide is harmless, narrow is a bug.

@@ -41,7 +41,7 @@ public:
     struct CellDraw {
         float x;
         float y;
-        char ch;
+        char32_t ch;
         Rgb foreground;
         Rgb background;
     };

@@ -26,18 +26,19 @@ const sf::Color BLACK_COLOR(0, 0, 0, 255);
 
 } // namespace
 
-bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char ch) {
+bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char32_t ch) {
     const WindowGeometry& geometry = canvas.geometry;
     const unsigned size = geometry.characterSize();
     if (&canvas.font != fittingFont || size != fittingSize ||
         geometry.cellHeight() != fittingCellHeight || geometry.cellWidth() != fittingCellWidth) {
         std::fill(std::begin(fitting), std::end(fitting), std::uint8_t{0});
+        otherFitting.clear();
         fittingFont = &canvas.font;
         fittingSize = size;
         fittingCellHeight = geometry.cellHeight();
         fittingCellWidth = geometry.cellWidth();
     }
-    std::uint8_t& known = fitting[static_cast<unsigned char>(ch)];
+    std::uint8_t& known = ch < 256 ? fitting[ch] : otherFitting[ch];
     if (known == 0) {
         float left = 0.0f;
         float top = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/window/KeptFrame.h"
@@ -44,7 +45,7 @@ private:
     bool collect(const KeptFrame::Canvas& canvas, const std::vector<KeptFrame::CellDraw>& draws,
                  const std::vector<int>& order);
     // Whether the character's glyph stays within its row's band.
-    bool fits(const KeptFrame::Canvas& canvas, char ch);
+    bool fits(const KeptFrame::Canvas& canvas, char32_t ch);
     void drawBackgrounds(const KeptFrame::Canvas& canvas,
                          const std::vector<KeptFrame::CellDraw>& draws,
                          const std::vector<int>& column);
@@ -59,6 +60,7 @@ private:
     std::vector<Reach> reaches;
     // Per character for the current font and size: 0 not asked, 1 fits, 2 not.
     std::uint8_t fitting[256] = {};
+    std::unordered_map<char32_t, std::uint8_t> otherFitting;
     const void* fittingFont = nullptr;
     unsigned fittingSize = 0;
     int fittingCellHeight = 0;

@@ -173,7 +173,7 @@ void WindowBackend::close() {
 
 bool WindowBackend::isOpen() const { return renderWindow && renderWindow->isOpen(); }
 
-void WindowBackend::drawCell(Vector view, char ch, Rgb foreground, Rgb background) {
+void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb background) {
     if (!isOpen()) {
         return;
     }

@@ -46,7 +46,7 @@ public:
     bool isOpen() const override;
 
     using DisplayBackend::drawCell;
-    void drawCell(Vector viewPosition, char ch, Rgb foreground, Rgb background) override;
+    void drawCell(Vector viewPosition, char32_t ch, Rgb foreground, Rgb background) override;
     // Presents the frame and clears the window to black.
     void present() override;
     bool pollInput(InputEvent& event) override;

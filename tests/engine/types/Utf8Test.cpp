@@ -1,11 +1,11 @@
-#include "engine/platform/Utf8.h"
+#include "engine/types/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tq::platform {
+namespace tq {
 namespace {
 
 using Points = std::vector<char32_t>;
@@ -74,4 +74,4 @@ TEST(Utf8Test, LeadBytesGiveTheirSequenceLength) {
 }
 
 } // namespace
-} // namespace tq::platform
+} // namespace tq
