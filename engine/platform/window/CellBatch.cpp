@@ -238,18 +238,15 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char32_t 
 
 void CellBatch::addTile(const WindowGeometry& geometry, int tile, float x, float y,
                         sf::Color color) {
-    float u1 = 0.0f;
-    float v1 = 0.0f;
-    float u2 = 0.0f;
-    float v2 = 0.0f;
-    sources->tileCorners(tile, u1, v1, u2, v2);
-    // Exactly the background's pixels.
-    const float left = x + geometry.backgroundLeft();
-    const float top = y + geometry.backgroundTop();
-    const float right = left + static_cast<float>(geometry.cellWidth());
-    const float bottom = top + static_cast<float>(geometry.cellHeight());
-    touch(left, top, right, bottom);
-    addQuad(left, top, right, bottom, u1, v1, u2, v2,
+    // Stretched over exactly the background's pixels.
+    GlyphSources::TileQuad q{};
+    if (!sources->tileQuad(tile, x + geometry.backgroundLeft(), y + geometry.backgroundTop(),
+                           static_cast<float>(geometry.cellWidth()),
+                           static_cast<float>(geometry.cellHeight()), q)) {
+        return;
+    }
+    touch(q.left, q.top, q.right, q.bottom);
+    addQuad(q.left, q.top, q.right, q.bottom, q.u1, q.v1, q.u2, q.v2,
             sources->ownColours() ? sf::Color(255, 255, 255, 255) : color, SHEET_TEXTURE);
 }
 

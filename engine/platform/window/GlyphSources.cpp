@@ -175,6 +175,33 @@ int GlyphSources::openSheet(const Tileset& chosen) {
                         std::uint8_t{255});
         }
     }
+    const int tw = chosen.tileWidth;
+    const int th = chosen.tileHeight;
+    shown.assign(static_cast<std::size_t>(chosen.columns) * static_cast<std::size_t>(chosen.rows),
+                 Shown{0, 0, 0, 0});
+    for (int tile = 0; tile < chosen.columns * chosen.rows; ++tile) {
+        const int x0 = (tile % chosen.columns) * tw;
+        const int y0 = (tile / chosen.columns) * th + static_cast<int>(WHITE_ROWS);
+        int left = tw;
+        int top = th;
+        int right = 0;
+        int bottom = 0;
+        for (int y = 0; y < th; ++y) {
+            const std::uint8_t* row =
+                pixels.data() + (static_cast<std::size_t>(y0 + y) * textureWidth + x0) * 4;
+            for (int x = 0; x < tw; ++x) {
+                if (row[x * 4 + 3] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        shown[static_cast<std::size_t>(tile)] =
+            Shown{static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(top),
+                  static_cast<std::uint16_t>(right), static_cast<std::uint16_t>(bottom)};
+    }
     sf::Image prepared;
     imageFromPixels(prepared, textureWidth, textureHeight, pixels.data());
     auto texture = std::make_unique<sf::Texture>();
@@ -191,13 +218,25 @@ int GlyphSources::openSheet(const Tileset& chosen) {
     return 0;
 }
 
-void GlyphSources::tileCorners(int tile, float& u1, float& v1, float& u2, float& v2) const {
-    const int column = tile % tileset.columns;
-    const int row = tile / tileset.columns;
-    u1 = static_cast<float>(column * tileset.tileWidth);
-    v1 = static_cast<float>(row * tileset.tileHeight + static_cast<int>(WHITE_ROWS));
-    u2 = u1 + static_cast<float>(tileset.tileWidth);
-    v2 = v1 + static_cast<float>(tileset.tileHeight);
+bool GlyphSources::tileQuad(int tile, float left, float top, float cellWidth, float cellHeight,
+                            TileQuad& quad) const {
+    const Shown& s = shown[static_cast<std::size_t>(tile)];
+    if (s.right <= s.left) {
+        return false;
+    }
+    const float u = static_cast<float>((tile % tileset.columns) * tileset.tileWidth);
+    const float v = static_cast<float>((tile / tileset.columns) * tileset.tileHeight + WHITE_ROWS);
+    const float across = cellWidth / static_cast<float>(tileset.tileWidth);
+    const float down = cellHeight / static_cast<float>(tileset.tileHeight);
+    quad.left = left + static_cast<float>(s.left) * across;
+    quad.right = left + static_cast<float>(s.right) * across;
+    quad.top = top + static_cast<float>(s.top) * down;
+    quad.bottom = top + static_cast<float>(s.bottom) * down;
+    quad.u1 = u + static_cast<float>(s.left);
+    quad.u2 = u + static_cast<float>(s.right);
+    quad.v1 = v + static_cast<float>(s.top);
+    quad.v2 = v + static_cast<float>(s.bottom);
+    return true;
 }
 
 } // namespace tq::platform

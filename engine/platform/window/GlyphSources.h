@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/platform/window/FontCoverage.h"
 #include "engine/types/Tileset.h"
@@ -63,8 +64,16 @@ public:
     const sf::Texture* sheetTexture() const { return sheet.get(); }
     // The tile's own colours are drawn, rather than the foreground through it.
     bool ownColours() const { return tileset.colouring == TileColouring::OWN_COLOURS; }
-    // A tile's corners in the texture, in pixels.
-    void tileCorners(int tile, float& u1, float& v1, float& u2, float& v2) const;
+    // Where a tile is drawn over a cell whose background's corner is at
+    // (left, top): the part of it that is not wholly transparent, stretched
+    // as the whole tile is to the cell. Its edges in pixels and its corners
+    // in the texture; false for a tile with nothing to show.
+    struct TileQuad {
+        float left, top, right, bottom;
+        float u1, v1, u2, v2;
+    };
+    bool tileQuad(int tile, float left, float top, float cellWidth, float cellHeight,
+                  TileQuad& quad) const;
 
 private:
     Source resolve(char32_t codePoint);
@@ -86,6 +95,14 @@ private:
     Tileset tileset;
     std::unique_ptr<sf::Texture> sheet;
     int tileCount;
+    // Per tile, the box around its pixels that show, in texels from the
+    // tile's corner: left, top, right, bottom (right <= left: none). Drawing
+    // only that much leaves the same pixels and spares the rasteriser the
+    // transparent rest, as a glyph's tight box does.
+    struct Shown {
+        std::uint16_t left, top, right, bottom;
+    };
+    std::vector<Shown> shown;
 
     // Code points already named in the log, across the window's openings.
     std::unordered_set<char32_t> named;

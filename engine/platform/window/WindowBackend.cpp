@@ -238,14 +238,13 @@ bool WindowBackend::drawTileOrBox(char32_t ch, float px, float py, Rgb foregroun
     const float left = px + geometry.backgroundLeft();
     const float top = py + geometry.backgroundTop();
     if (source.kind == GlyphSources::Kind::TILE) {
-        float u1 = 0.0f;
-        float v1 = 0.0f;
-        float u2 = 0.0f;
-        float v2 = 0.0f;
-        sources->tileCorners(source.tile, u1, v1, u2, v2);
+        GlyphSources::TileQuad q{};
+        if (!sources->tileQuad(source.tile, left, top, static_cast<float>(geometry.cellWidth()),
+                               static_cast<float>(geometry.cellHeight()), q)) {
+            return true; // nothing of it shows
+        }
         sf::Vertex quad[6];
-        setQuad(quad, left, top, left + static_cast<float>(geometry.cellWidth()),
-                top + static_cast<float>(geometry.cellHeight()), u1, v1, u2, v2,
+        setQuad(quad, q.left, q.top, q.right, q.bottom, q.u1, q.v1, q.u2, q.v2,
                 sources->ownColours() ? sf::Color(255, 255, 255, 255) : toSfColor(foreground));
         sf::RenderStates states;
         states.texture = sources->sheetTexture();
