@@ -74,7 +74,7 @@ sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
 
 CellBatch::CellBatch()
     : tilesX(0), tilesY(0), everythingTouched(true), mixedTextures(false), sources(nullptr),
-      glyphFont(nullptr), glyphSize(0) {
+      glyphFont(nullptr), glyphSize(0), shapeWidth(0), shapeHeight(0) {
     vertices.reserve(RESERVED_VERTICES);
     quadTextures.reserve(RESERVED_VERTICES / QUAD);
 }
@@ -261,18 +261,60 @@ void CellBatch::addMissingBox(const WindowGeometry& geometry, float x, float y, 
     }
 }
 
+const std::vector<ShapeRect>* CellBatch::shapeOf(const WindowGeometry& geometry, char32_t ch) {
+    if (!isShapeGlyph(ch)) {
+        return nullptr;
+    }
+    if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight) {
+        std::fill(std::begin(shapeKnown), std::end(shapeKnown), false);
+        shapeWidth = geometry.cellWidth();
+        shapeHeight = geometry.cellHeight();
+    }
+    const std::size_t at = ch - FIRST_SHAPE;
+    if (!shapeKnown[at]) {
+        glyphShapes(ch, shapeWidth, shapeHeight, shapes[at]);
+        shapeKnown[at] = true;
+    }
+    return &shapes[at];
+}
+
+bool CellBatch::addShape(const WindowGeometry& geometry, char32_t ch, float x, float y,
+                         sf::Color color) {
+    const std::vector<ShapeRect>* rects = shapeOf(geometry, ch);
+    if (rects == nullptr) {
+        return false;
+    }
+    // Whole pixels from the background's corner, as the per-character path
+    // places its rectangles.
+    const float cellLeft = x + geometry.backgroundLeft();
+    const float cellTop = y + geometry.backgroundTop();
+    for (const ShapeRect& r : *rects) {
+        const float left = cellLeft + static_cast<float>(r.left);
+        const float top = cellTop + static_cast<float>(r.top);
+        const float right = left + static_cast<float>(r.width);
+        const float bottom = top + static_cast<float>(r.height);
+        touch(left, top, right, bottom);
+        addQuad(left, top, right, bottom, 1.0f, 1.0f, 1.0f, 1.0f,
+                sf::Color(color.r, color.g, color.b, r.coverage));
+    }
+    return true;
+}
+
 void CellBatch::addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
                          float y, sf::Color color) {
-    if (sources != nullptr) {
-        const GlyphSources::Source& source = sources->sourceOf(ch);
-        if (source.kind == GlyphSources::Kind::TILE) {
-            addTile(geometry, source.tile, x, y, color);
-            return;
-        }
-        if (source.kind == GlyphSources::Kind::BOX) {
-            addMissingBox(geometry, x, y, color);
-            return;
-        }
+    // A sheet's own tile first, then what the engine draws itself, then
+    // the fonts.
+    const GlyphSources::Source* source = sources != nullptr ? &sources->sourceOf(ch) : nullptr;
+    if (source != nullptr && source->kind == GlyphSources::Kind::TILE) {
+        addTile(geometry, source->tile, x, y, color);
+        return;
+    }
+    if (addShape(geometry, ch, x, y, color)) {
+        return;
+    }
+    if (source != nullptr && source->kind == GlyphSources::Kind::BOX) {
+        addMissingBox(geometry, x, y, color);
+        return;
     }
     addGlyph(font, geometry.characterSize(), ch, x, y, color);
 }
@@ -287,17 +329,18 @@ void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, fl
 
 bool CellBatch::glyphExtent(const sf::Font& font, const WindowGeometry& geometry, char32_t ch,
                             float& left, float& top, float& right, float& bottom) {
-    if (sources != nullptr) {
-        const GlyphSources::Kind kind = sources->sourceOf(ch).kind;
-        if (kind == GlyphSources::Kind::TILE || kind == GlyphSources::Kind::BOX) {
-            left = geometry.backgroundLeft();
-            top = geometry.backgroundTop();
-            right = left + static_cast<float>(geometry.cellWidth());
-            bottom = top + static_cast<float>(geometry.cellHeight());
-            return true;
-        }
+    const GlyphSources::Kind kind =
+        sources != nullptr ? sources->sourceOf(ch).kind : GlyphSources::Kind::FONT;
+    const std::vector<ShapeRect>* rects =
+        kind == GlyphSources::Kind::TILE ? nullptr : shapeOf(geometry, ch);
+    if (kind != GlyphSources::Kind::TILE && kind != GlyphSources::Kind::BOX && rects == nullptr) {
+        return glyphExtent(font, geometry.characterSize(), ch, left, top, right, bottom);
     }
-    return glyphExtent(font, geometry.characterSize(), ch, left, top, right, bottom);
+    left = geometry.backgroundLeft();
+    top = geometry.backgroundTop();
+    right = left + static_cast<float>(geometry.cellWidth());
+    bottom = top + static_cast<float>(geometry.cellHeight());
+    return rects == nullptr || !rects->empty();
 }
 
 bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/GlyphShapes.h"
 #include "engine/types/Rgb.h"
 #include "engine/types/WindowGeometry.h"
 
@@ -65,15 +66,25 @@ public:
     // bold sf::Text of that size would draw it.
     void addGlyph(const sf::Font& font, unsigned characterSize, char32_t ch, float x, float y,
                   sf::Color color);
-    // The picture of one character in a cell of the geometry, with its text
-    // origin at (x, y): its tile stretched over the cell's background, the
-    // box of a character no font has, or its glyph as above.
-    void addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
-                  float y, sf::Color color);
 
     // Where tiles, the built-in font and replacements come from; null for
     // the font alone. Glyphs must be forgotten when it changes.
     void setSources(GlyphSources* sources);
+
+    // The picture of one character in a cell of the geometry, with its text
+    // origin at (x, y): its tile stretched over the cell's background, a
+    // box-drawing or block glyph as the engine draws it (see addShape), the
+    // box of a character no font has, or its glyph as above.
+    void addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
+                  float y, sf::Color color);
+    // A glyph the engine draws itself (GlyphShapes), placed on the cell's
+    // background: flat quads of the colour, its alpha the rectangle's
+    // coverage, so that shades blend over the background. False, nothing
+    // added, for a character the font draws.
+    bool addShape(const WindowGeometry& geometry, char32_t ch, float x, float y, sf::Color color);
+    // The rectangles of an engine-drawn glyph in a cell of the geometry;
+    // null for a character the font draws.
+    const std::vector<ShapeRect>* shapeOf(const WindowGeometry& geometry, char32_t ch);
 
     // One cell of the geometry as the per-character path draws it: a
     // background of the cell's size where the geometry puts it relative to
@@ -85,8 +96,8 @@ public:
     // (0, 0); false when the character draws nothing.
     bool glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,
                      float& top, float& right, float& bottom);
-    // The same in a cell of the geometry: a tile or a box reaches exactly
-    // its cell's background.
+    // The same in a cell of the geometry: a tile, a box or an engine-drawn
+    // glyph reaches exactly its cell's background.
     bool glyphExtent(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float& left,
                      float& top, float& right, float& bottom);
 
@@ -149,6 +160,15 @@ private:
     std::unordered_map<char32_t, GlyphQuad> otherGlyphs;
     const sf::Font* glyphFont;
     unsigned glyphSize;
+
+    // The engine-drawn glyphs' rectangles for the cell size they were
+    // worked out for, by code point from U+2500.
+    static constexpr char32_t FIRST_SHAPE = 0x2500;
+    static constexpr std::size_t SHAPE_COUNT = 0xA0;
+    std::vector<ShapeRect> shapes[SHAPE_COUNT];
+    bool shapeKnown[SHAPE_COUNT] = {};
+    int shapeWidth;
+    int shapeHeight;
 };
 
 } // namespace tq::platform

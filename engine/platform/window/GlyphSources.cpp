@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/GlyphShapes.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/window/EmbeddedFont.h"
 
@@ -78,7 +79,8 @@ GlyphSources::Source GlyphSources::resolve(char32_t codePoint) {
             return source;
         }
     }
-    if (drawsNothing(codePoint) || primary.has(codePoint)) {
+    // The engine draws box-drawing and block glyphs itself, whatever the font.
+    if (drawsNothing(codePoint) || isShapeGlyph(codePoint) || primary.has(codePoint)) {
         return source;
     }
     if (openFallback() && builtInCoverage.has(codePoint)) {

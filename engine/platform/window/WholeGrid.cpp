@@ -47,7 +47,7 @@ bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char32_t ch) {
         const float chh = static_cast<float>(geometry.cellHeight());
         // The band's top relative to the glyph origin, as addCell puts it.
         const float bandTop = geometry.backgroundTop();
-        // A tile reaches exactly its cell, the band.
+        // A tile or an engine-drawn glyph reaches exactly its cell, the band.
         const bool drawn =
             canvas.batch.glyphExtent(canvas.font, geometry, ch, left, top, right, bottom);
         // The pixel rows the glyph covers, counted generously, within

@@ -215,7 +215,27 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
         sf::Vector2f(px + geometry.backgroundLeft(), py + geometry.backgroundTop()));
     renderWindow->draw(*cellBackground, sf::RenderStates::Default);
 
-    if (drawTileOrBox(ch, px, py, foreground)) {
+    // A sheet's own tile first, then what the engine draws itself, then
+    // the fonts.
+    if (drawTileOrBox(ch, px, py, foreground, true)) {
+        return;
+    }
+    if (glyphShapes(ch, geometry.cellWidth(), geometry.cellHeight(), shapeRects)) {
+        // Drawn from its geometry, on the background's whole pixels; the
+        // alpha blends a shade over the background.
+        const sf::Color colour = toSfColor(foreground);
+        for (const ShapeRect& r : shapeRects) {
+            cellBackground->setSize(
+                sf::Vector2f(static_cast<float>(r.width), static_cast<float>(r.height)));
+            cellBackground->setFillColor(sf::Color(colour.r, colour.g, colour.b, r.coverage));
+            cellBackground->setPosition(
+                sf::Vector2f(px + geometry.backgroundLeft() + static_cast<float>(r.left),
+                             py + geometry.backgroundTop() + static_cast<float>(r.top)));
+            renderWindow->draw(*cellBackground, sf::RenderStates::Default);
+        }
+        return;
+    }
+    if (drawTileOrBox(ch, px, py, foreground, false)) {
         return;
     }
     // A code point the font lacks comes from the built-in font, or is
@@ -233,11 +253,11 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
     renderWindow->draw(*glyph, sf::RenderStates::Default);
 }
 
-bool WindowBackend::drawTileOrBox(char32_t ch, float px, float py, Rgb foreground) {
+bool WindowBackend::drawTileOrBox(char32_t ch, float px, float py, Rgb foreground, bool tile) {
     const GlyphSources::Source& source = sources->sourceOf(ch);
     const float left = px + geometry.backgroundLeft();
     const float top = py + geometry.backgroundTop();
-    if (source.kind == GlyphSources::Kind::TILE) {
+    if (tile && source.kind == GlyphSources::Kind::TILE) {
         GlyphSources::TileQuad q{};
         if (!sources->tileQuad(source.tile, left, top, static_cast<float>(geometry.cellWidth()),
                                static_cast<float>(geometry.cellHeight()), q)) {
@@ -251,7 +271,7 @@ bool WindowBackend::drawTileOrBox(char32_t ch, float px, float py, Rgb foregroun
         renderWindow->draw(quad, 6, sf::PrimitiveType::Triangles, states);
         return true;
     }
-    if (source.kind == GlyphSources::Kind::BOX) {
+    if (!tile && source.kind == GlyphSources::Kind::BOX) {
         float edges[4][4];
         missingBoxEdges(geometry.cellWidth(), geometry.cellHeight(), edges);
         cellBackground->setFillColor(toSfColor(foreground));

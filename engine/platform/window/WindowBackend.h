@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/GlyphShapes.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
@@ -107,9 +109,10 @@ private:
 
     // Opens the font file or the built-in font; -1 (logged) when neither opens.
     int openFontOrBuiltIn();
-    // The reference path's picture of a cell drawn from a tile or as a box;
-    // false for a glyph of a font.
-    bool drawTileOrBox(char32_t ch, float px, float py, Rgb foreground);
+    // The reference path's picture of a cell drawn from its tile (`tile`) or
+    // as the box of a code point no font has; false, nothing drawn, for any
+    // other.
+    bool drawTileOrBox(char32_t ch, float px, float py, Rgb foreground, bool tile);
     // Settings a newly opened window needs, its layout and a black frame.
     void prepareWindow();
     // Picks the drawing scale and the picture's place for the window's size.
@@ -155,6 +158,8 @@ private:
     // so drawing a character builds no SFML objects.
     std::unique_ptr<sf::RectangleShape> cellBackground;
     std::unique_ptr<sf::Text> glyph;
+    // The rectangles of the engine-drawn glyph the reference path draws.
+    std::vector<ShapeRect> shapeRects;
     std::unique_ptr<CellBatch> batch;
     bool batching;
 
