@@ -44,8 +44,10 @@ public:
     // font draws everything.
     int openSheet(const Tileset& tileset);
 
+    // Looked up for every cell drawn: a table up to the symbols CP437 and
+    // the engine's box-drawing glyphs reach, a map beyond.
     const Source& sourceOf(char32_t codePoint) {
-        if (codePoint < 256) {
+        if (codePoint < TABLED) {
             Source& s = low[codePoint];
             if (!lowKnown[codePoint]) {
                 s = resolve(codePoint);
@@ -76,14 +78,16 @@ public:
                   TileQuad& quad) const;
 
 private:
+    static constexpr char32_t TABLED = 0x2700;
+
     Source resolve(char32_t codePoint);
     const Source& other(char32_t codePoint);
     // The built-in font, opened the first time a code point needs it.
     bool openFallback();
     void forget();
 
-    Source low[256];
-    bool lowKnown[256];
+    Source low[TABLED];
+    bool lowKnown[TABLED];
     std::unordered_map<char32_t, Source> others;
 
     FontCoverage primary;
