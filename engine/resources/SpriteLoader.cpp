@@ -139,13 +139,13 @@ std::unique_ptr<Sprite> readSprite(std::istream& in) {
                              lineNumber);
                 return nullptr;
             }
-            std::size_t column = 0;
-            if (!isValidUtf8(line, column)) {
+            std::size_t cells = 0;
+            if (!isValidUtf8(line, cells)) {
                 log.writeLog("ResourceManager: Error on line %d. Malformed UTF-8 at column %zu.",
-                             lineNumber, column);
+                             lineNumber, cells);
                 return nullptr;
             }
-            if (column != static_cast<std::size_t>(width)) {
+            if (cells != static_cast<std::size_t>(width)) {
                 log.writeLog("ResourceManager: Error on line %d. Incorrect frame width.",
                              lineNumber);
                 return nullptr;
