@@ -95,9 +95,14 @@ public:
 
     // The cell a position falls in: the nearest whole number, halves up.
     static int nearestCell(float position);
-    // What a terminal cell shows for a char: printable ASCII as it is,
-    // anything else as '?'.
+    // What a terminal without UTF-8 shows for a code point: printable ASCII
+    // as it is, anything else as its ASCII look-alike (asciiFallback), '?'
+    // where there is none.
     static char printableGlyph(char32_t ch);
+    // What a terminal cell shows for a code point: itself where the terminal
+    // takes UTF-8 and the code point is one cell wide (`cellWidth`, as
+    // wcwidth gives it), else printableGlyph's.
+    static char32_t shownGlyph(char32_t ch, bool utf8, int cellWidth);
     // The notice shown in a terminal too small for the grid: the sizes, and
     // how to go on or leave.
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);
