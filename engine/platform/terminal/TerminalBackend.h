@@ -20,7 +20,10 @@ namespace tq::platform {
 // terminal has true colour, else in the nearest of its 256 or 8 colours
 // (see TerminalColours); a frame of named colours on black is sent just as
 // before there were others. Each present sends only the cells that changed since the
-// last one. A terminal smaller than the grid shows a notice naming the size
+// last one. A cell shows its code point through wide-character curses where
+// the locale's character type, taken from the environment while open, is
+// UTF-8 and the glyph one cell wide; elsewhere its ASCII stand-in
+// (shownGlyph). A terminal smaller than the grid shows a notice naming the size
 // it needs and the quit key instead, and the backend holds the game
 // (isHolding) until the grid fits again; a change of size is followed at the
 // next present or poll.
