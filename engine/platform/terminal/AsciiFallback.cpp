@@ -1,7 +1,5 @@
 #include "engine/platform/terminal/AsciiFallback.h"
 
-#include <cstddef>
-
 namespace tq::platform {
 
 namespace {
