@@ -43,8 +43,10 @@ if(UNIX AND NOT APPLE)
   target_link_libraries(tesselink_sfml INTERFACE X11::X11)
 endif()
 
-# ncurses draws the terminal display.
+# ncurses draws the terminal display, in its wide-character build so that a
+# cell shows any code point.
 set(CURSES_NEED_NCURSES TRUE)
+set(CURSES_NEED_WIDE TRUE)
 find_package(Curses REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/TesselinkCurses.cmake)
 add_library(tesselink_curses INTERFACE)
