@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/platform/system/AssetPath.h"
 #include "engine/platform/system/DurableFile.h"
 #include "engine/platform/system/RegularFile.h"
 #include "engine/types/Cp437.h"
@@ -245,7 +246,7 @@ int compress(const std::string& body, std::string& out) {
 int XpFile::load(const std::string& path, CellArt& out) {
     std::string file;
     std::string reason;
-    if (platform::readRegularFile(path, FILE_MAX, file, reason) != 0 ||
+    if (platform::readRegularFile(platform::findAsset(path), FILE_MAX, file, reason) != 0 ||
         parse(file, out, reason) != 0) {
         LogManager::getInstance().writeLog("XpFile: cannot load '%s': %s.", path.c_str(),
                                            reason.c_str());

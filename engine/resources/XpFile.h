@@ -21,10 +21,11 @@ public:
     static constexpr int VERSION = -1;
 
     // Replaces `out` with the file's art; on failure `out` is untouched. A
-    // file is refused when it is missing, not gzip, cut short, has 0 or more
-    // than CellArt::LAYERS_MAX layers, a side of 0 or above
-    // CellArt::SIDE_MAX, layers of different sizes, a glyph above 255, or
-    // more or less data than its sizes say.
+    // relative path the working folder lacks is looked for next to the
+    // program, as assets are. A file is refused when it is missing, not
+    // gzip, cut short, has 0 or more than CellArt::LAYERS_MAX layers, a side
+    // of 0 or above CellArt::SIDE_MAX, layers of different sizes, a glyph
+    // above 255, or more or less data than its sizes say.
     static int load(const std::string& path, CellArt& out);
 
     // Writes the art, replacing the file whole (a crash leaves the old file
