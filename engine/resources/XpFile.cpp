@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +28,7 @@ constexpr std::size_t SIDE = static_cast<std::size_t>(CellArt::SIDE_MAX);
 constexpr std::size_t BODY_MAX =
     8 + static_cast<std::size_t>(CellArt::LAYERS_MAX) * (8 + SIDE * SIDE * CELL_BYTES);
 constexpr std::size_t FILE_MAX = BODY_MAX + BODY_MAX / 1024 + 1024;
+constexpr std::size_t CHUNK = 1 << 20;
 constexpr Rgb TRANSPARENT{255, 0, 255};
 constexpr Rgb NEAR_TRANSPARENT{254, 0, 255};
 
@@ -78,9 +78,14 @@ public:
             return 0;
         }
         std::size_t have = body.size();
-        body.resize(size);
         while (have < size && ready && !ended && failure.empty()) {
-            const std::size_t room = std::min<std::size_t>(size - have, UINT_MAX);
+            // A megabyte at a time: a layer that claims more than the file
+            // holds costs no more memory than the file gives.
+            const std::size_t step = std::min(size, have + CHUNK);
+            if (body.size() < step) {
+                body.resize(step);
+            }
+            const std::size_t room = step - have;
             stream.next_out = reinterpret_cast<Bytef*>(&body[have]);
             stream.avail_out = static_cast<uInt>(room);
             const int rc = inflate(&stream, Z_NO_FLUSH);

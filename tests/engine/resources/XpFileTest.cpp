@@ -254,6 +254,8 @@ const Refusal REFUSALS[] = {
          return gzipped(Body().i32(-1).i32(2).i32(2).i32(1).cells(2).i32(1).i32(2).cells(2).bytes);
      },
      "layer 2 is 1 x 2 but layer 1 is 2 x 1"},
+    {"LargestLayerOfOneCell", [] { return gzipped(oneLayer(1000, 1000, 1)); },
+     "it ends inside layer 1"},
     {"CellsMissing", [] { return gzipped(oneLayer(4, 4, 15)); }, "it ends inside layer 1"},
     {"CellCutShort", [] { return gzipped(oneLayer(4, 4, 16).substr(0, 16 + 160 - 3)); },
      "it ends inside layer 1"},
