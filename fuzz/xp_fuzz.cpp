@@ -22,6 +22,11 @@ namespace {
 
 std::string folder;
 
+void removeFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
 // The log goes to /dev/null from a private folder, which also holds the
 // files each input is written to.
 void startUp() {
@@ -33,6 +38,7 @@ void startUp() {
         std::abort();
     }
     folder = dir;
+    std::atexit(removeFolder);
     std::filesystem::current_path(dir, error);
     std::filesystem::create_symlink("/dev/null", tq::LOGFILE_NAME, error);
     if (!error) {
