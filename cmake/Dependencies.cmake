@@ -1,3 +1,16 @@
+# zlib reads and writes REXPaint's .xp files. Emscripten's zlib is a port it
+# would download, so the browser build goes without.
+if(NOT EMSCRIPTEN)
+  find_package(ZLIB)
+  if(NOT ZLIB_FOUND)
+    message(FATAL_ERROR "Tesselink: zlib not found. Install the Debian package zlib1g-dev "
+                        "(scripts/install-deps).")
+  endif()
+  set(TESSELINK_ZLIB ON)
+else()
+  set(TESSELINK_ZLIB OFF)
+endif()
+
 # A browser build (Emscripten) has neither SFML nor ncurses: the engine
 # draws on a canvas and plays through Web Audio instead.
 if(EMSCRIPTEN)
