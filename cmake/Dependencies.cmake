@@ -1,3 +1,16 @@
+# zlib reads and writes REXPaint's .xp files. Emscripten's zlib is a port it
+# would download, so the browser build goes without.
+if(NOT EMSCRIPTEN)
+  find_package(ZLIB)
+  if(NOT ZLIB_FOUND)
+    message(FATAL_ERROR "Tesselink: zlib not found. Install the Debian package zlib1g-dev "
+                        "(scripts/install-deps).")
+  endif()
+  set(TESSELINK_ZLIB ON)
+else()
+  set(TESSELINK_ZLIB OFF)
+endif()
+
 # A browser build (Emscripten) has neither SFML nor ncurses: the engine
 # draws on a canvas and plays through Web Audio instead.
 if(EMSCRIPTEN)
@@ -47,8 +60,10 @@ endif()
 find_package(Freetype REQUIRED)
 target_link_libraries(tesselink_sfml INTERFACE Freetype::Freetype)
 
-# ncurses draws the terminal display.
+# ncurses draws the terminal display, in its wide-character build so that a
+# cell shows any code point.
 set(CURSES_NEED_NCURSES TRUE)
+set(CURSES_NEED_WIDE TRUE)
 find_package(Curses REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/TesselinkCurses.cmake)
 add_library(tesselink_curses INTERFACE)

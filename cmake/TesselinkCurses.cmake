@@ -1,8 +1,9 @@
 # Tesselink::ncurses, the library the terminal display draws with, from what
-# find_package(Curses) with CURSES_NEED_NCURSES found. An imported target, so
-# the exported engine names it instead of the building machine's paths; the
-# installed package makes it again on the machine that uses it. ncurses
-# alone: the form library FindCurses adds is not used.
+# find_package(Curses) with CURSES_NEED_NCURSES and CURSES_NEED_WIDE found:
+# the wide-character ncursesw. An imported target, so the exported engine
+# names it instead of the building machine's paths; the installed package
+# makes it again on the machine that uses it. ncurses alone: the form
+# library FindCurses adds is not used.
 if(NOT TARGET Tesselink::ncurses)
   set(_tesselink_curses_libraries ${CURSES_LIBRARIES})
   if(CURSES_FORM_LIBRARY)

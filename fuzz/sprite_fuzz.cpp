@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <stdlib.h> // mkdtemp
 
@@ -16,6 +17,7 @@
 #include "engine/display/Frame.h"
 #include "engine/display/Sprite.h"
 #include "engine/resources/SpriteLoader.h"
+#include "engine/types/Utf8.h"
 
 namespace {
 
@@ -56,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sprite) {
         return 0;
     }
-    // A sprite that loads must be self-consistent: every frame holds exactly
-    // width x height characters and the count never exceeds the capacity.
+    // A sprite that loads must be self-consistent: every frame is valid
+    // UTF-8 of exactly width x height code points and the count never
+    // exceeds the capacity.
     if (sprite->getWidth() <= 0 || sprite->getHeight() <= 0 || sprite->getSlowdown() <= 0 ||
         sprite->getFrameCount() > sprite->getMaxFrameCount()) {
         std::abort();
@@ -66,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               static_cast<std::size_t>(sprite->getHeight());
     for (int i = 0; i < sprite->getFrameCount(); ++i) {
         const tq::Frame& frame = sprite->getFrame(i);
-        if (frame.getText().size() != cells || frame.getWidth() != sprite->getWidth() ||
-            frame.getHeight() != sprite->getHeight()) {
+        std::vector<char32_t> strict;
+        if (!tq::decodeUtf8(frame.getText(), strict) || strict.size() != cells ||
+            frame.getCells() != std::u32string(strict.begin(), strict.end()) ||
+            frame.getWidth() != sprite->getWidth() || frame.getHeight() != sprite->getHeight()) {
             std::abort();
         }
     }

@@ -498,6 +498,11 @@ std::string ReplayFile::eventText(long long frame, const platform::InputEvent& e
     case Kind::STOP_REQUESTED: return head + "stop\n";
     case Kind::FOCUS_LOST: return head + "focus-lost\n";
     case Kind::TEXT_ENTERED:
+        // The input manager drops what is not typed text (a control
+        // character, a surrogate), and the reader would refuse it.
+        if (!isTypedCharacter(event.character)) {
+            return std::string();
+        }
         return head + "tx " + std::to_string(static_cast<unsigned long>(event.character)) + "\n";
     case Kind::OTHER: break;
     }

@@ -97,7 +97,8 @@ struct ReplayFile {
     // The lines of a file, for a writer that streams them.
     static std::string headerText(const std::string& engineVersion, const std::string& game,
                                   int columns, int rows, std::uint32_t seed, int checkEvery);
-    // "" for an event that is not recorded (OTHER).
+    // "" for an event that is not recorded: OTHER, or text that is no typed
+    // character (isTypedCharacter), which the game never receives.
     static std::string eventText(long long frame, const platform::InputEvent& event);
     static std::string checkText(const Check& check);
     static std::string valueText(const Value& value);

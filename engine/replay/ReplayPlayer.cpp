@@ -16,6 +16,7 @@
 #include "engine/platform/system/Time.h"
 #include "engine/replay/GameChecks.h"
 #include "engine/replay/WorldHash.h"
+#include "engine/types/Utf8.h"
 #include "engine/world/WorldManager.h"
 
 namespace tq {
@@ -24,20 +25,21 @@ namespace {
 
 using Kind = platform::InputEvent::Kind;
 
-// `text` cut into rows of at most `width` characters, at spaces where it can.
-std::vector<std::string> wrap(const std::string& text, int width) {
-    std::vector<std::string> rows;
+// `text` cut into rows of at most `width` code points, at spaces where it
+// can: a file or object name in UTF-8 is never split inside a character.
+std::vector<std::u32string> wrap(const std::u32string& text, int width) {
+    std::vector<std::u32string> rows;
     const std::size_t most = static_cast<std::size_t>(width < 1 ? 1 : width);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t length = text.size() - start;
         if (length > most) {
-            const std::size_t space = text.rfind(' ', start + most);
-            length = space != std::string::npos && space > start ? space - start : most;
+            const std::size_t space = text.rfind(U' ', start + most);
+            length = space != std::u32string::npos && space > start ? space - start : most;
         }
         rows.push_back(text.substr(start, length));
         start += length;
-        while (start < text.size() && text[start] == ' ') {
+        while (start < text.size() && text[start] == U' ') {
             ++start;
         }
     }
@@ -248,17 +250,18 @@ void ReplayPlayer::showEnding() {
     WorldManager::getInstance().draw();
     const int columns = display.getWidthInCells();
     const int rows = display.getHeightInCells();
-    const std::vector<std::string> lines =
-        wrap(summary() + " Press a key to close.", columns > 2 ? columns - 2 : columns);
+    const std::vector<std::u32string> lines =
+        wrap(decodeUtf8Lenient(summary() + " Press a key to close."),
+             columns > 2 ? columns - 2 : columns);
     const Rgb foreground = toRgb(WHITE);
     const Rgb background = toRgb(RED);
     const int top = rows - static_cast<int>(lines.size());
     for (int row = top < 0 ? 0 : top; row < rows; ++row) {
-        const std::string& line = lines[static_cast<std::size_t>(row - top)];
+        const std::u32string& line = lines[static_cast<std::size_t>(row - top)];
         for (int column = 0; column < columns; ++column) {
             const int at = column - 1;
             const char32_t ch = at >= 0 && at < static_cast<int>(line.size())
-                                    ? static_cast<unsigned char>(line[static_cast<std::size_t>(at)])
+                                    ? line[static_cast<std::size_t>(at)]
                                     : U' ';
             backend->drawCell(Vector(static_cast<float>(column), static_cast<float>(row)), ch,
                               foreground, background);

@@ -6,6 +6,7 @@
 #include "engine/display/Frame.h"
 #include "engine/display/Sprite.h"
 #include "engine/types/Color.h"
+#include "engine/types/Utf8.h"
 
 namespace tq {
 
@@ -27,6 +28,26 @@ std::string nextLine(std::istream& in) {
         line.resize(nul);
     }
     return line;
+}
+
+const std::string BYTE_ORDER_MARK = "\xef\xbb\xbf";
+
+// Whether the line is well-formed UTF-8. `codePoints` is how many it holds,
+// or, when it is malformed, the column (from 1) of the first bad sequence.
+bool isValidUtf8(const std::string& line, std::size_t& codePoints) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    codePoints = 0;
+    for (std::size_t i = 0; i < line.size(); ++codePoints) {
+        const std::size_t length = utf8Length(bytes[i]);
+        char32_t ignored = 0;
+        if (length == 0 || length > line.size() - i ||
+            !decodeUtf8Sequence(bytes + i, length, ignored)) {
+            ++codePoints;
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 bool isBlank(char c) {
@@ -78,7 +99,12 @@ std::unique_ptr<Sprite> readSprite(std::istream& in) {
     };
     int header[4];
     for (int i = 0; i < 4; ++i) {
-        header[i] = leadingInteger(nextLine(in));
+        std::string line = nextLine(in);
+        // Editors that save UTF-8 with a byte-order mark put it first.
+        if (i == 0 && line.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+            line.erase(0, BYTE_ORDER_MARK.size());
+        }
+        header[i] = leadingInteger(line);
         if (header[i] <= 0) {
             log.writeLog("%s", headerErrors[i]);
             return nullptr;
@@ -113,7 +139,13 @@ std::unique_ptr<Sprite> readSprite(std::istream& in) {
                              lineNumber);
                 return nullptr;
             }
-            if (line.size() != static_cast<std::size_t>(width)) {
+            std::size_t cells = 0;
+            if (!isValidUtf8(line, cells)) {
+                log.writeLog("ResourceManager: Error on line %d. Malformed UTF-8 at column %zu.",
+                             lineNumber, cells);
+                return nullptr;
+            }
+            if (cells != static_cast<std::size_t>(width)) {
                 log.writeLog("ResourceManager: Error on line %d. Incorrect frame width.",
                              lineNumber);
                 return nullptr;

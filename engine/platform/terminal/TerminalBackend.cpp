@@ -18,7 +18,7 @@ int TerminalBackend::open() {
         return -1;
     }
     opened = true;
-    screen.start();
+    screen.start(session.takesUtf8());
     session.startMouse();
     screen.askSync(session.listsSync());
     keyboard.start(session.getResumeSequence());
@@ -91,6 +91,10 @@ int TerminalBackend::originFor(int terminalCells, int gridCells) {
 int TerminalBackend::nearestCell(float position) { return TerminalScreen::nearestCell(position); }
 
 char TerminalBackend::printableGlyph(char32_t ch) { return TerminalScreen::printableGlyph(ch); }
+
+char32_t TerminalBackend::shownGlyph(char32_t ch, bool utf8, int cellWidth) {
+    return TerminalScreen::shownGlyph(ch, utf8, cellWidth);
+}
 
 std::string TerminalBackend::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
     return TerminalScreen::sizeNotice(neededColumns, neededRows, columns, rows);

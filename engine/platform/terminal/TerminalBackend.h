@@ -20,7 +20,10 @@ namespace tq::platform {
 // terminal has true colour, else in the nearest of its 256 or 8 colours
 // (see TerminalColours); a frame of named colours on black is sent just as
 // before there were others. Each present sends only the cells that changed since the
-// last one. A terminal smaller than the grid shows a notice naming the size
+// last one. A cell shows its code point through wide-character curses where
+// the locale's character type, taken from the environment while open, is
+// UTF-8 and the glyph one cell wide; elsewhere its ASCII stand-in
+// (shownGlyph). A terminal smaller than the grid shows a notice naming the size
 // it needs and the quit key instead, and the backend holds the game
 // (isHolding) until the grid fits again; a change of size is followed at the
 // next present or poll.
@@ -95,9 +98,14 @@ public:
 
     // The cell a position falls in: the nearest whole number, halves up.
     static int nearestCell(float position);
-    // What a terminal cell shows for a char: printable ASCII as it is,
-    // anything else as '?'.
+    // What a terminal without UTF-8 shows for a code point: printable ASCII
+    // as it is, anything else as its ASCII look-alike (asciiFallback), '?'
+    // where there is none.
     static char printableGlyph(char32_t ch);
+    // What a terminal cell shows for a code point: itself where the terminal
+    // takes UTF-8 and the code point is one cell wide (`cellWidth`, as
+    // wcwidth gives it), else printableGlyph's.
+    static char32_t shownGlyph(char32_t ch, bool utf8, int cellWidth);
     // The notice shown in a terminal too small for the grid: the sizes, and
     // how to go on or leave.
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);

@@ -12,10 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/system/DurableFile.h"
+#include "engine/platform/terminal/AsciiFallback.h"
 #include "engine/platform/terminal/SyncOutput.h"
+#include "engine/types/Utf8.h"
 
 namespace tq::platform {
 
@@ -34,11 +37,12 @@ short pairFor(Color color) {
 
 TerminalScreen::TerminalScreen(int columns, int rows, int out)
     : gridColumns(columns), gridRows(rows), outputFd(out), terminalColumns(0), terminalRows(0),
-      originColumn(0), originRow(0), colours(false), cells(columns, rows), repaintAll(true),
-      depth(TerminalColours::Depth::EIGHT), paletteSize(8), nextPair(9), pairLimit(9),
-      pairsRanOut(false), syncOutput(false), syncAsked(false) {}
+      originColumn(0), originRow(0), colours(false), utf8(false), cells(columns, rows),
+      repaintAll(true), depth(TerminalColours::Depth::EIGHT), paletteSize(8), nextPair(9),
+      pairLimit(9), pairsRanOut(false), syncOutput(false), syncAsked(false) {}
 
-void TerminalScreen::start() {
+void TerminalScreen::start(bool takesUtf8) {
+    utf8 = takesUtf8;
     colours = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
     depth = TerminalColours::Depth::EIGHT;
     paletteSize = 8;
@@ -47,8 +51,14 @@ void TerminalScreen::start() {
         for (short c = BLACK; c <= WHITE; ++c) {
             init_pair(static_cast<short>(c + 1), c, COLOR_BLACK);
         }
-        // Blank cells are black too, as in the window.
-        wbkgdset(stdscr, ' ' | COLOR_PAIR(pairFor(WHITE)));
+        // Blank cells are black too, as in the window. The pair is held in
+        // the attributes alone, as ncurses makes the blank it clears the
+        // screen with: set through setcchar it would compare unequal, and
+        // every repaint would send each row's blanks again.
+        cchar_t blank = {};
+        blank.attr = COLOR_PAIR(pairFor(WHITE));
+        blank.chars[0] = L' ';
+        wbkgrndset(stdscr, &blank);
         const bool direct = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || COLORS > 256;
         depth = TerminalColours::depthFor(std::getenv("COLORTERM"), direct, COLORS);
         // A description of direct colour numbers its colours by value: only
@@ -105,8 +115,21 @@ int TerminalScreen::nearestCell(float position) {
     return static_cast<int>(std::floor(position + 0.5f));
 }
 
-char TerminalScreen::printableGlyph(char32_t ch) {
-    return ch >= 0x20 && ch < 0x7f ? static_cast<char>(ch) : '?';
+char TerminalScreen::printableGlyph(char32_t ch) { return asciiFallback(ch); }
+
+char32_t TerminalScreen::shownGlyph(char32_t ch, bool takesUtf8, int cellWidth) {
+    if (ch >= 0x20 && ch < 0x7f) {
+        return ch;
+    }
+    // A wide glyph would push the rest of its row a cell to the right, a
+    // combining mark or a control would leave the cell empty or move the
+    // cursor: one cell each, whatever the terminal makes of it. Controls
+    // and what is no code point never go out, whatever the width says.
+    const bool control = ch < 0xa0;
+    const bool codePoint = ch <= 0x10ffff && (ch < 0xd800 || ch > 0xdfff);
+    return takesUtf8 && cellWidth == 1 && !control && codePoint
+               ? ch
+               : static_cast<char32_t>(asciiFallback(ch));
 }
 
 std::string TerminalScreen::sizeNotice(int neededColumns, int neededRows, int columns, int rows) {
@@ -258,7 +281,9 @@ void TerminalScreen::drawCell(Vector viewPosition, char32_t ch, Rgb foreground, 
     const int column = at % gridColumns;
     const int row = at / gridColumns;
     // Kept as the terminal shows the cell; without colours, all black.
-    char shown = printableGlyph(ch);
+    // wcwidth follows the locale the session took from the environment.
+    const int width = utf8 && ch >= 0xa0 && ch <= 0x10ffff ? wcwidth(static_cast<wchar_t>(ch)) : -1;
+    char32_t shown = shownGlyph(ch, utf8, width);
     chtype attributes = A_BOLD;
     Rgb shownForeground;
     Rgb shownBackground;
@@ -287,8 +312,11 @@ void TerminalScreen::drawCell(Vector viewPosition, char32_t ch, Rgb foreground, 
             shownBackground = paletteColour(background);
         }
     }
-    mvwaddch(stdscr, row + originRow, column + originColumn,
-             static_cast<unsigned char>(shown) | attributes);
+    const wchar_t text[2] = {static_cast<wchar_t>(shown), L'\0'};
+    cchar_t glyph;
+    setcchar(&glyph, text, static_cast<attr_t>(attributes & ~A_COLOR),
+             static_cast<short>(PAIR_NUMBER(attributes)), nullptr);
+    mvwadd_wch(stdscr, row + originRow, column + originColumn, &glyph);
     cells.draw(viewPosition, shown, shownForeground, shownBackground,
                static_cast<std::uint32_t>(attributes));
 }
@@ -377,7 +405,7 @@ void TerminalScreen::sendTrueColours(const std::vector<std::size_t>& changed) {
         }
         out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
         out += TerminalColours::trueColourSgr(cell.foreground, cell.background);
-        out += static_cast<char>(cell.ch);
+        appendUtf8(cell.ch, out);
     }
     if (out.empty()) {
         return;

@@ -20,8 +20,9 @@ class TerminalScreen {
 public:
     TerminalScreen(int columns, int rows, int outputFd);
 
-    // Sets up the colours and paints the terminal blank.
-    void start();
+    // Sets up the colours and paints the terminal blank. `utf8` when the
+    // terminal takes UTF-8 (see TerminalSession::takesUtf8).
+    void start(bool utf8);
     // Asks whether frames can be synchronized, unless terminfo said so.
     void askSync(bool listed);
     // Looks for the answer in what the terminal sent.
@@ -49,6 +50,7 @@ public:
     static int originFor(int terminalCells, int gridCells);
     static int nearestCell(float position);
     static char printableGlyph(char32_t ch);
+    static char32_t shownGlyph(char32_t ch, bool utf8, int cellWidth);
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);
     static std::vector<std::string> wrapNotice(const std::string& text, int width);
 
@@ -75,6 +77,8 @@ private:
     int originColumn;
     int originRow;
     bool colours;
+    // Whether code points beyond ASCII are sent as themselves.
+    bool utf8;
     // The grid's cells as the terminal shows them: the glyph, the colours at
     // the terminal's depth, and the attributes and pair ncurses has them
     // with as the style. Whether the whole terminal is painted again at the

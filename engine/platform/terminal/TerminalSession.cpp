@@ -1,11 +1,14 @@
 #include "engine/platform/terminal/TerminalSession.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <curses.h>
 #include <term.h>
 
+#include <clocale>
 #include <cstdlib>
 
 #include "engine/core/LogManager.h"
@@ -39,7 +42,8 @@ std::string capability(const char* name) {
 
 TerminalSession::TerminalSession(int in, int out)
     : inputFd(in), outputFd(out), screen(nullptr), output(nullptr), input(nullptr),
-      savedStandardError(-1), opened(false), mouseOn(false), syncListed(false) {}
+      savedStandardError(-1), opened(false), mouseOn(false), syncListed(false), utf8(false),
+      localeTaken(false) {}
 
 TerminalSession::~TerminalSession() { close(); }
 
@@ -93,6 +97,8 @@ int TerminalSession::open() {
     claimStopSignals(&CrashGuard::restoreTerminal);
     ResizeSignal::watch();
     CrashGuard::arm(inputFd, outputFd, MOUSE_OFF);
+    // ncurses reads the locale when it starts: UTF-8 or not is fixed then.
+    takeLocale();
     const int outCopy = fcntl(outputFd, F_DUPFD_CLOEXEC, 3);
     const int inCopy = fcntl(inputFd, F_DUPFD_CLOEXEC, 3);
     output = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
@@ -154,11 +160,29 @@ void TerminalSession::close() {
     release();
 }
 
+void TerminalSession::takeLocale() {
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    savedCharacterType = before != nullptr ? before : "C";
+    localeTaken = true;
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        LogManager::getInstance().writeLog(
+            "TerminalBackend: The environment's locale is not installed; keeping '%s'.",
+            savedCharacterType.c_str());
+    }
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr &&
+           (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
 void TerminalSession::release() {
     if (screen != nullptr) {
         endwin();
         delscreen(screen);
         screen = nullptr;
+    }
+    if (localeTaken) {
+        std::setlocale(LC_CTYPE, savedCharacterType.c_str());
+        localeTaken = false;
     }
     if (output != nullptr) {
         std::fclose(output);
@@ -184,6 +208,8 @@ bool TerminalSession::isOpen() const { return opened; }
 const std::string& TerminalSession::getType() const { return type; }
 
 bool TerminalSession::listsSync() const { return syncListed; }
+
+bool TerminalSession::takesUtf8() const { return utf8; }
 
 const std::string& TerminalSession::getResumeSequence() const { return resumeSequence; }
 

@@ -11,7 +11,9 @@ namespace tq::platform {
 // drive, standard error kept off it, its signals taken (a stop signal is
 // input, a resize is followed, a crash or a stop gives the terminal back:
 // see CrashGuard), ncurses started on copies of the two descriptors in raw
-// mode, and all of it given back on close.
+// mode, and all of it given back on close. The character type of the locale
+// (LC_CTYPE only: numbers in the log stay as they were) is the
+// environment's while open, and says whether the terminal takes UTF-8.
 class TerminalSession {
 public:
     TerminalSession(int inputFd, int outputFd);
@@ -35,6 +37,8 @@ public:
     const std::string& getType() const;
     // Whether terminfo says the terminal synchronizes output.
     bool listsSync() const;
+    // Whether the environment's locale, taken at open, encodes in UTF-8.
+    bool takesUtf8() const;
     // What takes the terminal again after a stop.
     const std::string& getResumeSequence() const;
 
@@ -46,6 +50,8 @@ public:
     static int takeStopSignal();
 
 private:
+    // Takes LC_CTYPE from the environment, keeping the one before to put back.
+    void takeLocale();
     void release();
 
     int inputFd;
@@ -57,6 +63,10 @@ private:
     bool opened;
     bool mouseOn;
     bool syncListed;
+    bool utf8;
+    // LC_CTYPE as it was before open; whether it is to be put back.
+    std::string savedCharacterType;
+    bool localeTaken;
     std::string type;
     // What a continue after a stop writes to take the terminal again.
     std::string resumeSequence;

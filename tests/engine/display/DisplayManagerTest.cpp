@@ -10,6 +10,8 @@
 #include "engine/display/InputManager.h"
 #include "engine/platform/BackendFactory.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/types/TextAlign.h"
+#include "engine/types/Utf8.h"
 #include "engine/world/Object.h"
 #include "tests/support/EngineTest.h"
 
@@ -210,6 +212,83 @@ TEST_F(HandedBackendTest, StartUpOpensItAndFramesLandInIt) {
     EXPECT_FALSE(null->getKeyRepeat());
     InputManager::getInstance().getInput();
     EXPECT_TRUE(InputManager::getInstance().isKeyDown(KeyboardKey::LEFT));
+}
+
+TEST_F(HandedBackendTest, StringsAreAlignedAndDrawnACodePointACell) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.startUp(), 0);
+    const char32_t R = 0xfffd;
+    const struct {
+        const char* name;
+        std::string text;
+        TextAlign align;
+        int first; // the column of the first cell, drawn at column 10
+        std::u32string cells;
+    } cases[] = {
+        {"left", "abc", TextAlign::LEFT, 10, U"abc"},
+        {"centre odd", "abc", TextAlign::CENTRE, 9, U"abc"},
+        {"centre even", "abcd", TextAlign::CENTRE, 8, U"abcd"},
+        {"right", "abc", TextAlign::RIGHT, 8, U"abc"},
+        {"box drawing centred by code points", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97",
+         TextAlign::CENTRE, 9, U"\u2554\u2550\u2557"},
+        {"accent ending at the position", "caf\xc3\xa9", TextAlign::RIGHT, 7, U"caf\u00e9"},
+        {"four bytes, one cell", "\xf0\x9f\x90\x9f", TextAlign::RIGHT, 10, U"\U0001f41f"},
+        {"cut-off sequence inside",
+         "a\xe2\x82"
+         "b",
+         TextAlign::LEFT,
+         10,
+         {U'a', R, U'b'}},
+        {"bytes that start nothing", "\xff\xfe", TextAlign::CENTRE, 9, {R, R}},
+        {"overlong form", "\xc0\xaf", TextAlign::LEFT, 10, {R, R}},
+        {"surrogate", "\xed\xa0\x80", TextAlign::RIGHT, 8, {R, R, R}},
+        {"cut off at the end", "ab\xf0\x9f\x90", TextAlign::CENTRE, 9, {U'a', U'b', R}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(display.drawString(Vector(10.0f, 2.0f), c.text, GREEN, c.align), 0) << c.name;
+        display.swapBuffers();
+        std::u32string row;
+        for (int column = 0; column < 20; ++column) {
+            const platform::NullBackend::Cell cell = null->getShownCell(column, 2);
+            row.push_back(cell.ch);
+            if (cell.ch != U' ') {
+                EXPECT_EQ(cell.color, GREEN) << c.name << " column " << column;
+            }
+        }
+        std::u32string expected(20, U' ');
+        expected.replace(static_cast<std::size_t>(c.first), c.cells.size(), c.cells);
+        EXPECT_TRUE(row == expected) << c.name;
+        // The row read back as UTF-8: a cell is a code point, not a byte.
+        EXPECT_EQ(null->getShownRow(2),
+                  std::string(static_cast<std::size_t>(c.first), ' ') + encodeUtf8(c.cells) +
+                      std::string(78 - static_cast<std::size_t>(c.first) - c.cells.size(), ' '))
+            << c.name;
+    }
+    EXPECT_EQ(display.drawString(Vector(10.0f, 2.0f), "", GREEN, TextAlign::RIGHT), 0);
+    display.swapBuffers();
+    EXPECT_EQ(null->getShownRow(2), std::string(78, ' '));
+}
+
+TEST_F(HandedBackendTest, ACharAboveAsciiIsItsLatin1CodePoint) {
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.startUp(), 0);
+    // 0xB3 is a vertical line in CP437 but a superscript three here.
+    const char bytes[] = {'a', '\x7f', '\x80', '\xb3', '\xe9', '\xff'};
+    const char32_t points[] = {U'a', 0x7f, 0x80, 0xb3, 0xe9, 0xff};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(display.drawCh(Vector(static_cast<float>(i), 1.0f), bytes[i], CYAN), 0);
+        EXPECT_EQ(
+            display.drawCh(Vector(static_cast<float>(i), 2.0f), bytes[i], toRgb(RED), toRgb(BLUE)),
+            0);
+    }
+    display.swapBuffers();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(null->getShownCell(i, 1), (platform::NullBackend::Cell{points[i], CYAN})) << i;
+        EXPECT_EQ(null->getShownCell(i, 2),
+                  (platform::NullBackend::Cell{points[i], toRgb(RED), toRgb(BLUE)}))
+            << i;
+    }
+    EXPECT_EQ(null->getShownRow(1).substr(0, 10), "a\x7f\xc2\x80\xc2\xb3\xc3\xa9\xc3\xbf");
 }
 
 // Key repeat is the input manager's setting: the display takes it at

@@ -5,6 +5,7 @@
 
 #include "engine/replay/ReplayFile.h"
 #include "engine/replay/WorldHash.h"
+#include "engine/types/Input.h"
 
 namespace tq::test {
 namespace {
@@ -133,6 +134,44 @@ TEST(ReplayFileTest, HashesAreSixteenLowerCaseHexDigits) {
 TEST(ReplayFileTest, UnrecordedEventsWriteNothing) {
     platform::InputEvent other;
     EXPECT_EQ(ReplayFile::eventText(3, other), "");
+}
+
+// Any character a game can be typed reads back as itself; what the input
+// manager would drop is left out rather than written as a line the reader
+// refuses.
+TEST(ReplayFileTest, EveryTypedCodePointRoundTripsAndNoOtherIsWritten) {
+    std::vector<char32_t> typed = {0x20,   0x7e,   0xa0,   0xe9,    0x2500,  0xd7ff,
+                                   0xe000, 0xfffd, 0xffff, 0x10000, 0x1f41f, 0x10ffff};
+    for (char32_t c = 0x21; c < 0x10ffff; c += 4099) {
+        if (isTypedCharacter(c)) {
+            typed.push_back(c);
+        }
+    }
+    std::string text = HEADER;
+    for (const char32_t c : typed) {
+        platform::InputEvent event;
+        event.kind = Kind::TEXT_ENTERED;
+        event.character = c;
+        text += ReplayFile::eventText(1, event);
+    }
+    ReplayFile file;
+    std::string error;
+    ASSERT_EQ(ReplayFile::parse(sealed(text + "c 30 0000000000000001 -\n", 30), file, error), 0)
+        << error;
+    ASSERT_EQ(file.events.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(file.events[i].input.kind, Kind::TEXT_ENTERED) << i;
+        EXPECT_EQ(file.events[i].input.character, typed[i])
+            << std::hex << static_cast<unsigned long>(typed[i]);
+    }
+    for (const char32_t c : {char32_t(0x00), char32_t(0x0d), char32_t(0x1f), char32_t(0x7f),
+                             char32_t(0x85), char32_t(0x9f), char32_t(0xd800), char32_t(0xdfff),
+                             char32_t(0x110000), char32_t(0xffffffff)}) {
+        platform::InputEvent event;
+        event.kind = Kind::TEXT_ENTERED;
+        event.character = c;
+        EXPECT_EQ(ReplayFile::eventText(1, event), "") << std::hex << static_cast<unsigned long>(c);
+    }
 }
 
 // Every fault refuses the whole file with a reason naming the line.

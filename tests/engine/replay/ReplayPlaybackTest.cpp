@@ -19,6 +19,7 @@
 #include "engine/replay/Replay.h"
 #include "engine/replay/ReplayFile.h"
 #include "engine/replay/WorldHash.h"
+#include "engine/types/Utf8.h"
 #include "engine/world/Object.h"
 #include "tests/support/EngineTest.h"
 
@@ -29,6 +30,8 @@ using platform::NullBackend;
 
 // How far a walker moves a frame: a game rule a test can change.
 float stride = 1.0f;
+// The walker's type, which a divergence names.
+std::string walkerType = "Walker";
 // What a click scores: a rule that changes nothing in the world.
 int points = 1;
 std::int64_t score = 0;
@@ -36,7 +39,7 @@ std::int64_t score = 0;
 // Walks while an arrow key is held, jumps to a click, ends the game on Q.
 class Walker : public Object {
 public:
-    Walker() { setType("Walker"); }
+    Walker() { setType(walkerType); }
     int eventHandler(const Event* event) override {
         if (event->getType() == KEYBOARD_EVENT) {
             const auto* key = static_cast<const EventKeyboard*>(event);
@@ -66,6 +69,7 @@ protected:
         EngineTest::SetUp();
         stride = 1.0f;
         points = 1;
+        walkerType = "Walker";
         score = 0;
     }
     void TearDown() override {
@@ -275,6 +279,40 @@ TEST_F(ReplayPlaybackTest, AChangedRuleStopsPlaybackAtTheFirstCheckNamingTheObje
     EXPECT_NE(lastScreen.find("\n Replay: Diverged at frame 10: first differing object Walker"),
               std::string::npos)
         << lastScreen;
+}
+
+// The ending is wrapped by characters, not bytes: a UTF-8 name is drawn
+// whole, a cell a code point.
+TEST_F(ReplayPlaybackTest, TheEndingDrawsUtf8NamesACodePointACell) {
+    walkerType = "P\u00eacheur\u2500\u2557\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.setGridSize(24, 20), 0);
+    record("walk.replay");
+    stride = 2.0f;
+    EXPECT_EQ(play("walk.replay"), Replay::EXIT_DIVERGED);
+    ASSERT_EQ(display.setGridSize(78, 24), 0);
+    const std::string said = lastReplayLine() + " Press a key to close.";
+    ASSERT_NE(said.find(walkerType), std::string::npos) << said;
+
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < lastScreen.size();) {
+        const std::size_t end = lastScreen.find('\n', at);
+        rows.push_back(lastScreen.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(rows.size(), 20u);
+    // Every row is 24 cells; the ending's rows, margins trimmed, read as
+    // the line logged.
+    std::string shown;
+    for (const std::string& row : rows) {
+        EXPECT_EQ(countCodePoints(row), 24u) << row;
+        if (row.find("Replay: ") == std::string::npos && shown.empty()) {
+            continue;
+        }
+        const std::size_t last = row.find_last_not_of(' ');
+        shown += (shown.empty() ? "" : " ") + row.substr(1, last);
+    }
+    EXPECT_EQ(shown, said) << lastScreen;
 }
 
 // Lines reach the file as frames end: a copy taken while the game runs, as

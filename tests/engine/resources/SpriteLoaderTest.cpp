@@ -55,6 +55,11 @@ std::string lineError(int line, const char* what) {
            ".";
 }
 
+std::string utf8Error(int line, int column) {
+    return "ResourceManager: Error on line " + std::to_string(line) +
+           ". Malformed UTF-8 at column " + std::to_string(column) + ".";
+}
+
 const char* const LINE1 =
     "ResouceManager: Error on line 1. Expected positive integer number of frames.";
 const char* const LINE2 = "ResouceManager: Error on line 2. Expected positive integer width.";
@@ -129,6 +134,31 @@ std::vector<Case> cases() {
          }(),
          {LOADING, LOADED},
          {3, 2, 4, YELLOW, {"abcdef"}}},
+        // UTF-8: a character is a code point, whatever its length in bytes.
+        loads("ok-utf8-art.txt", {4,
+                                  2,
+                                  3,
+                                  WHITE,
+                                  {"\u2554\u2550\u2550\u2557\u255a\u2550\u2550\u255d",
+                                   "\u2591\u2592\u2593\u2588caf\u00e9"}}),
+        loads("ok-byte-order-mark.txt", TWO_FRAMES),
+        fails("latin1-line6.txt", utf8Error(6, 1)),
+        fails("bytes-counted-as-width.txt", lineError(6, "width"), Source::GENERATED,
+              "1\n6\n1\n1\nred\n\u2554\u2550\u2557\n"),
+        fails("cut-off-in-line7.txt", utf8Error(7, 3), Source::GENERATED,
+              "1\n3\n2\n1\nred\nabc\nab\xe2\x82\n"),
+        fails("overlong.txt", utf8Error(6, 2), Source::GENERATED, "1\n3\n1\n1\nred\na\xc0\xaf\n"),
+        fails("surrogate.txt", utf8Error(6, 1), Source::GENERATED,
+              "1\n1\n1\n1\nred\n\xed\xa0\x80\n"),
+        fails("past-unicode.txt", utf8Error(6, 2), Source::GENERATED,
+              "1\n2\n1\n1\nred\n\u00e9\xf4\x90\x80\x80\n"),
+        // The mark is skipped only where it starts the file.
+        fails("mark-twice.txt", LINE1, Source::GENERATED,
+              "\xef\xbb\xbf\xef\xbb\xbf"
+              "1\n1\n1\n1\nred\nx\n"),
+        fails("mark-before-width.txt", LINE2, Source::GENERATED,
+              "1\n\xef\xbb\xbf"
+              "1\n1\n1\nred\nx\n"),
         {"a-directory", Source::DIRECTORY, "", {"ResourceManager: Unable to open file {file}"}, {}},
         {"missing.txt", Source::MISSING, "", {"ResourceManager: Unable to open file {file}"}, {}},
     };
@@ -191,6 +221,8 @@ TEST_P(SpriteFileTest, LoadsOrFailsWithExactLog) {
     ASSERT_EQ(sprite->getFrameCount(), frames);
     for (int i = 0; i < frames; ++i) {
         EXPECT_EQ(sprite->getFrame(i).getText(), row.shape.frames[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(sprite->getFrame(i).getCells().size(),
+                  static_cast<std::size_t>(row.shape.width * row.shape.height));
         EXPECT_EQ(sprite->getFrame(i).getWidth(), row.shape.width);
         EXPECT_EQ(sprite->getFrame(i).getHeight(), row.shape.height);
     }

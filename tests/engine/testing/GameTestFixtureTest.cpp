@@ -11,6 +11,8 @@
 #include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/testing/GameTest.h"
+#include "engine/types/TextAlign.h"
+#include "engine/types/Utf8.h"
 #include "engine/world/Object.h"
 #include "engine/world/WorldManager.h"
 
@@ -46,6 +48,17 @@ public:
     }
 };
 
+// Draws a box-drawing line and an accented letter.
+class Sign : public Object {
+public:
+    Sign() { setType("Sign"); }
+    int draw() override {
+        DisplayManager& display = DisplayManager::getInstance();
+        display.drawString(Vector(10, 5), "\u2500\u00e9", GREEN, TextAlign::LEFT);
+        return display.drawCh(Vector(20, 5), U'\u2500', CYAN);
+    }
+};
+
 class GameTestFixture : public GameTest {
 protected:
     // The "heard" messages in order, from the log.
@@ -76,6 +89,25 @@ TEST_F(GameTestFixture, ReadsTheDrawnFrame) {
     EXPECT_EQ(view.corner, Vector(0, 0));
     EXPECT_EQ(view.vertical, WorldManager::getInstance().getBoundary().vertical);
     EXPECT_EQ(WorldManager::getInstance().getView().horizontal, 78.0f);
+}
+
+TEST_F(GameTestFixture, ReadsCodePointsBackAsCellsAndUtf8) {
+    new Sign;
+    EXPECT_EQ(runFrames(1), 1);
+    EXPECT_EQ(charAt(10, 5), U'\u2500');
+    EXPECT_EQ(charAt(11, 5), U'\u00e9');
+    EXPECT_EQ(charAt(12, 5), U' ');
+    EXPECT_EQ(charAt(20, 5), U'\u2500');
+    EXPECT_EQ(colorAt(11, 5), GREEN);
+    EXPECT_EQ(colorAt(20, 5), CYAN);
+    EXPECT_EQ(rowText(5), std::string(10, ' ') + "\u2500\u00e9" + std::string(8, ' ') + "\u2500" +
+                              std::string(57, ' '));
+    EXPECT_TRUE(screenShows("\u2500\u00e9"));
+    EXPECT_TRUE(screenShows("\u00e9        \u2500"));
+    EXPECT_FALSE(screenShows("\u00e9\u2500"));
+    // A row is 78 cells and a newline, however many bytes its cells take.
+    EXPECT_EQ(countCodePoints(screenText()), static_cast<std::size_t>(79 * 24));
+    EXPECT_NE(screenText().find("\u2500\u00e9"), std::string::npos);
 }
 
 TEST_F(GameTestFixture, DeliversScriptedInputInOrder) {

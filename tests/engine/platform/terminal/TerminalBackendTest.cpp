@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "engine/platform/terminal/SyncOutput.h"
 #include "engine/platform/terminal/TerminalBackend.h"
 #include "engine/platform/terminal/TerminalInput.h"
+#include "engine/types/Utf8.h"
 #include "engine/world/Object.h"
 #include "engine/world/WorldManager.h"
 #include "tests/support/EngineTest.h"
@@ -387,6 +389,65 @@ public:
 private:
     std::optional<std::string> saved;
 };
+
+// LC_ALL set for one test, as a user's environment sets it.
+class LocaleAs {
+public:
+    explicit LocaleAs(const char* value) {
+        if (const char* old = std::getenv("LC_ALL")) {
+            saved = old;
+        }
+        setenv("LC_ALL", value, 1);
+    }
+    ~LocaleAs() {
+        if (saved) {
+            setenv("LC_ALL", saved->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+
+TEST_F(TerminalBackendTest, CodePointsAreSentAsTheLocaleShowsThemAndOnlyWhenTheyChange) {
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {
+        // A wide character is one cell of the grid: its stand-in.
+        {"C.UTF-8", "\u2500?\u00e9"},
+        {"C", "-?e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        LocaleAs locale(c.locale);
+        std::setlocale(LC_CTYPE, "C");
+        const std::string numericBefore = std::setlocale(LC_NUMERIC, nullptr);
+        TerminalBackend& terminal = open();
+        const auto draw = [&](const std::u32string& cells) {
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                terminal.drawCell(Vector(static_cast<float>(10 + i), 3.0f), cells[i], WHITE);
+            }
+            terminal.present();
+            return screen();
+        };
+        const std::string first = draw(U"\u2500\u9b5a\u00e9");
+        EXPECT_TRUE(contains(first, c.shown)) << testing::PrintToString(first);
+        if (std::string(c.locale) == "C") {
+            for (unsigned char byte : first) {
+                EXPECT_LT(byte, 0x80u);
+            }
+        }
+        // What the terminal already shows is not sent again.
+        EXPECT_EQ(draw(decodeUtf8Lenient(c.shown)), "");
+        EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), numericBefore);
+        backend->close();
+        EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+        backend.reset();
+    }
+}
 
 TEST_F(TerminalBackendTest, NamedColoursOnBlackSendTheSameBytesAtEveryDepth) {
     const auto frames = [&] {

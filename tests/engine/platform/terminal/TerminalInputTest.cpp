@@ -406,5 +406,32 @@ TEST(TerminalCellTest, OnlyPrintableAsciiIsShownAsItIs) {
               "Terminal too small: needs 78 x 24, has 60 x 20. Enlarge it, or press Q to quit.");
 }
 
+TEST(TerminalCellTest, ACodePointIsShownAsItselfOnlyInOneCellOfAUtf8Terminal) {
+    const struct {
+        char32_t ch;
+        bool utf8;
+        int width;
+        char32_t shown;
+    } cases[] = {
+        {U'A', false, -1, U'A'},
+        {U'A', true, 1, U'A'},
+        {U'─', true, 1, U'─'},
+        {U'─', false, 1, U'-'},
+        {U'é', true, 1, U'é'},
+        {U'é', false, -1, U'e'},
+        {U'魚', true, 2, U'?'},
+        {U'\u0301', true, 0, U'?'},
+        {U'\t', true, 1, U'?'},
+        {U'\x85', true, 1, U'?'},
+        {U'\x7f', true, 1, U'?'},
+        {static_cast<char32_t>(0xd800), true, 1, U'?'},
+        {static_cast<char32_t>(0x110000), true, 1, U'?'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TerminalBackend::shownGlyph(c.ch, c.utf8, c.width), c.shown)
+            << std::hex << static_cast<unsigned>(c.ch) << (c.utf8 ? " in UTF-8" : " in ASCII");
+    }
+}
+
 } // namespace
 } // namespace tq::platform

@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Runs the glyph scene in a pseudo-terminal and reads its cells through pyte.
+
+    terminal_glyphs.py SCENE LOCALE
+
+LOCALE is utf8 (LANG=C.UTF-8: the code points themselves, a wide one as its
+ASCII stand-in) or ascii (LC_ALL=C: ASCII stand-ins everywhere). The exit
+status is 0 when every check passed.
+"""
+
+import fcntl
+import os
+import select
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+import pyte
+
+COLUMNS, ROWS = 16, 8
+# The grid of 12 x 6 sits centred: two columns in, one row down.
+LEFT, TOP = 2, 1
+
+LOCALES = {
+    "utf8": {"LANG": "C.UTF-8", "LC_ALL": None, "LC_CTYPE": None},
+    "ascii": {"LANG": "C", "LC_ALL": "C", "LC_CTYPE": None},
+}
+
+EXPECTED = {
+    "utf8": ["┌────────┐", "│░▒▓█é♥·•│", "│?x?y   ♥│", "╚════════╝", "ready"],
+    "ascii": ["+--------+", "|####ev.*|", "|?x?y   v|", "+--------+", "ready"],
+}
+
+
+class RepeatingScreen(pyte.Screen):
+    """A screen that also follows REP (CSI n b), which ncurses sends for runs
+    of one ASCII character where terminfo lists it."""
+
+    last = " "
+
+    def draw(self, data):
+        super().draw(data)
+        if data:
+            self.last = data[-1]
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        self.draw(self.last * max(count, 1))
+
+
+class RepeatingStream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat_last")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def main(scene, locale):
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    screen = RepeatingScreen(COLUMNS, ROWS)
+    stream = RepeatingStream(screen)
+    environment = dict(os.environ)
+    environment.pop("TESSELINK_DISPLAY", None)
+    environment["TERM"] = "xterm-256color"
+    environment["COLORTERM"] = "truecolor"
+    for name, value in LOCALES[locale].items():
+        if value is None:
+            environment.pop(name, None)
+        else:
+            environment[name] = value
+    process = subprocess.Popen([scene], stdin=slave, stdout=slave, stderr=slave,
+                               env=environment, start_new_session=True,
+                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    sent = bytearray()
+
+    def rows():
+        return [line[LEFT:].rstrip() for line in screen.display[TOP:]]
+
+    try:
+        end = time.monotonic() + 10
+        while rows()[4] != "ready" or select.select([master], [], [], 0.1)[0]:
+            check(time.monotonic() < end,
+                  "timed out waiting for the scene; the screen:\n%s" % "\n".join(screen.display))
+            ready, _, _ = select.select([master], [], [], 0.05)
+            if ready:
+                data = os.read(master, 65536)
+                sent += data
+                stream.feed(data)
+        expected = EXPECTED[locale]
+        check(rows()[:len(expected)] == expected, "the rows read %r, not %r" % (rows(), expected))
+        check(not "".join(rows()[len(expected):]).strip() and not screen.display[0].strip(),
+              "something else is on the screen: %r" % screen.display)
+        if locale == "ascii":
+            check(all(byte < 0x80 for byte in sent), "bytes beyond ASCII were sent")
+        else:
+            heart = screen.buffer[TOP + 2][LEFT + 8]
+            check((heart.data, heart.fg, heart.bg) == ("♥", "ff4080", "000040"),
+                  "the coloured heart is %r %s on %s" % (heart.data, heart.fg, heart.bg))
+        os.write(master, b"x")
+        status = process.wait(timeout=10)
+        check(status == 0, "the scene ended with status %s" % status)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        os.close(master)
+        os.close(slave)
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1], sys.argv[2])
+    except Failure as failure:
+        print("FAILED:", failure)
+        sys.exit(1)
+    print("passed")
