@@ -68,6 +68,7 @@ protected:
         display.shutDown();
         display.setBatching(true);
         display.setDamageTracking(true);
+        EXPECT_EQ(display.setScale(1), 0);
         EXPECT_EQ(display.setTileset("", 0, 0), 0);
         EXPECT_EQ(display.setFont(""), 0);
         EXPECT_EQ(display.setCellSize(13, 32), 0);
@@ -173,18 +174,40 @@ TEST_F(TileSheetWindowTest, AFullColourTileShowsItsOwnPixelsOverTheBackground) {
     }
 }
 
-TEST_F(TileSheetWindowTest, ATileIsStretchedPixelForPixelToTheCellTheGameChose) {
-    ASSERT_EQ(DisplayManager::getInstance().setCellSize(16, 16), 0);
-    open(SheetKind::WHITE_ON_CLEAR);
+TEST_F(TileSheetWindowTest, ATileIsStretchedPixelForPixelToTheCellAndTheScale) {
+    const struct {
+        const char* name;
+        int cell; // 0: the tile's
+        int scale;
+    } cases[] = {{"a cell the game chose", 16, 1}, {"scale 2", 0, 2}};
     DisplayManager& display = DisplayManager::getInstance();
-    EXPECT_EQ(display.cellWidth(), 16);
-    for (const bool batched : {false, true}) {
-        display.setBatching(batched);
-        display.drawCh(Vector(2, 3), U'A', tq::Rgb{255, 255, 0}, tq::Rgb{0, 0, 0});
-        const Capture c = capture();
-        EXPECT_EQ(wrongTilePixels(c, 2, 3, 65, tq::Rgb{255, 255, 0}, tq::Rgb{0, 0, 0}, false, 2),
-                  0);
-        display.swapBuffers();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!screenHolds(k.scale)) {
+            continue;
+        }
+        if (k.cell != 0) {
+            ASSERT_EQ(display.setCellSize(k.cell, k.cell), 0);
+        }
+        ASSERT_EQ(display.setScale(k.scale), 0);
+        open(SheetKind::WHITE_ON_CLEAR);
+        EXPECT_EQ(display.cellWidth(), 16);
+        for (const bool batched : {false, true}) {
+            display.setBatching(batched);
+            display.drawCh(Vector(2, 3), U'A', tq::Rgb{255, 255, 0}, tq::Rgb{0, 0, 0});
+            display.drawCh(Vector(3, 3), U'\u2593', tq::Rgb{0, 255, 255}, tq::Rgb{90, 0, 0});
+            const Capture c = capture();
+            EXPECT_EQ(
+                wrongTilePixels(c, 2, 3, 65, tq::Rgb{255, 255, 0}, tq::Rgb{0, 0, 0}, false, 2), 0);
+            EXPECT_EQ(
+                wrongTilePixels(c, 3, 3, 178, tq::Rgb{0, 255, 255}, tq::Rgb{90, 0, 0}, false, 2),
+                0);
+            display.swapBuffers();
+        }
+        display.shutDown();
+        ASSERT_EQ(display.setScale(1), 0);
+        ASSERT_EQ(display.setTileset("", 0, 0), 0);
+        ASSERT_EQ(display.setCellSize(13, 32), 0);
     }
 }
 
