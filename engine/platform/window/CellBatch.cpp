@@ -22,7 +22,34 @@ constexpr std::size_t QUADS_PER_DRAW = 64;
 
 constexpr int TILE = 2;
 
-int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); }
+int floorTile(int pixel) { return pixel >= 0 ? pixel / TILE : -((-pixel + TILE - 1) / TILE); }
+
+// Far off and NaN edges stay within reach of an int (NaN counts as far left,
+// which covers nothing).
+constexpr float FAR_PIXEL = 1.0e8f;
+int pixelAt(float edge, bool up) {
+    if (!(edge > -FAR_PIXEL)) {
+        return -static_cast<int>(FAR_PIXEL);
+    }
+    if (edge > FAR_PIXEL) {
+        return static_cast<int>(FAR_PIXEL);
+    }
+    return static_cast<int>(up ? std::ceil(edge) : std::floor(edge));
+}
+
+// A pixel is covered when its centre is. Where grid pixels are window
+// pixels, the first and last pixels a quad edge to edge covers are known
+// but for float rounding, so an edge that stops short of the next pixel
+// centre (the classic cell's backgrounds, and the lines drawn on them)
+// claims no pixel of the next cell. Otherwise pixels floor(left - 0.5) to
+// floor(right - 0.5) include every pixel the quad can cover.
+constexpr float EDGE_MARGIN = 1.0f / 16.0f;
+int firstPixel(float from, bool exact) {
+    return exact ? pixelAt(from - 0.5f - EDGE_MARGIN, true) : pixelAt(from - 0.5f, false);
+}
+int lastPixel(float to, bool exact) {
+    return exact ? pixelAt(to - 0.5f + EDGE_MARGIN, true) - 1 : pixelAt(to - 0.5f, false);
+}
 
 } // namespace
 
@@ -54,7 +81,8 @@ sf::Color toSfColor(Color color) {
 sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
 
 CellBatch::CellBatch()
-    : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0) {
+    : tilesX(0), tilesY(0), everythingTouched(true), wholePixels(false), glyphFont(nullptr),
+      glyphSize(0), shapeWidth(0), shapeHeight(0) {
     vertices.reserve(RESERVED_VERTICES);
 }
 
@@ -79,16 +107,18 @@ void CellBatch::clearTarget(sf::RenderTarget& target, const WindowGeometry& geom
 
 void CellBatch::assumeTouched() { everythingTouched = true; }
 
+void CellBatch::setWholePixels(bool gridPixelsAreWindowPixels) {
+    wholePixels = gridPixelsAreWindowPixels;
+}
+
 void CellBatch::touch(float left, float top, float right, float bottom) {
     if (everythingTouched) {
         return;
     }
-    // A pixel is covered when its centre is: pixels floor(left - 0.5) to
-    // floor(right - 0.5) include every pixel the quad can cover.
-    const int x0 = std::max(floorTile(left - 0.5f), 0);
-    const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
-    const int y0 = std::max(floorTile(top - 0.5f), 0);
-    const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+    const int x0 = std::max(floorTile(firstPixel(left, wholePixels)), 0);
+    const int x1 = std::min(floorTile(lastPixel(right, wholePixels)), tilesX - 1);
+    const int y0 = std::max(floorTile(firstPixel(top, wholePixels)), 0);
+    const int y1 = std::min(floorTile(lastPixel(bottom, wholePixels)), tilesY - 1);
     if (x0 > x1) {
         return; // wholly left or right of the window
     }
@@ -110,10 +140,10 @@ void CellBatch::addBox(float left, float top, float right, float bottom, sf::Col
         touch(left, top, right, bottom);
     } else if (!everythingTouched) {
         // The touched tiles under the rectangle, as a tile box.
-        const int x0 = std::max(floorTile(left - 0.5f), 0);
-        const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
-        const int y0 = std::max(floorTile(top - 0.5f), 0);
-        const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+        const int x0 = std::max(floorTile(firstPixel(left, wholePixels)), 0);
+        const int x1 = std::min(floorTile(lastPixel(right, wholePixels)), tilesX - 1);
+        const int y0 = std::max(floorTile(firstPixel(top, wholePixels)), 0);
+        const int y1 = std::min(floorTile(lastPixel(bottom, wholePixels)), tilesY - 1);
         int minX = tilesX;
         int maxX = -1;
         int minY = tilesY;
@@ -196,12 +226,71 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char32_t 
             quad.v2, color);
 }
 
+const std::vector<ShapeRect>* CellBatch::shapeOf(const WindowGeometry& geometry, char32_t ch) {
+    if (!isShapeGlyph(ch)) {
+        return nullptr;
+    }
+    if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight) {
+        std::fill(std::begin(shapeKnown), std::end(shapeKnown), false);
+        shapeWidth = geometry.cellWidth();
+        shapeHeight = geometry.cellHeight();
+    }
+    const std::size_t at = ch - FIRST_SHAPE;
+    if (!shapeKnown[at]) {
+        glyphShapes(ch, shapeWidth, shapeHeight, shapes[at]);
+        shapeKnown[at] = true;
+    }
+    return &shapes[at];
+}
+
+bool CellBatch::addShape(const WindowGeometry& geometry, char32_t ch, float x, float y,
+                         sf::Color color) {
+    const std::vector<ShapeRect>* rects = shapeOf(geometry, ch);
+    if (rects == nullptr) {
+        return false;
+    }
+    // Whole pixels from the background's corner, as the per-character path
+    // places its rectangles.
+    const float cellLeft = x + geometry.backgroundLeft();
+    const float cellTop = y + geometry.backgroundTop();
+    for (const ShapeRect& r : *rects) {
+        const float left = cellLeft + static_cast<float>(r.left);
+        const float top = cellTop + static_cast<float>(r.top);
+        const float right = left + static_cast<float>(r.width);
+        const float bottom = top + static_cast<float>(r.height);
+        touch(left, top, right, bottom);
+        addQuad(left, top, right, bottom, 1.0f, 1.0f, 1.0f, 1.0f,
+                sf::Color(color.r, color.g, color.b, r.coverage));
+    }
+    return true;
+}
+
+void CellBatch::addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
+                         float y, sf::Color color) {
+    if (!addShape(geometry, ch, x, y, color)) {
+        addGlyph(font, geometry.characterSize(), ch, x, y, color);
+    }
+}
+
 void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
                         char32_t ch, sf::Color color, sf::Color background) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     addRectangle(x + geometry.backgroundLeft(), y + geometry.backgroundTop(), cw, chh, background);
-    addGlyph(font, geometry.characterSize(), ch, x, y, color);
+    addGlyph(font, geometry, ch, x, y, color);
+}
+
+bool CellBatch::glyphExtent(const sf::Font& font, const WindowGeometry& geometry, char32_t ch,
+                            float& left, float& top, float& right, float& bottom) {
+    const std::vector<ShapeRect>* rects = shapeOf(geometry, ch);
+    if (rects == nullptr) {
+        return glyphExtent(font, geometry.characterSize(), ch, left, top, right, bottom);
+    }
+    left = geometry.backgroundLeft();
+    top = geometry.backgroundTop();
+    right = left + static_cast<float>(geometry.cellWidth());
+    bottom = top + static_cast<float>(geometry.cellHeight());
+    return !rects->empty();
 }
 
 bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,
