@@ -64,6 +64,14 @@ target_link_libraries(tesselink_sfml INTERFACE Freetype::Freetype)
 # cell shows any code point.
 set(CURSES_NEED_NCURSES TRUE)
 set(CURSES_NEED_WIDE TRUE)
+# A build tree configured before the engine drew code points holds the narrow
+# library in its cache, which FindCurses would keep: look again.
+if(CURSES_NCURSES_LIBRARY AND NOT CURSES_NCURSES_LIBRARY MATCHES "ncursesw")
+  unset(CURSES_NCURSES_LIBRARY CACHE)
+  unset(CURSES_CURSES_LIBRARY CACHE)
+  unset(CURSES_FORM_LIBRARY CACHE)
+  unset(CURSES_EXTRA_LIBRARY CACHE)
+endif()
 find_package(Curses REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/TesselinkCurses.cmake)
 add_library(tesselink_curses INTERFACE)

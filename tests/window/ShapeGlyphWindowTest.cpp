@@ -215,5 +215,35 @@ TEST_F(ShapeGlyphWindowTest, LinesJoinAcrossCellEdgesAndBoxesCloseAtEveryCellSiz
     }
 }
 
+// Letters and symbols past ASCII come from the font, each its own glyph.
+TEST_F(ShapeGlyphWindowTest, AccentedLettersAndSymbolsDrawFromTheFont) {
+    ASSERT_EQ(display().startUp(), 0);
+    const std::u32string GLYPHS = U"eé♥·→";
+    const int cw = display().cellWidth();
+    const int ch = display().cellHeight();
+    for (std::size_t i = 0; i < GLYPHS.size(); ++i) {
+        display().drawCh(Vector(static_cast<float>(4 * i + 2), 3), GLYPHS[i], WHITE);
+    }
+    const Capture c = capture();
+    display().swapBuffers();
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < GLYPHS.size(); ++i) {
+        std::string pixels;
+        int lit = 0;
+        for (int y = 3 * ch - ch / 2; y < 4 * ch + ch / 2; ++y) {
+            for (int x = static_cast<int>(4 * i + 1) * cw; x < static_cast<int>(4 * i + 4) * cw;
+                 ++x) {
+                pixels += c.lit(x, y) ? '#' : '.';
+                lit += c.lit(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 0) << static_cast<int>(GLYPHS[i]);
+        for (const std::string& other : seen) {
+            EXPECT_NE(pixels, other) << static_cast<int>(GLYPHS[i]);
+        }
+        seen.push_back(pixels);
+    }
+}
+
 } // namespace
 } // namespace tq::test

@@ -23,7 +23,34 @@ constexpr std::size_t QUADS_PER_DRAW = 64;
 
 constexpr int TILE = 2;
 
-int floorTile(float pixel) { return static_cast<int>(std::floor(pixel / TILE)); }
+int floorTile(int pixel) { return pixel >= 0 ? pixel / TILE : -((-pixel + TILE - 1) / TILE); }
+
+// Far off and NaN edges stay within reach of an int (NaN counts as far left,
+// which covers nothing).
+constexpr float FAR_PIXEL = 1.0e8f;
+int pixelAt(float edge, bool up) {
+    if (!(edge > -FAR_PIXEL)) {
+        return -static_cast<int>(FAR_PIXEL);
+    }
+    if (edge > FAR_PIXEL) {
+        return static_cast<int>(FAR_PIXEL);
+    }
+    return static_cast<int>(up ? std::ceil(edge) : std::floor(edge));
+}
+
+// A pixel is covered when its centre is. Where grid pixels are window
+// pixels, the first and last pixels a quad edge to edge covers are known
+// but for float rounding, so an edge that stops short of the next pixel
+// centre (the classic cell's backgrounds, and the lines drawn on them)
+// claims no pixel of the next cell. Otherwise pixels floor(left - 0.5) to
+// floor(right - 0.5) include every pixel the quad can cover.
+constexpr float EDGE_MARGIN = 1.0f / 16.0f;
+int firstPixel(float from, bool exact) {
+    return exact ? pixelAt(from - 0.5f - EDGE_MARGIN, true) : pixelAt(from - 0.5f, false);
+}
+int lastPixel(float to, bool exact) {
+    return exact ? pixelAt(to - 0.5f + EDGE_MARGIN, true) - 1 : pixelAt(to - 0.5f, false);
+}
 
 } // namespace
 
@@ -73,8 +100,8 @@ sf::Color toSfColor(Color color) {
 sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
 
 CellBatch::CellBatch()
-    : tilesX(0), tilesY(0), everythingTouched(true), mixedTextures(false), sources(nullptr),
-      glyphFont(nullptr), glyphSize(0), shapeWidth(0), shapeHeight(0) {
+    : tilesX(0), tilesY(0), everythingTouched(true), wholePixels(false), mixedTextures(false),
+      sources(nullptr), glyphFont(nullptr), glyphSize(0), shapeWidth(0), shapeHeight(0) {
     vertices.reserve(RESERVED_VERTICES);
     quadTextures.reserve(RESERVED_VERTICES / QUAD);
 }
@@ -107,16 +134,18 @@ void CellBatch::clearTarget(sf::RenderTarget& target, const WindowGeometry& geom
 
 void CellBatch::assumeTouched() { everythingTouched = true; }
 
+void CellBatch::setWholePixels(bool gridPixelsAreWindowPixels) {
+    wholePixels = gridPixelsAreWindowPixels;
+}
+
 void CellBatch::touch(float left, float top, float right, float bottom) {
     if (everythingTouched) {
         return;
     }
-    // A pixel is covered when its centre is: pixels floor(left - 0.5) to
-    // floor(right - 0.5) include every pixel the quad can cover.
-    const int x0 = std::max(floorTile(left - 0.5f), 0);
-    const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
-    const int y0 = std::max(floorTile(top - 0.5f), 0);
-    const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+    const int x0 = std::max(floorTile(firstPixel(left, wholePixels)), 0);
+    const int x1 = std::min(floorTile(lastPixel(right, wholePixels)), tilesX - 1);
+    const int y0 = std::max(floorTile(firstPixel(top, wholePixels)), 0);
+    const int y1 = std::min(floorTile(lastPixel(bottom, wholePixels)), tilesY - 1);
     if (x0 > x1) {
         return; // wholly left or right of the window
     }
@@ -138,10 +167,10 @@ void CellBatch::addBox(float left, float top, float right, float bottom, sf::Col
         touch(left, top, right, bottom);
     } else if (!everythingTouched) {
         // The touched tiles under the rectangle, as a tile box.
-        const int x0 = std::max(floorTile(left - 0.5f), 0);
-        const int x1 = std::min(floorTile(right - 0.5f), tilesX - 1);
-        const int y0 = std::max(floorTile(top - 0.5f), 0);
-        const int y1 = std::min(floorTile(bottom - 0.5f), tilesY - 1);
+        const int x0 = std::max(floorTile(firstPixel(left, wholePixels)), 0);
+        const int x1 = std::min(floorTile(lastPixel(right, wholePixels)), tilesX - 1);
+        const int y0 = std::max(floorTile(firstPixel(top, wholePixels)), 0);
+        const int y1 = std::min(floorTile(lastPixel(bottom, wholePixels)), tilesY - 1);
         int minX = tilesX;
         int maxX = -1;
         int minY = tilesY;

@@ -55,6 +55,9 @@ public:
     // Someone may draw into the window outside the batch: from now until the
     // next clear every rectangle is drawn whole.
     void assumeTouched();
+    // Whether one unit of the target's view is one window pixel, so that
+    // which pixels a quad covers is known exactly (see touch).
+    void setWholePixels(bool gridPixelsAreWindowPixels);
 
     // A rectangle of the given size whose top-left corner is (x, y). Only a
     // black one is clipped to the touched tiles; any other is drawn whole
@@ -140,6 +143,7 @@ private:
     int tilesX;
     int tilesY;
     bool everythingTouched;
+    bool wholePixels;
     // Some quad samples a texture other than the font's page.
     bool mixedTextures;
     GlyphSources* sources;

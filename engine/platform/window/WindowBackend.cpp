@@ -145,6 +145,8 @@ void WindowBackend::layOut() {
         batch->assumeTouched();
     }
     placement = WindowScale::place(geometry.widthInPixels, geometry.heightInPixels, width, height);
+    batch->setWholePixels(placement.width == geometry.widthInPixels &&
+                          placement.height == geometry.heightInPixels);
     // Above scale 1 the view spans powers of two, so that its projection is
     // exact and a glyph lands on the same pixels whether its position is
     // added before drawing (the batch) or by its transform (sf::Text).

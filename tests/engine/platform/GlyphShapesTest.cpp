@@ -85,6 +85,25 @@ TEST(GlyphShapesTest, EveryArmMeetsTheStraightLineOfItsWeightAtTheCellEdge) {
                 EXPECT_EQ(edge(glyph, sides[a]), expected) << "side " << sides[a];
             }
         }
+        // Every line glyph but the dashed ones leaves each side of its cell
+        // with nothing or with one of the straight lines.
+        const std::u32string dashed = U"┄┅┆┇┈┉┊┋╌╍╎╏";
+        for (char32_t c = 0x2500; c < 0x2580; ++c) {
+            if (!isShapeGlyph(c) || dashed.find(c) != std::u32string::npos) {
+                continue;
+            }
+            const Raster glyph = draw(c, size);
+            for (char side : {'l', 'u', 'r', 'd'}) {
+                const bool across = side == 'l' || side == 'r';
+                const std::string got = edge(glyph, side);
+                bool known = got.find('#') == std::string::npos;
+                for (int weight = 1; weight <= 3; ++weight) {
+                    known |=
+                        got == edge(draw((across ? horizontal : vertical)[weight], size), side);
+                }
+                EXPECT_TRUE(known) << static_cast<int>(c) << " side " << side << ": " << got;
+            }
+        }
         // The straight lines themselves leave a cell where they enter the next.
         for (char32_t c : {U'─', U'━', U'═', U'┼', U'╋', U'╬'}) {
             EXPECT_EQ(edge(draw(c, size), 'l'), edge(draw(c, size), 'r'));
