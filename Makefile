@@ -65,8 +65,10 @@ serve-web: web
 # Then the browser's CTests: a new game on the installed browser engine.
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
-	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene
+	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene glyph_scene \
+	  glyph_scene_broken
 	/usr/bin/python3 tests/web/key_repeat_web.py $(WEB_DIR)
+	/usr/bin/python3 tests/web/glyphs_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
 	cd $(WEB_TREE) && $(WEB_ENV) ctest --output-on-failure -L web
 
 # Download size, load-to-title time and frame cost of the page in Chromium.
