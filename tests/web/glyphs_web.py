@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""The glyph scene's pages in headless Chromium, read back from the canvas:
+letters beyond ASCII from the font, the engine's own shapes on exactly the
+pixels it computed (a row of crosses joined across every cell), tinted
+tiles from the game's sheet with its font, and a sheet and a font the
+browser cannot decode, each logged once, the font drawing instead. The
+scenes (targets glyph_scene and glyph_scene_broken of the browser build)
+must be in the page folder. Closes with "N passed, N failed".
+
+    tests/web/glyphs_web.py build-web [screenshots-folder]
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+from selenium.common.exceptions import WebDriverException
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from test_web import Page, browser, serve, wait_for  # noqa: E402
+
+COLUMNS, ROWS, CELL_W, CELL_H = 20, 8, 16, 32
+WHITE, BLACK, GREEN, BLUE = (255, 255, 255), (0, 0, 0), (0, 255, 0), (0, 0, 255)
+
+
+class Canvas:
+    """The canvas's pixels, read once, by cell and pixel of the cell."""
+
+    def __init__(self, page):
+        width, height, data = page.js("""
+            const c = document.getElementById('canvas');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            return [c.width, c.height, Array.from(d)];""")
+        self.width, self.data = width, data
+        self.scale = width // (COLUMNS * CELL_W)
+        assert self.scale * COLUMNS * CELL_W == width and self.scale * ROWS * CELL_H == height, \
+            "a %d x %d canvas is no whole scale of the grid" % (width, height)
+
+    def pixel(self, column, row, x, y):
+        """The colour at device pixel (x, y) of a cell."""
+        px = column * CELL_W * self.scale + x
+        py = row * CELL_H * self.scale + y
+        i = 4 * (py * self.width + px)
+        return tuple(self.data[i:i + 3])
+
+    def cell(self, column, row):
+        side_x, side_y = CELL_W * self.scale, CELL_H * self.scale
+        return {(x, y): self.pixel(column, row, x, y)
+                for y in range(side_y) for x in range(side_x)}
+
+    def lit(self, column, row):
+        return sum(1 for c in self.cell(column, row).values() if max(c) > 96)
+
+
+def covered(rects, scale):
+    """Device pixels of a cell under each shape rectangle, with its coverage."""
+    under = {}
+    for left, top, width, height, coverage in rects:
+        for y in range(top * scale, (top + height) * scale):
+            for x in range(left * scale, (left + width) * scale):
+                under[(x, y)] = coverage
+    return under
+
+
+def shape_of(page, code):
+    rects = page.js("const s = Module.tq.shapes.get(arguments[0]);"
+                    "return s ? s.map(r => [r[0], r[1], r[2], r[3], r[4]]) : null;", code)
+    assert rects, "the page was not handed U+%04X" % code
+    return rects
+
+
+def near(colour, expect, within=3):
+    return all(abs(a - b) <= within for a, b in zip(colour, expect))
+
+
+def open_scene(driver, base, name):
+    page = Page(driver, base + "/" + name + ".html")
+    page.wait_drawn()
+    return page
+
+
+def check_drawn(driver, base, shots):
+    page = open_scene(driver, base, "glyph_scene")
+    wait_for("the sheet and the font", lambda: page.js(
+        "return Module.tq.sheetState === 1 && Module.tq.fontState === 1"))
+    time.sleep(0.3)  # their arrival draws every cell again
+    page.screenshot(shots, "web-glyph-scene.png")
+    canvas = Canvas(page)
+    scale = canvas.scale
+
+    # é, ♥ and · in the game's font; the empty cell after them stays dark.
+    for column in (1, 2, 3, 5):
+        assert canvas.lit(column, 1) > 0, "column %d of row 1 is dark" % column
+    assert canvas.lit(4, 1) == 0, "the blank cell is lit"
+
+    # The shapes on exactly the pixels handed over: the foreground over the
+    # background by the coverage, nothing elsewhere.
+    for column, row, code in [(c, 3, 0x253C) for c in range(COLUMNS)] + \
+            [(1, 5, 0x2592), (2, 5, 0x2588), (3, 5, 0x2580)]:
+        under = covered(shape_of(page, code), scale)
+        for xy, colour in canvas.cell(column, row).items():
+            alpha = under.get(xy, 0.0)
+            expect = tuple(round(255 * alpha) for _ in range(3))
+            assert near(colour, expect), "U+%04X at (%d, %d), pixel %r: %r, not %r" % (
+                code, column, row, xy, colour, expect)
+    # Which makes the cross's line one unbroken run along the whole row.
+    band = range(3 * CELL_H * scale, 4 * CELL_H * scale)
+    full = [y for y in band if all(canvas.data[4 * (y * canvas.width + x)] == 255
+                                   for x in range(canvas.width))]
+    assert full, "no pixel row of the crosses runs unbroken across the canvas"
+
+    # The tiles, stretched to the cell: tile 0 green on its left half, blue
+    # on its right; tile 1 a green frame, one tile pixel wide, around blue.
+    side_x, side_y = CELL_W * scale, CELL_H * scale
+    tile_x, tile_y = side_x // 8, side_y // 8
+    for (x, y), colour in canvas.cell(1, 6).items():
+        expect = GREEN if x < side_x // 2 else BLUE
+        assert colour == expect, "tile 0, pixel (%d, %d): %r" % (x, y, colour)
+    for (x, y), colour in canvas.cell(2, 6).items():
+        edge = x < tile_x or x >= side_x - tile_x or y < tile_y or y >= side_y - tile_y
+        assert colour == (GREEN if edge else BLUE), "tile 1, pixel (%d, %d): %r" % (x, y, colour)
+
+    assert not [l for l in page.log_lines() if l.startswith("WebBackend:")], page.log()
+    page.key("q")
+    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
+
+def check_broken(driver, base, shots):
+    page = open_scene(driver, base, "glyph_scene_broken")
+    wait_for("the sheet's and the font's failures", lambda: page.js(
+        "return Module.tq.sheetState === -1 && Module.tq.fontState === -1"))
+    time.sleep(0.5)  # frames after them log nothing more
+    page.screenshot(shots, "web-glyph-scene-broken.png")
+    lines = page.log_lines()
+    for name in ("broken.png", "broken.ttf"):
+        told = [l for l in lines if name in l]
+        assert len(told) == 1, "%s logged %d times: %r" % (name, len(told), told)
+    canvas = Canvas(page)
+    # The engine's font draws the letters; the shapes stay the engine's.
+    for column in (1, 2, 3, 5):
+        assert canvas.lit(column, 1) > 0, "column %d of row 1 is dark" % column
+    assert canvas.lit(2, 5) == CELL_W * CELL_H * canvas.scale ** 2, "the full block is not full"
+    # No tile: the cell is not the tile's halves.
+    left = [c for (x, y), c in canvas.cell(1, 6).items() if x < CELL_W * canvas.scale // 2]
+    assert any(c != GREEN for c in left), "a tile from a sheet that did not decode"
+    page.key("q")
+    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
+
+CHECKS = [
+    ("glyph scene: letters, shapes on their pixels, tinted tiles, the game's font",
+     check_drawn),
+    ("glyph scene: a sheet and a font that do not decode are logged once, the font draws",
+     check_broken),
+]
+
+
+def main():
+    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "glyph_scene.html")):
+        print("usage: glyphs_web.py <built page folder holding glyph_scene.html> [screenshots]",
+              file=sys.stderr)
+        return 2
+    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    server = serve(os.path.abspath(sys.argv[1]))
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    profile = tempfile.mkdtemp(prefix="tq-web-")
+    passed = failed = 0
+    driver = browser(profile)
+    try:
+        for name, check in CHECKS:
+            try:
+                check(driver, base, shots)
+                passed += 1
+                print("PASS", name, flush=True)
+            except (AssertionError, WebDriverException):
+                failed += 1
+                print("FAIL", name, flush=True)
+                traceback.print_exc()
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
