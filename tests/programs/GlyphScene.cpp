@@ -3,9 +3,12 @@
 // symbols from the font, a row of box-drawing crosses that must join across
 // the cells, a shade and blocks, and two tiles of a sheet tinted green on
 // blue. Built with GLYPH_SCENE_SHEET and GLYPH_SCENE_FONT naming other
-// files (broken ones, say). Q ends it, and so does a minute without it.
+// files (broken ones, say), or GLYPH_SCENE_OWN_COLOURS for the sheet's own
+// colours. Q ends it, and so does a minute without it.
 //
-//   row 1   é ♥ · at columns 1-3, A at column 5
+//   row 1   é ♥ · at columns 1-3, A at column 5, then at columns 7-9 a
+//           value that is no code point, U+0085 (a control) and U+3000
+//           (a space)
 //   row 3   ┼ across all 20 columns
 //   row 5   ▒ █ ▀ at columns 1-3
 //   row 6   tiles 0 and 1 (U+E000, U+E001) at columns 1-2, green on blue
@@ -18,6 +21,11 @@
 
 #ifndef GLYPH_SCENE_SHEET
 #define GLYPH_SCENE_SHEET "glyph_scene/tiles.png"
+#endif
+#ifdef GLYPH_SCENE_OWN_COLOURS
+constexpr tq::TileColouring COLOURING = tq::TileColouring::OWN_COLOURS;
+#else
+constexpr tq::TileColouring COLOURING = tq::TileColouring::TINTED;
 #endif
 #ifndef GLYPH_SCENE_FONT
 #define GLYPH_SCENE_FONT "glyph_fonts/game-font.ttf"
@@ -51,6 +59,9 @@ public:
         display.drawString(tq::Vector(1, 1), "\xC3\xA9\xE2\x99\xA5\xC2\xB7", tq::WHITE,
                            tq::TextAlign::LEFT);
         display.drawCh(tq::Vector(5, 1), 'A', tq::WHITE);
+        display.drawCh(tq::Vector(7, 1), static_cast<char32_t>(0x110000), tq::WHITE);
+        display.drawCh(tq::Vector(8, 1), U'\u0085', tq::WHITE);
+        display.drawCh(tq::Vector(9, 1), U'\u3000', tq::WHITE);
         for (int column = 0; column < COLUMNS; ++column) {
             display.drawCh(tq::Vector(static_cast<float>(column), 3), U'\u253C', tq::WHITE);
         }
@@ -71,7 +82,7 @@ int main() {
     display.setGridSize(COLUMNS, 8);
     display.setCellSize(16, 32);
     display.setFont(GLYPH_SCENE_FONT);
-    display.setTileset(GLYPH_SCENE_SHEET, 2, 1, tq::Charmap::sheetOrder(0xE000));
+    display.setTileset(GLYPH_SCENE_SHEET, 2, 1, tq::Charmap::sheetOrder(0xE000), COLOURING);
     tq::GameManager& game = tq::GameManager::getInstance();
     game.startUp();
     if (!display.hasDisplay()) {

@@ -93,10 +93,12 @@ def check_drawn(driver, base, shots):
     canvas = Canvas(page)
     scale = canvas.scale
 
-    # é, ♥ and · in the game's font; the empty cell after them stays dark.
-    for column in (1, 2, 3, 5):
+    # é, ♥ and · in the game's font, and U+FFFD for a value that is no code
+    # point; the blank cell, a control and a wide space stay dark.
+    for column in (1, 2, 3, 5, 7):
         assert canvas.lit(column, 1) > 0, "column %d of row 1 is dark" % column
-    assert canvas.lit(4, 1) == 0, "the blank cell is lit"
+    for column in (4, 8, 9):
+        assert canvas.lit(column, 1) == 0, "column %d of row 1 is lit" % column
 
     # The shapes on exactly the pixels handed over: the foreground over the
     # background by the coverage, nothing elsewhere.
@@ -114,18 +116,35 @@ def check_drawn(driver, base, shots):
                                    for x in range(canvas.width))]
     assert full, "no pixel row of the crosses runs unbroken across the canvas"
 
-    # The tiles, stretched to the cell: tile 0 green on its left half, blue
-    # on its right; tile 1 a green frame, one tile pixel wide, around blue.
-    side_x, side_y = CELL_W * scale, CELL_H * scale
+    # Tinted: the foreground through the tile's alpha.
+    check_tiles(canvas, GREEN)
+
+    assert not [l for l in page.log_lines() if l.startswith("WebBackend:")], page.log()
+    page.key("q")
+    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
+
+def check_tiles(canvas, ink):
+    """The sheet's two tiles, stretched to their cells at row 6: tile 0 ink
+    on its left half and the blue background on its right; tile 1 an ink
+    frame, one tile pixel wide, around blue."""
+    side_x, side_y = CELL_W * canvas.scale, CELL_H * canvas.scale
     tile_x, tile_y = side_x // 8, side_y // 8
     for (x, y), colour in canvas.cell(1, 6).items():
-        expect = GREEN if x < side_x // 2 else BLUE
+        expect = ink if x < side_x // 2 else BLUE
         assert colour == expect, "tile 0, pixel (%d, %d): %r" % (x, y, colour)
     for (x, y), colour in canvas.cell(2, 6).items():
         edge = x < tile_x or x >= side_x - tile_x or y < tile_y or y >= side_y - tile_y
-        assert colour == (GREEN if edge else BLUE), "tile 1, pixel (%d, %d): %r" % (x, y, colour)
+        assert colour == (ink if edge else BLUE), "tile 1, pixel (%d, %d): %r" % (x, y, colour)
 
-    assert not [l for l in page.log_lines() if l.startswith("WebBackend:")], page.log()
+
+def check_own_colours(driver, base, shots):
+    page = open_scene(driver, base, "glyph_scene_own")
+    wait_for("the sheet", lambda: page.js("return Module.tq.sheetState === 1"))
+    time.sleep(0.3)
+    page.screenshot(shots, "web-glyph-scene-own.png")
+    # The tiles' own white over the background, whatever the foreground.
+    check_tiles(Canvas(page), WHITE)
     page.key("q")
     wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
 
@@ -155,6 +174,7 @@ def check_broken(driver, base, shots):
 CHECKS = [
     ("glyph scene: letters, shapes on their pixels, tinted tiles, the game's font",
      check_drawn),
+    ("glyph scene: a sheet in its own colours", check_own_colours),
     ("glyph scene: a sheet and a font that do not decode are logged once, the font draws",
      check_broken),
 ]
