@@ -138,15 +138,16 @@ def check_tiles(canvas, ink):
         assert colour == (ink if edge else BLUE), "tile 1, pixel (%d, %d): %r" % (x, y, colour)
 
 
-def check_own_colours(driver, base, shots):
-    page = open_scene(driver, base, "glyph_scene_own")
-    wait_for("the sheet", lambda: page.js("return Module.tq.sheetState === 1"))
-    time.sleep(0.3)
-    page.screenshot(shots, "web-glyph-scene-own.png")
-    # The tiles' own white over the background, whatever the foreground.
-    check_tiles(Canvas(page), WHITE)
-    page.key("q")
-    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+def check_sheet(name, ink):
+    def check(driver, base, shots):
+        page = open_scene(driver, base, name)
+        wait_for("the sheet", lambda: page.js("return Module.tq.sheetState === 1"))
+        time.sleep(0.3)
+        page.screenshot(shots, "web-%s.png" % name.replace("_", "-"))
+        check_tiles(Canvas(page), ink)
+        page.key("q")
+        wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+    return check
 
 
 def check_broken(driver, base, shots):
@@ -174,7 +175,9 @@ def check_broken(driver, base, shots):
 CHECKS = [
     ("glyph scene: letters, shapes on their pixels, tinted tiles, the game's font",
      check_drawn),
-    ("glyph scene: a sheet in its own colours", check_own_colours),
+    # With no transparency the grey level tints; own colours ignore the foreground.
+    ("glyph scene: an opaque sheet tinted by its grey", check_sheet("glyph_scene_opaque", GREEN)),
+    ("glyph scene: a sheet in its own colours", check_sheet("glyph_scene_own", WHITE)),
     ("glyph scene: a sheet and a font that do not decode are logged once, the font draws",
      check_broken),
 ]
