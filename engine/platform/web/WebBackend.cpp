@@ -108,18 +108,22 @@ void WebBackend::handOverSheet() {
 
 void WebBackend::checkPageLoads() {
     LogManager& log = LogManager::getInstance();
-    if (fontState == 0 && !fontFile.empty() && tq_font_state() < 0) {
-        fontState = -1;
-        log.writeLog("WebBackend: The browser cannot read font file '%s' as a font, using the "
-                     "built-in font.",
-                     fontFile.c_str());
+    if (fontState == 0 && !fontFile.empty()) {
+        fontState = tq_font_state();
+        if (fontState < 0) {
+            log.writeLog("WebBackend: The browser cannot read font file '%s' as a font, using "
+                         "the built-in font.",
+                         fontFile.c_str());
+        }
     }
-    if (sheetState == 0 && glyphs.hasSheet() && tq_sheet_state() < 0) {
-        sheetState = -1;
-        glyphs.dropSheet();
-        log.writeLog("WebBackend: The browser cannot decode tile sheet '%s', drawing with the "
-                     "font.",
-                     tileset.path.c_str());
+    if (sheetState == 0 && glyphs.hasSheet()) {
+        sheetState = tq_sheet_state();
+        if (sheetState < 0) {
+            glyphs.dropSheet();
+            log.writeLog("WebBackend: The browser cannot decode tile sheet '%s', drawing with "
+                         "the font.",
+                         tileset.path.c_str());
+        }
     }
 }
 
