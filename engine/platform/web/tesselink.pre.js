@@ -46,6 +46,10 @@ Module['tq'] = (function () {
   // engine's font stays).
   tq.loadFont = function (bytes, length) {
     tq.fontState = 0;
+    if (tq.gameFont && document.fonts) {
+      document.fonts.delete(tq.gameFont); // the one of an earlier start-up
+    }
+    tq.gameFont = null;
     if (typeof FontFace === 'undefined' || !document.fonts) {
       tq.fontState = -1;
       return;
