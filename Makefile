@@ -66,7 +66,7 @@ serve-web: web
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
 	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene glyph_scene \
-	  glyph_scene_opaque glyph_scene_own glyph_scene_broken
+	  glyph_scene_opaque glyph_scene_own glyph_scene_broken glyph_scene_missing
 	/usr/bin/python3 tests/web/key_repeat_web.py $(WEB_DIR)
 	/usr/bin/python3 tests/web/glyphs_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
 	cd $(WEB_TREE) && $(WEB_ENV) ctest --output-on-failure -L web

@@ -3,9 +3,9 @@
 letters beyond ASCII from the font, the engine's own shapes on exactly the
 pixels it computed (a row of crosses joined across every cell), tinted
 tiles from the game's sheet with its font, and a sheet and a font the
-browser cannot decode, each logged once, the font drawing instead. The
-scenes (targets glyph_scene and glyph_scene_broken of the browser build)
-must be in the page folder. Closes with "N passed, N failed".
+browser cannot decode or a font that is not there, each logged once, the
+engine's font drawing instead. The scenes (the glyph_scene targets of the
+browser build) must be in the page folder. Closes with "N passed, N failed".
 
     tests/web/glyphs_web.py build-web [screenshots-folder]
 """
@@ -150,26 +150,37 @@ def check_sheet(name, ink):
     return check
 
 
-def check_broken(driver, base, shots):
-    page = open_scene(driver, base, "glyph_scene_broken")
-    wait_for("the sheet's and the font's failures", lambda: page.js(
-        "return Module.tq.sheetState === -1 && Module.tq.fontState === -1"))
-    time.sleep(0.5)  # frames after them log nothing more
-    page.screenshot(shots, "web-glyph-scene-broken.png")
-    lines = page.log_lines()
-    for name in ("broken.png", "broken.ttf"):
-        told = [l for l in lines if name in l]
-        assert len(told) == 1, "%s logged %d times: %r" % (name, len(told), told)
+def check_unusable(name, files, sheet_state):
+    """A scene whose files cannot be used: each named in the log once."""
+    def check(driver, base, shots):
+        page = open_scene(driver, base, name)
+        wait_for("the files' lines", lambda: all(
+            any(f in l for l in page.log_lines()) for f in files))
+        wait_for("the sheet", lambda: page.js("return Module.tq.sheetState") == sheet_state)
+        time.sleep(0.5)  # frames after them log nothing more
+        page.screenshot(shots, "web-%s.png" % name.replace("_", "-"))
+        lines = page.log_lines()
+        for f in files:
+            told = [l for l in lines if f in l]
+            assert len(told) == 1, "%s logged %d times: %r" % (f, len(told), told)
+        check_font_fallback(page, tiled=sheet_state == 1)
+        page.key("q")
+        wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+    return check
+
+
+def check_font_fallback(page, tiled):
     canvas = Canvas(page)
     # The engine's font draws the letters; the shapes stay the engine's.
     for column in (1, 2, 3, 5):
         assert canvas.lit(column, 1) > 0, "column %d of row 1 is dark" % column
     assert canvas.lit(2, 5) == CELL_W * CELL_H * canvas.scale ** 2, "the full block is not full"
+    if tiled:
+        check_tiles(canvas, GREEN)
+        return
     # No tile: the cell is not the tile's halves.
     left = [c for (x, y), c in canvas.cell(1, 6).items() if x < CELL_W * canvas.scale // 2]
     assert any(c != GREEN for c in left), "a tile from a sheet that did not decode"
-    page.key("q")
-    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
 
 
 CHECKS = [
@@ -179,7 +190,9 @@ CHECKS = [
     ("glyph scene: an opaque sheet tinted by its grey", check_sheet("glyph_scene_opaque", GREEN)),
     ("glyph scene: a sheet in its own colours", check_sheet("glyph_scene_own", WHITE)),
     ("glyph scene: a sheet and a font that do not decode are logged once, the font draws",
-     check_broken),
+     check_unusable("glyph_scene_broken", ["broken.png", "broken.ttf"], -1)),
+    ("glyph scene: a font that is not there is logged once, the engine's draws",
+     check_unusable("glyph_scene_missing", ["missing.ttf"], 1)),
 ]
 
 
