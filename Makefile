@@ -71,8 +71,10 @@ test-web: web
 	/usr/bin/python3 tests/web/glyphs_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
 	cd $(WEB_TREE) && $(WEB_ENV) ctest --output-on-failure -L web
 
-# Download size, load-to-title time and frame cost of the page in Chromium.
+# Download size, load-to-title time and frame cost of the page in Chromium,
+# and the cost of drawing every cell of the glyph scene (shapes and tiles).
 bench-web: web
+	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target glyph_scene
 	/usr/bin/python3 bench/web_page.py $(WEB_DIR)
 
 bench: build
