@@ -124,6 +124,30 @@ def check_drawn(driver, base, shots):
     wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
 
 
+def check_fractional_ratio(driver, base, shots):
+    """On a screen of 1.3 device pixels a page pixel, the cells' edges fall
+    inside device pixels: the crosses' line must still run unbroken."""
+    profile = tempfile.mkdtemp(prefix="tq-web-")
+    zoomed = browser(profile, ["--force-device-scale-factor=1.3"])
+    try:
+        page = open_scene(zoomed, base, "glyph_scene")
+        full = page.js("""
+            const c = document.getElementById('canvas'), k = Module.tq.scale * Module.tq.ratio;
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let full = 0;
+            for (let y = Math.round(3 * 32 * k); y < Math.round(4 * 32 * k); y++) {
+              let x = 0;
+              while (x < c.width && d[4 * (y * c.width + x)] === 255) x++;
+              if (x === c.width) full++;
+            }
+            return full;""")
+        assert full > 0, "no device pixel row of the crosses runs unbroken"
+        page.screenshot(shots, "web-glyph-scene-ratio-1.3.png")
+    finally:
+        zoomed.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def check_tiles(canvas, ink):
     """The sheet's two tiles, stretched to their cells at row 6: tile 0 ink
     on its left half and the blue background on its right; tile 1 an ink
@@ -186,6 +210,7 @@ def check_font_fallback(page, tiled):
 CHECKS = [
     ("glyph scene: letters, shapes on their pixels, tinted tiles, the game's font",
      check_drawn),
+    ("glyph scene: lines join at a fractional device pixel ratio", check_fractional_ratio),
     # With no transparency the grey level tints; own colours ignore the foreground.
     ("glyph scene: an opaque sheet tinted by its grey", check_sheet("glyph_scene_opaque", GREEN)),
     ("glyph scene: a sheet in its own colours", check_sheet("glyph_scene_own", WHITE)),

@@ -94,12 +94,20 @@ Module['tq'] = (function () {
     }
   };
 
+  // Edges on whole device pixels: at a screen's fractional pixel ratio a
+  // line leaving one cell still meets the next cell's without a faint seam.
+  function snap(at) {
+    var k = tq.scale * tq.ratio;
+    return k > 0 ? Math.round(at * k) / k : at;
+  }
+
   function drawShape(ctx, rects, x, y, color) {
     ctx.fillStyle = color;
     for (var i = 0; i < rects.length; ++i) {
       var r = rects[i];
+      var left = snap(x + r[0]), top = snap(y + r[1]);
       ctx.globalAlpha = r[4];
-      ctx.fillRect(x + r[0], y + r[1], r[2], r[3]);
+      ctx.fillRect(left, top, snap(x + r[0] + r[2]) - left, snap(y + r[1] + r[3]) - top);
     }
     ctx.globalAlpha = 1;
   }
@@ -319,12 +327,14 @@ Module['tq'] = (function () {
       var index = HEAP32[base + 4 * i], code = HEAP32[base + 4 * i + 1];
       var color = HEAP32[base + 4 * i + 2], background = HEAP32[base + 4 * i + 3];
       var x = (index % tq.columns) * cw, y = Math.floor(index / tq.columns) * chh;
+      // On whole device pixels, so that neighbours neither overlap nor gap.
+      var left = snap(x), top = snap(y), width = snap(x + cw) - left, height = snap(y + chh) - top;
       ctx.fillStyle = css(background);
-      ctx.fillRect(x, y, cw, chh);
+      ctx.fillRect(left, top, width, height);
       var tile = sheet ? HEAP32[tileBase + i] : -1;
       var shape = tq.shapes.get(code);
       if (tile >= 0 && tile < sheet.count) {
-        drawTile(ctx, sheet, tile, x, y, cw, chh, color);
+        drawTile(ctx, sheet, tile, left, top, width, height, color);
       } else if (shape) {
         drawShape(ctx, shape, x, y, css(color));
       } else if (shown(code)) {
@@ -332,7 +342,7 @@ Module['tq'] = (function () {
         // in a neighbour that is not drawn again.
         ctx.save();
         ctx.beginPath();
-        ctx.rect(x, y, cw, chh);
+        ctx.rect(left, top, width, height);
         ctx.clip();
         ctx.fillStyle = css(color);
         ctx.fillText(String.fromCodePoint(drawable(code)), x + dx, y + dy);
