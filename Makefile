@@ -65,12 +65,16 @@ serve-web: web
 # Then the browser's CTests: a new game on the installed browser engine.
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
-	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene
+	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene glyph_scene \
+	  glyph_scene_opaque glyph_scene_own glyph_scene_broken glyph_scene_missing
 	/usr/bin/python3 tests/web/key_repeat_web.py $(WEB_DIR)
+	/usr/bin/python3 tests/web/glyphs_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
 	cd $(WEB_TREE) && $(WEB_ENV) ctest --output-on-failure -L web
 
-# Download size, load-to-title time and frame cost of the page in Chromium.
+# Download size, load-to-title time and frame cost of the page in Chromium,
+# and the cost of drawing every cell of the glyph scene (shapes and tiles).
 bench-web: web
+	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target glyph_scene
 	/usr/bin/python3 bench/web_page.py $(WEB_DIR)
 
 bench: build

@@ -2,7 +2,9 @@
 """Figures of the browser build (make bench-web): the fishing game's download
 size (gzip), the time from page load to the title drawn in headless
 Chromium, and the cost of a play frame there (performance.now around
-GameManager::runFrame). A measurement, not a test: it asserts nothing.
+GameManager::runFrame); with the glyph scene in the folder, the cost of a
+frame that draws all its cells again (letters, shapes and tinted tiles). A
+measurement, not a test: it asserts nothing.
 
     bench/web_page.py build-web
 """
@@ -52,10 +54,28 @@ def main():
             "const s = Module.tqStats; return [s.frames, s.frameMsSum, s.frameMsMax];")
         print("play frame: mean %.2f ms, worst %.2f ms over %d frames" %
               (total / max(frames, 1), worst, frames))
+        if os.path.isfile(os.path.join(folder, "glyph_scene.html")):
+            glyph_frames(driver, base)
     finally:
         driver.quit()
         server.shutdown()
     return 0
+
+
+def glyph_frames(driver, base):
+    page = test_web.Page(driver, base + "/glyph_scene.html")
+    page.wait_drawn()
+    test_web.wait_for("the sheet", lambda: page.js("return Module.tq.sheetState === 1"))
+    # Every cell drawn again at each frame, as after a new scale.
+    page.js("const s = Module.tqStats; s.frames = 0; s.frameMsSum = 0; s.frameMsMax = 0;"
+            "window.tqWhole = setInterval(() => { Module.tq.whole = true; }, 4);")
+    time.sleep(3)
+    frames, total, worst = page.js(
+        "clearInterval(window.tqWhole); const s = Module.tqStats;"
+        "return [s.frames, s.frameMsSum, s.frameMsMax];")
+    cells = page.js("return Module.tq.columns * Module.tq.rows")
+    print("glyph scene frame, all %d cells drawn: mean %.2f ms, worst %.2f ms over %d frames" %
+          (cells, total / max(frames, 1), worst, frames))
 
 
 if __name__ == "__main__":

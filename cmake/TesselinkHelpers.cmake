@@ -41,8 +41,10 @@ set_property(GLOBAL PROPERTY TESSELINK_HELPERS_DIR "${CMAKE_CURRENT_LIST_DIR}")
 # .wasm and .data (the asset folders packed at their names, sprites ->
 # /sprites) and <target>.html, the page that plays it, with the engine's
 # font, in OUTPUT_DIRECTORY (<build>/web unless given). The page is titled
-# TITLE, else the target's name, until the game calls setTitle. Serve the
-# folder with any web server and open <target>.html. In a native build it
+# TITLE, else the target's name, until the game calls setTitle. A font or
+# tile sheet the game chooses (setFont, setTileset) is read from the packed
+# folders, so keep it in one of them. Serve the folder with any web server
+# and open <target>.html. In a native build it
 # does nothing, so one CMakeLists.txt serves both.
 function(tesselink_add_web_game target)
   cmake_parse_arguments(PARSE_ARGV 1 WEB "" "TITLE;OUTPUT_DIRECTORY" "ASSETS")

@@ -47,10 +47,10 @@ def serve(folder):
     return server
 
 
-def browser(profile):
+def browser(profile, extra=()):
     options = Options()
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--window-size=1100,900", "--user-data-dir=" + profile):
+                "--window-size=1100,900", "--user-data-dir=" + profile) + tuple(extra):
         options.add_argument(arg)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/system/AssetPath.h"
+#include "engine/platform/system/RegularFile.h"
 #include "engine/platform/web/WebInput.h"
 
 // The page side lives in tesselink.pre.js (Module.tq); these are its doors.
@@ -18,7 +20,21 @@ EM_JS(void, tq_canvas_space, (double* size), {
 });
 EM_JS(void, tq_canvas_scale, (int scale), { Module.tq.setScale(scale); });
 EM_JS(int, tq_canvas_take_whole, (), { return Module.tq.takeWhole(); });
-EM_JS(void, tq_canvas_draw, (const int* cells, int count), { Module.tq.draw(cells, count); });
+EM_JS(void, tq_canvas_draw, (const int* cells, int count, const int* tiles), {
+    Module.tq.draw(cells, count, tiles);
+});
+EM_JS(void, tq_canvas_shapes, (const int* table, int length), {
+    Module.tq.addShapes(table, length);
+});
+EM_JS(void, tq_font_load, (const char* bytes, int length), {
+    Module.tq.loadFont(bytes, length);
+});
+EM_JS(int, tq_font_state, (), { return Module.tq.fontState; });
+EM_JS(void, tq_sheet_load, (const char* bytes, int length, int columns, int rows, int tileWidth,
+                            int tileHeight, int tinted), {
+    Module.tq.loadSheet(bytes, length, columns, rows, tileWidth, tileHeight, tinted);
+});
+EM_JS(int, tq_sheet_state, (), { return Module.tq.sheetState; });
 EM_JS(int, tq_input_poll, (char* code, int codeSize, double* numbers), {
     return Module.tq.poll(code, codeSize, numbers);
 });
@@ -27,9 +43,89 @@ EM_JS(void, tq_input_repeat, (int enabled), { Module.tq.repeat = !!enabled; });
 
 namespace tq::platform::web {
 
+namespace {
+
+// Larger files are refused rather than copied onto the page.
+constexpr std::size_t FONT_BYTES_MAX = 64u << 20;
+constexpr std::size_t SHEET_BYTES_MAX = 64u << 20;
+
+} // namespace
+
 WebBackend::WebBackend(const WindowGeometry& geometry)
-    : geometry(geometry), cells(geometry.widthInCells, geometry.heightInCells), opened(false),
-      keyRepeat(false), scale(0), titled(false) {}
+    : geometry(geometry), cells(geometry.widthInCells, geometry.heightInCells),
+      glyphs(geometry.cellWidth(), geometry.cellHeight()), fontState(0), sheetState(0),
+      opened(false), keyRepeat(false), scale(0), titled(false) {}
+
+void WebBackend::setFontFile(const std::string& file) { fontFile = file; }
+
+void WebBackend::setTileset(const Tileset& sheet) { tileset = sheet; }
+
+void WebBackend::handOverFont() {
+    fontState = 0;
+    if (fontFile.empty()) {
+        return;
+    }
+    const std::string file = findAsset(fontFile);
+    std::string bytes;
+    std::string reason;
+    if (readRegularFile(file, FONT_BYTES_MAX, bytes, reason) != 0 || bytes.empty()) {
+        fontState = -1;
+        LogManager::getInstance().writeLog(
+            "WebBackend: Unable to open font file '%s' (%s), using the built-in font.",
+            fontFile.c_str(), bytes.empty() && reason.empty() ? "it is empty" : reason.c_str());
+        return;
+    }
+    tq_font_load(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebBackend::handOverSheet() {
+    sheetState = 0;
+    glyphs.dropSheet();
+    if (tileset.path.empty()) {
+        return;
+    }
+    const std::string file = findAsset(tileset.path);
+    std::string bytes;
+    std::string reason;
+    if (tileset.columns <= 0 || tileset.rows <= 0 || tileset.tileWidth <= 0 ||
+        tileset.tileHeight <= 0) {
+        reason = "it has no tiles";
+    } else if (readRegularFile(file, SHEET_BYTES_MAX, bytes, reason) == 0 && bytes.empty()) {
+        reason = "it is empty";
+    }
+    if (!reason.empty()) {
+        sheetState = -1;
+        LogManager::getInstance().writeLog(
+            "WebBackend: Unable to open tile sheet '%s' (%s), drawing with the font.",
+            tileset.path.c_str(), reason.c_str());
+        return;
+    }
+    tq_sheet_load(bytes.data(), static_cast<int>(bytes.size()), tileset.columns, tileset.rows,
+                  tileset.tileWidth, tileset.tileHeight,
+                  tileset.colouring == TileColouring::TINTED ? 1 : 0);
+    glyphs.setSheet(tileset.charmap, tileset.columns * tileset.rows);
+}
+
+void WebBackend::checkPageLoads() {
+    LogManager& log = LogManager::getInstance();
+    if (fontState == 0 && !fontFile.empty()) {
+        fontState = tq_font_state();
+        if (fontState < 0) {
+            log.writeLog("WebBackend: The browser cannot read font file '%s' as a font, using "
+                         "the built-in font.",
+                         fontFile.c_str());
+        }
+    }
+    if (sheetState == 0 && glyphs.hasSheet()) {
+        sheetState = tq_sheet_state();
+        if (sheetState < 0) {
+            glyphs.dropSheet();
+            log.writeLog("WebBackend: The browser cannot decode tile sheet '%s', drawing with "
+                         "the font.",
+                         tileset.path.c_str());
+        }
+    }
+}
 
 WebBackend::~WebBackend() { close(); }
 
@@ -45,6 +141,9 @@ int WebBackend::open() {
     }
     opened = true;
     scale = 0;
+    glyphs.forgetShapes();
+    handOverFont();
+    handOverSheet();
     tq_input_repeat(keyRepeat ? 1 : 0);
     if (titled) {
         emscripten_set_window_title(title.c_str());
@@ -89,10 +188,18 @@ void WebBackend::present() {
     }
     // A new scale or the web font arriving: every cell again.
     const bool whole = tq_canvas_take_whole() != 0;
+    checkPageLoads();
     const std::vector<std::int32_t>& changes = cells.present(whole);
-    if (!changes.empty()) {
-        tq_canvas_draw(changes.data(), static_cast<int>(changes.size() / CellChanges::FIELDS));
+    if (changes.empty()) {
+        return;
     }
+    glyphs.prepare(changes);
+    const std::vector<std::int32_t>& shapes = glyphs.getNewShapes();
+    if (!shapes.empty()) {
+        tq_canvas_shapes(shapes.data(), static_cast<int>(shapes.size()));
+    }
+    tq_canvas_draw(changes.data(), static_cast<int>(changes.size() / CellChanges::FIELDS),
+                   glyphs.hasSheet() ? glyphs.getTiles().data() : nullptr);
 }
 
 bool WebBackend::pollInput(InputEvent& event) {

@@ -13,6 +13,11 @@ std::unique_ptr<DisplayBackend> makeCanvas(const DisplaySettings& settings) {
     if (settings.titleChosen) {
         canvas->setTitle(settings.title);
     }
+    // Unchosen, the page's own web font is the engine's.
+    if (settings.fontChosen) {
+        canvas->setFontFile(settings.fontFile);
+    }
+    canvas->setTileset(settings.tileset);
     return canvas;
 }
 

@@ -6,12 +6,18 @@
 Module['tq'] = (function () {
   'use strict';
   var FONT_FAMILY = 'TqFont';
+  // The game's own font, when it chose one; the engine's font draws what
+  // it lacks.
+  var GAME_FONT_FAMILY = 'TqGameFont';
+  // Tinted tiles kept ready, per tile and colour, up to this many.
+  var TINTED_MAX = 4096;
   var RECORDS_DIR = '/home/web_user/.local/share';
   var tq = {
     canvas: null, ctx: null, columns: 0, rows: 0, cellWidth: 0, cellHeight: 0, fontSize: 0,
     scale: 1, ratio: 1, whole: true, repeat: false, events: [], listening: false,
     audio: null, audioFailed: false, gestured: false, voices: {}, nextVoice: 1,
-    frames: 0, frameMsSum: 0, frameMsMax: 0, titleAt: 0, over: false
+    frames: 0, frameMsSum: 0, frameMsMax: 0, titleAt: 0, over: false,
+    shapes: new Map(), gameFont: null, fontState: 0, sheet: null, sheetState: 0
   };
   Module['tqStats'] = tq;
 
@@ -28,7 +34,184 @@ Module['tq'] = (function () {
   // Display -----------------------------------------------------------------
 
   function font() {
-    return 'bold ' + tq.fontSize + 'px ' + FONT_FAMILY + ', monospace';
+    var families = FONT_FAMILY + ', monospace';
+    if (tq.gameFont && tq.fontState > 0) {
+      families = GAME_FONT_FAMILY + ', ' + families;
+    }
+    return 'bold ' + tq.fontSize + 'px ' + families;
+  }
+
+  // The bytes of a font file from the heap, as the game's font. fontState
+  // goes 0 (loading), 1 (in use) or -1 (the browser could not read it: the
+  // engine's font stays).
+  tq.loadFont = function (bytes, length) {
+    tq.fontState = 0;
+    if (tq.gameFont && document.fonts) {
+      document.fonts.delete(tq.gameFont); // the one of an earlier start-up
+    }
+    tq.gameFont = null;
+    if (typeof FontFace === 'undefined' || !document.fonts) {
+      tq.fontState = -1;
+      return;
+    }
+    var face;
+    try {
+      face = new FontFace(GAME_FONT_FAMILY, HEAPU8.slice(bytes, bytes + length).buffer);
+    } catch (e) {
+      tq.fontState = -1;
+      return;
+    }
+    tq.gameFont = face;
+    face.load().then(function () {
+      if (tq.gameFont !== face) {
+        return;
+      }
+      document.fonts.add(face);
+      tq.fontState = 1;
+      tq.whole = true;
+    }, function () {
+      if (tq.gameFont === face) {
+        tq.gameFont = null;
+        tq.fontState = -1;
+      }
+    });
+  };
+
+  // Shapes the engine draws itself, from [code point, rectangle count, then
+  // left, top, width, height and coverage (0-255) per rectangle] on the heap,
+  // in pixels of the cell.
+  tq.addShapes = function (table, length) {
+    var at = table >> 2, end = at + length;
+    while (at + 1 < end) {
+      var code = HEAP32[at], count = HEAP32[at + 1];
+      var rects = [];
+      at += 2;
+      for (var i = 0; i < count && at + 4 < end; ++i, at += 5) {
+        rects.push([HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3],
+                    HEAP32[at + 4] / 255]);
+      }
+      tq.shapes.set(code, rects);
+    }
+  };
+
+  // Edges on whole device pixels: at a screen's fractional pixel ratio a
+  // line leaving one cell still meets the next cell's without a faint seam.
+  function snap(at) {
+    var k = tq.scale * tq.ratio;
+    return k > 0 ? Math.round(at * k) / k : at;
+  }
+
+  function drawShape(ctx, rects, x, y, color) {
+    ctx.fillStyle = color;
+    for (var i = 0; i < rects.length; ++i) {
+      var r = rects[i];
+      var left = snap(x + r[0]), top = snap(y + r[1]);
+      ctx.globalAlpha = r[4];
+      ctx.fillRect(left, top, snap(x + r[0] + r[2]) - left, snap(y + r[1] + r[3]) - top);
+    }
+    ctx.globalAlpha = 1;
+  }
+
+  // A tile sheet's PNG bytes from the heap, decoded by the browser. Its
+  // tiles are columns x rows of tileWidth x tileHeight pixels; tinted ones
+  // show the foreground through the tile's alpha (its grey level when the
+  // sheet has no transparency) over the background, the others their own
+  // pixels. sheetState goes 0 (decoding), 1 (in use) or -1 (the font draws).
+  tq.loadSheet = function (bytes, length, columns, rows, tileWidth, tileHeight, tinted) {
+    tq.sheet = null;
+    tq.sheetState = 0;
+    if (typeof createImageBitmap === 'undefined') {
+      tq.sheetState = -1;
+      return;
+    }
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + length)], {type: 'image/png'});
+    var loading = createImageBitmap(blob).then(function (image) {
+      if (image.width !== columns * tileWidth || image.height !== rows * tileHeight) {
+        throw new Error('the sheet is ' + image.width + ' x ' + image.height);
+      }
+      var sheet = {image: image, columns: columns, count: columns * rows, width: tileWidth,
+                   height: tileHeight, tinted: !!tinted, mask: null, ready: new Map()};
+      if (sheet.tinted) {
+        sheet.mask = maskOf(image);
+      }
+      return sheet;
+    });
+    tq.sheetLoading = loading;
+    loading.then(function (sheet) {
+      if (tq.sheetLoading === loading) {
+        tq.sheet = sheet;
+        tq.sheetState = 1;
+        tq.whole = true;
+      }
+    }, function (e) {
+      if (tq.sheetLoading === loading) {
+        console.warn('Tesselink: the tile sheet could not be used: ' + e);
+        tq.sheetState = -1;
+      }
+    });
+  };
+
+  function canvasOf(width, height) {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+  }
+
+  // The sheet as white through its alpha; a sheet with no transparency
+  // lends its grey level as the alpha.
+  function maskOf(image) {
+    var canvas = canvasOf(image.width, image.height);
+    var ctx = canvas.getContext('2d');
+    ctx.drawImage(image, 0, 0);
+    var pixels = ctx.getImageData(0, 0, image.width, image.height);
+    var d = pixels.data, opaque = true;
+    for (var i = 3; i < d.length; i += 4) {
+      if (d[i] < 255) {
+        opaque = false;
+        break;
+      }
+    }
+    for (var j = 0; j < d.length; j += 4) {
+      var alpha = opaque ? Math.round((d[j] + d[j + 1] + d[j + 2]) / 3) : d[j + 3];
+      d[j] = d[j + 1] = d[j + 2] = 255;
+      d[j + 3] = alpha;
+    }
+    ctx.putImageData(pixels, 0, 0);
+    return canvas;
+  }
+
+  // A tile in one colour, made once and kept.
+  function tinted(sheet, tile, rgb) {
+    var key = tile * 0x1000000 + (rgb & 0xffffff);
+    var ready = sheet.ready.get(key);
+    if (ready) {
+      return ready;
+    }
+    if (sheet.ready.size >= TINTED_MAX) {
+      sheet.ready.clear();
+    }
+    ready = canvasOf(sheet.width, sheet.height);
+    var ctx = ready.getContext('2d');
+    ctx.fillStyle = css(rgb);
+    ctx.fillRect(0, 0, sheet.width, sheet.height);
+    ctx.globalCompositeOperation = 'destination-in';
+    ctx.drawImage(sheet.mask, (tile % sheet.columns) * sheet.width,
+                  Math.floor(tile / sheet.columns) * sheet.height, sheet.width, sheet.height,
+                  0, 0, sheet.width, sheet.height);
+    sheet.ready.set(key, ready);
+    return ready;
+  }
+
+  function drawTile(ctx, sheet, tile, x, y, cw, chh, rgb) {
+    ctx.imageSmoothingEnabled = false;
+    if (sheet.tinted) {
+      ctx.drawImage(tinted(sheet, tile, rgb), 0, 0, sheet.width, sheet.height, x, y, cw, chh);
+    } else {
+      ctx.drawImage(sheet.image, (tile % sheet.columns) * sheet.width,
+                    Math.floor(tile / sheet.columns) * sheet.height, sheet.width, sheet.height,
+                    x, y, cw, chh);
+    }
   }
 
   tq.open = function (columns, rows, cellWidth, cellHeight, fontSize) {
@@ -50,6 +233,7 @@ Module['tq'] = (function () {
     tq.fontSize = fontSize;
     tq.scale = 0;
     tq.whole = true;
+    tq.shapes = new Map();
     listen();
     // Cells drawn before the web font arrives are drawn again in it.
     if (document.fonts && document.fonts.load) {
@@ -115,32 +299,53 @@ Module['tq'] = (function () {
     return '#' + ('00000' + (rgb & 0xffffff).toString(16)).slice(-6);
   }
 
+  // Spaces and control characters leave the cell its background.
+  var BLANK = /^[\s\p{Cc}]$/u;
+  function shown(code) {
+    return code > 32 && (code < 127 || !BLANK.test(String.fromCodePoint(drawable(code))));
+  }
+
+  // A cell may hold any 32-bit value; what is no code point, or half of a
+  // UTF-16 pair, shows as U+FFFD rather than stopping the page.
+  function drawable(code) {
+    return code < 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) ? 0xfffd : code;
+  }
+
   // Fours of cell index, character code, foreground and background
-  // (0xrrggbb) from the heap. The
+  // (0xrrggbb) from the heap, and with a tile sheet each one's tile (-1 for
+  // none). A tile wins, then a shape the engine draws, then the font. The
   // glyph sits in its cell as the window places it: at the cell's left edge,
   // its baseline a glyph size below the cell's top, raised where a cell
   // (a square one, say) would otherwise clip the descenders of g, j, p, q, y.
-  tq.draw = function (cells, count) {
+  tq.draw = function (cells, count, tiles) {
     var ctx = tq.ctx, cw = tq.cellWidth, chh = tq.cellHeight;
     var dx = 0, dy = Math.min(tq.fontSize, chh - Math.ceil(0.2 * tq.fontSize));
-    var base = cells >> 2;
+    var base = cells >> 2, tileBase = tiles >> 2, sheet = tiles ? tq.sheet : null;
     ctx.font = font();
     ctx.textBaseline = 'alphabetic';
     for (var i = 0; i < count; ++i) {
       var index = HEAP32[base + 4 * i], code = HEAP32[base + 4 * i + 1];
       var color = HEAP32[base + 4 * i + 2], background = HEAP32[base + 4 * i + 3];
       var x = (index % tq.columns) * cw, y = Math.floor(index / tq.columns) * chh;
+      // On whole device pixels, so that neighbours neither overlap nor gap.
+      var left = snap(x), top = snap(y), width = snap(x + cw) - left, height = snap(y + chh) - top;
       ctx.fillStyle = css(background);
-      ctx.fillRect(x, y, cw, chh);
-      if (code > 32 && code < 127) {
+      ctx.fillRect(left, top, width, height);
+      var tile = sheet ? HEAP32[tileBase + i] : -1;
+      var shape = tq.shapes.get(code);
+      if (tile >= 0 && tile < sheet.count) {
+        drawTile(ctx, sheet, tile, left, top, width, height, color);
+      } else if (shape) {
+        drawShape(ctx, shape, x, y, css(color));
+      } else if (shown(code)) {
         // Bold glyphs may reach past their cell; clipped, they leave nothing
         // in a neighbour that is not drawn again.
         ctx.save();
         ctx.beginPath();
-        ctx.rect(x, y, cw, chh);
+        ctx.rect(left, top, width, height);
         ctx.clip();
         ctx.fillStyle = css(color);
-        ctx.fillText(String.fromCodePoint(code), x + dx, y + dy);
+        ctx.fillText(String.fromCodePoint(drawable(code)), x + dx, y + dy);
         ctx.restore();
       }
     }
