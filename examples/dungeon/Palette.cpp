@@ -38,12 +38,12 @@ Colours coloursOf(Ink ink) {
 
 } // namespace
 
-void paint(tq::Vector where, char glyph, Ink ink) {
+void paint(tq::Vector where, char32_t glyph, Ink ink) {
     const Colours c = coloursOf(ink);
     tq::DisplayManager::getInstance().drawCh(where, glyph, c.foreground, c.background);
 }
 
-void paintRemembered(tq::Vector where, char glyph, Ink ink) {
+void paintRemembered(tq::Vector where, char32_t glyph, Ink ink) {
     // Half the light: still told apart, plainly out of view.
     const auto dim = [](tq::Rgb c) {
         return tq::Rgb{static_cast<std::uint8_t>(c.r / 2), static_cast<std::uint8_t>(c.g / 2),
@@ -55,7 +55,8 @@ void paintRemembered(tq::Vector where, char glyph, Ink ink) {
 
 void paintText(tq::Vector where, const std::string& text, Ink ink) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        paint(tq::Vector(where.x + static_cast<float>(i), where.y), text[i], ink);
+        paint(tq::Vector(where.x + static_cast<float>(i), where.y),
+              static_cast<char32_t>(static_cast<unsigned char>(text[i])), ink);
     }
 }
 
