@@ -4,6 +4,8 @@
 #include "engine/platform/BackendFactory.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/WindowControl.h"
+#include "engine/platform/system/AssetPath.h"
+#include "engine/platform/system/PngHeader.h"
 #include "engine/types/Utf8.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/world/Geometry.h"
@@ -36,7 +38,8 @@ DisplayManager::DisplayManager()
     : request(DisplayRequest::AUTOMATIC), factory(std::make_unique<platform::BackendFactory>()),
       gridColumns(DEFAULT_GEOMETRY.widthInCells), gridRows(DEFAULT_GEOMETRY.heightInCells),
       cellPixelsWide(DEFAULT_GEOMETRY.cellWidth()), cellPixelsHigh(DEFAULT_GEOMETRY.cellHeight()),
-      title(WINDOW_TITLE_DEFAULT), titleChosen(false) {
+      title(WINDOW_TITLE_DEFAULT), titleChosen(false), fontFile(FONT_FILE_DEFAULT),
+      fontChosen(false), cellChosen(false) {
     setType("DisplayManager");
 }
 
@@ -71,8 +74,10 @@ int DisplayManager::startUp() {
     if (backend && backend->isOpen()) {
         return 0;
     }
-    const platform::BackendFactory::Settings settings{chosenGeometry(), title, FONT_FILE_DEFAULT,
-                                                      options, titleChosen};
+    platform::BackendFactory::Settings settings{chosenGeometry(), title, fontFile, options,
+                                                titleChosen};
+    settings.fontChosen = fontChosen;
+    settings.tileset = tileset;
     if (factory->open(backend, request, settings) != 0) {
         return -1;
     }
@@ -289,6 +294,78 @@ int DisplayManager::setCellSize(int widthPixels, int heightPixels) {
     }
     cellPixelsWide = widthPixels;
     cellPixelsHigh = heightPixels;
+    // The default cell asked for again is as good as none asked for: a tile
+    // sheet chosen later still sizes it.
+    cellChosen = widthPixels != DEFAULT_GEOMETRY.cellWidth() ||
+                 heightPixels != DEFAULT_GEOMETRY.cellHeight();
+    return 0;
+}
+
+int DisplayManager::setFont(const std::string& ttfPath) {
+    if (hasDisplay()) {
+        LogManager::getInstance().writeLog(
+            "DisplayManager: The font is chosen before start-up; keeping '%s'.", fontFile.c_str());
+        return -1;
+    }
+    fontChosen = !ttfPath.empty();
+    fontFile = fontChosen ? ttfPath : FONT_FILE_DEFAULT;
+    return 0;
+}
+
+int DisplayManager::setTileset(const std::string& pngPath, int columns, int rows,
+                               const Charmap& charmap, TileColouring colouring) {
+    LogManager& log = LogManager::getInstance();
+    if (hasDisplay()) {
+        log.writeLog("DisplayManager: The tile sheet is chosen before start-up.");
+        return -1;
+    }
+    if (pngPath.empty()) {
+        // Back to the font alone, and to the default cell where the sheet sized it.
+        if (!cellChosen && checkShape(gridColumns, gridRows, DEFAULT_GEOMETRY.cellWidth(),
+                                      DEFAULT_GEOMETRY.cellHeight()) != 0) {
+            return -1;
+        }
+        if (!cellChosen) {
+            cellPixelsWide = DEFAULT_GEOMETRY.cellWidth();
+            cellPixelsHigh = DEFAULT_GEOMETRY.cellHeight();
+        }
+        tileset = Tileset();
+        return 0;
+    }
+    const std::string file = platform::findAsset(pngPath);
+    int width = 0;
+    int height = 0;
+    std::string reason;
+    if (platform::readPngSize(file, width, height, reason) != 0) {
+        log.writeLog("DisplayManager: Tile sheet '%s' is not used: %s.", pngPath.c_str(),
+                     reason.c_str());
+        return -1;
+    }
+    // At most a million tiles: a tile's index and the count stay ints.
+    constexpr long long TILES_MAX = 1 << 20;
+    if (columns < 1 || rows < 1 || width % columns != 0 || height % rows != 0 ||
+        static_cast<long long>(columns) * rows > TILES_MAX) {
+        log.writeLog("DisplayManager: Tile sheet '%s' of %d x %d pixels does not divide into "
+                     "%d x %d tiles.",
+                     pngPath.c_str(), width, height, columns, rows);
+        return -1;
+    }
+    const int tileWidth = width / columns;
+    const int tileHeight = height / rows;
+    if (!cellChosen) {
+        if (checkShape(gridColumns, gridRows, tileWidth, tileHeight) != 0) {
+            return -1;
+        }
+        cellPixelsWide = tileWidth;
+        cellPixelsHigh = tileHeight;
+    }
+    tileset.path = file;
+    tileset.columns = columns;
+    tileset.rows = rows;
+    tileset.charmap = charmap;
+    tileset.colouring = colouring;
+    tileset.tileWidth = tileWidth;
+    tileset.tileHeight = tileHeight;
     return 0;
 }
 

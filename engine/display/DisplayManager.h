@@ -8,6 +8,7 @@
 #include "engine/types/DisplayRequest.h"
 #include "engine/types/Rgb.h"
 #include "engine/types/TextAlign.h"
+#include "engine/types/Tileset.h"
 #include "engine/types/Vector.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
@@ -156,6 +157,23 @@ public:
     // keep its classic placement. -1 (logged) like setGridSize. The default
     // shape, 78 x 24 cells of 13 x 32, keeps its 1024 x 768 window.
     int setCellSize(int widthPixels, int heightPixels);
+    // Before start-up: draw with this TrueType font instead of "tq-font.ttf".
+    // A relative path is looked for in the working directory, then in the
+    // program's folder. What the font lacks is drawn from the built-in font;
+    // a file that does not open is named once in the log when the window
+    // opens, and the built-in font draws. "" goes back to the default font.
+    // -1 (logged) while a display is open.
+    int setFont(const std::string& ttfPath);
+    // Before start-up: draw cells from a tile sheet, a PNG of columns x rows
+    // equal tiles (looked for like the font), the charmap saying which tile
+    // shows which code point; code points it has no tile for are drawn from
+    // the font. The cell takes the tile's size unless setCellSize chose one,
+    // within the same limits. -1 with one log line, and no change, while a
+    // display is open, for a file that is missing or no PNG, or for a size
+    // that does not divide into the tiles. "" goes back to the font alone.
+    int setTileset(const std::string& pngPath, int columns, int rows,
+                   const Charmap& charmap = Charmap::cp437(),
+                   TileColouring colouring = TileColouring::TINTED);
     // The window's title: names the window that opens, and renames an open
     // one at once (shown by the next frame); in a browser the page's title.
     // A terminal keeps its own: game text is never sent to it. Always 0.
@@ -202,6 +220,11 @@ private:
     int cellPixelsHigh;
     std::string title;
     bool titleChosen;
+    std::string fontFile;
+    bool fontChosen;
+    Tileset tileset;
+    // setCellSize chose the cell: a tile sheet does not resize it.
+    bool cellChosen;
 };
 
 } // namespace tq

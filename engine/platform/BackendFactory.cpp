@@ -146,12 +146,16 @@ int BackendFactory::open(std::unique_ptr<DisplayBackend>& current, DisplayReques
         return -1;
     }
     WindowControl* control = current ? current->window() : nullptr;
-    if (control != nullptr && madeFor == settings.geometry) {
+    if (control != nullptr && madeFor == settings.geometry && madeForFont == settings.fontFile &&
+        madeForChosenFont == settings.fontChosen && madeForTileset == settings.tileset) {
         control->setWindowOptions(settings.options);
         current->setTitle(settings.title);
     } else {
         current = window->make(settings);
         madeFor = settings.geometry;
+        madeForFont = settings.fontFile;
+        madeForChosenFont = settings.fontChosen;
+        madeForTileset = settings.tileset;
     }
     return current->open();
 }

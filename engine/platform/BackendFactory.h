@@ -6,6 +6,7 @@
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/DisplayRegistry.h"
 #include "engine/types/DisplayRequest.h"
+#include "engine/types/Tileset.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
 
@@ -67,9 +68,12 @@ private:
     std::unique_ptr<DisplayBackend> handed;
     // The current backend was handed in: later start-ups open it again.
     bool keepCurrent;
-    // The grid the window this factory made was made for: a window for
-    // another is made anew.
+    // The grid, font and tile sheet the window this factory made was made
+    // for: a window for others is made anew.
     WindowGeometry madeFor;
+    std::string madeForFont;
+    bool madeForChosenFont = false;
+    Tileset madeForTileset;
 };
 
 } // namespace tq::platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/types/Tileset.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
 
@@ -13,10 +14,15 @@ namespace tq::platform {
 struct DisplaySettings {
     WindowGeometry geometry;
     std::string title;
+    // "tq-font.ttf" unless the game chose one (fontChosen): a missing
+    // default goes unsaid, a missing choice is logged.
     std::string fontFile;
     WindowOptions options;
     // The title was chosen by the game: a handed-in backend takes it too.
     bool titleChosen = false;
+    bool fontChosen = false;
+    // The game's tile sheet; an empty path for none.
+    Tileset tileset{};
 };
 
 // One display a build can show a game on, as the start-up's choice sees it.
