@@ -529,6 +529,44 @@ TEST_P(FrameSequenceTest, TurnedOffEveryFrameIsDrawnWhole) {
     EXPECT_FALSE(display.isDamageTracking());
 }
 
+// A whole grid mixing ASCII, accented letters, symbols from the font and
+// the glyphs the engine draws itself (lines, blocks, shades over coloured
+// backgrounds), a few cells changing each frame; the last frame adds cells
+// half over others, so it is no grid frame.
+void mixedGlyphs(int frame) {
+    const std::u32string glyphs = U"Aé♥·→g$W┼─│┌┐└┘├┤┬┴═║╔╗╚╝╠╬━┃┏┓┗┛╋░▒▓█▀▄▌▐▖▗▘▝▚╭╯╴╷┄┆╍ü";
+    const int n = static_cast<int>(glyphs.size());
+    DisplayManager& display = DisplayManager::getInstance();
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 78; ++x) {
+            const int shift = (x * 37 + y * 61) % 100 < 4 ? frame : 0;
+            const int k = x + 3 * y + shift;
+            const tq::Rgb background =
+                k % 3 == 0 ? tq::Rgb{0, 0, 0}
+                           : tq::Rgb{static_cast<std::uint8_t>(20 * (k % 7)), 40, 120};
+            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), glyphs[k % n],
+                           tq::Rgb{255, static_cast<std::uint8_t>(200 - 5 * y), 60}, background);
+        }
+    }
+    if (frame == 3) {
+        display.drawCh(Vector(10.5f, 5.25f), U'╬', WHITE);
+        display.drawCh(Vector(11.2f, 5.5f), U'▒', toRgb(YELLOW), tq::Rgb{0, 90, 0});
+        display.drawCh(Vector(12.6f, 5.5f), U'é', CYAN);
+    }
+}
+
+TEST_P(FrameSequenceTest, BoxDrawingAccentsAndSymbolsDrawTheSameInEveryPath) {
+    const long long before = backend().getFrameStats().gridFrames;
+    const std::vector<double> shares = expectSameFrames(4, mixedGlyphs);
+    // The whole-grid path drew the first frame; with the picture kept, the
+    // damage-tracked path redrew the next in part.
+    EXPECT_GE(backend().getFrameStats().gridFrames - before, 1);
+    if (framesToCatchUp() == 1) {
+        EXPECT_LT(shares[1], 1.0);
+        EXPECT_LT(shares[2], 1.0);
+    }
+}
+
 class Scale2FrameSequenceTest : public FrameSequenceTest {
 protected:
     void SetUp() override {
@@ -551,6 +589,8 @@ TEST_P(Scale2FrameSequenceTest, FramesAreDrawnWholeAndMatchTheReference) {
 TEST_P(Scale2FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
     expectSameFrames(9, meetAndPart);
 }
+
+TEST_P(Scale2FrameSequenceTest, BoxDrawingAccentsAndSymbols) { expectSameFrames(2, mixedGlyphs); }
 
 class ResizableFrameSequenceTest : public FrameSequenceTest {
 protected:

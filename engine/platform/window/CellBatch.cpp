@@ -54,7 +54,8 @@ sf::Color toSfColor(Color color) {
 sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
 
 CellBatch::CellBatch()
-    : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0) {
+    : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0),
+      shapeWidth(0), shapeHeight(0) {
     vertices.reserve(RESERVED_VERTICES);
 }
 
@@ -196,12 +197,71 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char32_t 
             quad.v2, color);
 }
 
+const std::vector<ShapeRect>* CellBatch::shapeOf(const WindowGeometry& geometry, char32_t ch) {
+    if (!isShapeGlyph(ch)) {
+        return nullptr;
+    }
+    if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight) {
+        std::fill(std::begin(shapeKnown), std::end(shapeKnown), false);
+        shapeWidth = geometry.cellWidth();
+        shapeHeight = geometry.cellHeight();
+    }
+    const std::size_t at = ch - FIRST_SHAPE;
+    if (!shapeKnown[at]) {
+        glyphShapes(ch, shapeWidth, shapeHeight, shapes[at]);
+        shapeKnown[at] = true;
+    }
+    return &shapes[at];
+}
+
+bool CellBatch::addShape(const WindowGeometry& geometry, char32_t ch, float x, float y,
+                         sf::Color color) {
+    const std::vector<ShapeRect>* rects = shapeOf(geometry, ch);
+    if (rects == nullptr) {
+        return false;
+    }
+    // Whole pixels from the background's corner, as the per-character path
+    // places its rectangles.
+    const float cellLeft = x + geometry.backgroundLeft();
+    const float cellTop = y + geometry.backgroundTop();
+    for (const ShapeRect& r : *rects) {
+        const float left = cellLeft + static_cast<float>(r.left);
+        const float top = cellTop + static_cast<float>(r.top);
+        const float right = left + static_cast<float>(r.width);
+        const float bottom = top + static_cast<float>(r.height);
+        touch(left, top, right, bottom);
+        addQuad(left, top, right, bottom, 1.0f, 1.0f, 1.0f, 1.0f,
+                sf::Color(color.r, color.g, color.b, r.coverage));
+    }
+    return true;
+}
+
+void CellBatch::addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
+                         float y, sf::Color color) {
+    if (!addShape(geometry, ch, x, y, color)) {
+        addGlyph(font, geometry.characterSize(), ch, x, y, color);
+    }
+}
+
 void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
                         char32_t ch, sf::Color color, sf::Color background) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     addRectangle(x + geometry.backgroundLeft(), y + geometry.backgroundTop(), cw, chh, background);
-    addGlyph(font, geometry.characterSize(), ch, x, y, color);
+    addGlyph(font, geometry, ch, x, y, color);
+}
+
+bool CellBatch::glyphExtent(const sf::Font& font, const WindowGeometry& geometry, char32_t ch,
+                            float& left, float& top, float& right, float& bottom) {
+    const std::vector<ShapeRect>* rects = shapeOf(geometry, ch);
+    if (rects == nullptr) {
+        return glyphExtent(font, geometry.characterSize(), ch, left, top, right, bottom);
+    }
+    left = geometry.backgroundLeft();
+    top = geometry.backgroundTop();
+    right = left + static_cast<float>(geometry.cellWidth());
+    bottom = top + static_cast<float>(geometry.cellHeight());
+    return !rects->empty();
 }
 
 bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,

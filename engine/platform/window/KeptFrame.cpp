@@ -219,7 +219,6 @@ void KeptFrame::collectDamage(const Canvas& canvas, int age) {
     const double margin = (across == 1.0 && down == 1.0) ? 1.0 / 16.0 : 0.5;
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
-    const unsigned size = geometry.characterSize();
     const int windowWidth = static_cast<int>(window.getSize().x);
     const int windowHeight = static_cast<int>(window.getSize().y);
     const bool probing = bufferAge->wantsProbe();
@@ -234,7 +233,7 @@ void KeptFrame::collectDamage(const Canvas& canvas, int age) {
         float gt = 0.0f;
         float gr = 0.0f;
         float gb = 0.0f;
-        const bool lit = canvas.batch.glyphExtent(canvas.font, size, draw.ch, gl, gt, gr, gb);
+        const bool lit = canvas.batch.glyphExtent(canvas.font, geometry, draw.ch, gl, gt, gr, gb);
         if (lit) {
             left = std::min(left, static_cast<double>(gl + draw.x));
             top = std::min(top, static_cast<double>(gt + draw.y));

@@ -47,8 +47,9 @@ bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char32_t ch) {
         const float chh = static_cast<float>(geometry.cellHeight());
         // The band's top relative to the glyph origin, as addCell puts it.
         const float bandTop = geometry.backgroundTop();
-        const bool drawn =
-            canvas.batch.glyphExtent(canvas.font, size, ch, left, top, right, bottom);
+        // An engine-drawn glyph reaches exactly its cell, the band.
+        const bool drawn = !isShapeGlyph(ch) && canvas.batch.glyphExtent(canvas.font, size, ch,
+                                                                         left, top, right, bottom);
         // The pixel rows the glyph covers, counted generously, within
         // those the band covers, counted sparingly.
         const bool inside =
@@ -134,6 +135,10 @@ void WholeGrid::drawGlyphs(const KeptFrame::Canvas& canvas,
     for (const int i : column) {
         const Cell& cell = cells[static_cast<std::size_t>(i)];
         const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(cell.draw)];
+        if (canvas.batch.addShape(canvas.geometry, draw.ch, draw.x, draw.y,
+                                  toSfColor(draw.foreground))) {
+            continue; // within its own cell, which no later draw touches
+        }
         canvas.batch.addGlyph(canvas.font, size, draw.ch, draw.x, draw.y,
                               toSfColor(draw.foreground));
         float left = 0.0f;

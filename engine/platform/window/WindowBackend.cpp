@@ -207,6 +207,22 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
         sf::Vector2f(px + geometry.backgroundLeft(), py + geometry.backgroundTop()));
     renderWindow->draw(*cellBackground, sf::RenderStates::Default);
 
+    if (glyphShapes(ch, geometry.cellWidth(), geometry.cellHeight(), shapeRects)) {
+        // Drawn from its geometry, on the background's whole pixels; the
+        // alpha blends a shade over the background.
+        const sf::Color colour = toSfColor(foreground);
+        for (const ShapeRect& r : shapeRects) {
+            cellBackground->setSize(
+                sf::Vector2f(static_cast<float>(r.width), static_cast<float>(r.height)));
+            cellBackground->setFillColor(sf::Color(colour.r, colour.g, colour.b, r.coverage));
+            cellBackground->setPosition(
+                sf::Vector2f(px + geometry.backgroundLeft() + static_cast<float>(r.left),
+                             py + geometry.backgroundTop() + static_cast<float>(r.top)));
+            renderWindow->draw(*cellBackground, sf::RenderStates::Default);
+        }
+        return;
+    }
+
     glyph->setString(sf::String(ch));
     glyph->setStyle(sf::Text::Bold);
     glyph->setCharacterSize(geometry.characterSize());

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/GlyphShapes.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
@@ -142,6 +144,8 @@ private:
     // so drawing a character builds no SFML objects.
     std::unique_ptr<sf::RectangleShape> cellBackground;
     std::unique_ptr<sf::Text> glyph;
+    // The rectangles of the engine-drawn glyph the reference path draws.
+    std::vector<ShapeRect> shapeRects;
     std::unique_ptr<CellBatch> batch;
     bool batching;
 
