@@ -1,14 +1,16 @@
 // Whole frames on a real window (run under Xvfb when there is no display):
-// a screen full of characters and the game's play scene, each drawn through
-// the per-character path and the batched path in alternation, with an empty
-// frame as the floor; at scale 1 (1024 x 768) and at scale 2 (2048 x 1536).
-// Then four workloads with damage tracking on and off in alternation, with
-// the empty frame both ways: an unchanging full screen, a full screen whose
-// every cell changes every frame, the play scene with fish swimming, and the
-// title; each as a ratio to the empty frame, the median of five
-// alternations. Then a share of the cells changing each frame, tracked with
-// no threshold against drawn whole: where tracking stops paying. Times are
-// wall-clock, since the drawing happens in the X server as much as here.
+// a screen full of characters, the same screen in box-drawing and shade
+// glyphs, and the game's play scene, each drawn through the per-character
+// path and the batched path in alternation, with an empty frame as the
+// floor; at scale 1 (1024 x 768) and at scale 2 (2048 x 1536). Then six
+// workloads with damage tracking on and off in alternation, with the empty
+// frame both ways: an unchanging full screen (in characters and in
+// box-drawing glyphs), a full screen whose every cell changes every frame
+// (the same two ways), the play scene with fish swimming, and the title;
+// each as a ratio to the empty frame, the median of five alternations. Then
+// a share of the cells changing each frame, tracked with no threshold
+// against drawn whole: where tracking stops paying. Times are wall-clock,
+// since the drawing happens in the X server as much as here.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +62,30 @@ void fullScreen() {
                            static_cast<Color>(1 + (x + y) % 7));
         }
     }
+}
+
+// The same frame in box-drawing lines, blocks and shades, which the window
+// draws from their geometry rather than from the font; every cell moved on
+// by `shift`.
+void boxDrawingCells(int shift) {
+    static const std::u32string GLYPHS = U"─│┌┐└┘├┤┬┴┼═║╔╗╚╝╠╣╦╩╬━┃┏┓┗┛┣┫┳┻╋░▒▓█▀▄▌▐▖▗▘▝╭╮╯╰┄┆";
+    const int n = static_cast<int>(GLYPHS.size());
+    DisplayManager& display = DisplayManager::getInstance();
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)),
+                           GLYPHS[static_cast<std::size_t>((x + y * 80 + shift) % n)],
+                           static_cast<Color>(1 + (x + y + shift) % 7));
+        }
+    }
+}
+
+void boxDrawingScreen() { boxDrawingCells(0); }
+
+// As bench::changingScreen, in box-drawing glyphs.
+void changingBoxDrawingScreen() {
+    static int shift = 0;
+    boxDrawingCells(++shift);
 }
 
 void drawSprite(const char* label, Vector where) {
@@ -276,8 +302,22 @@ BENCHMARK(ChangingShare)
 void UnchangingFullScreen(benchmark::State& state) { TrackScene(state, fullScreen); }
 BENCHMARK(UnchangingFullScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+void UnchangingBoxDrawingScreen(benchmark::State& state) { TrackScene(state, boxDrawingScreen); }
+BENCHMARK(UnchangingBoxDrawingScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 void EveryCellChanging(benchmark::State& state) { TrackScene(state, bench::changingScreen); }
 BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void EveryBoxDrawingCellChanging(benchmark::State& state) {
+    TrackScene(state, changingBoxDrawingScreen);
+}
+BENCHMARK(EveryBoxDrawingCellChanging)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void PlaySceneSwimming(benchmark::State& state) { TrackScene(state, swimmingPlayScene); }
 BENCHMARK(PlaySceneSwimming)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -288,12 +328,18 @@ BENCHMARK(TitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen, 1); }
 BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
+void BoxDrawingFrame(benchmark::State& state) { CompareScene(state, boxDrawingScreen, 1); }
+BENCHMARK(BoxDrawingFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
 void PlaySceneFrame(benchmark::State& state) { CompareScene(state, playScene, 1); }
 BENCHMARK(PlaySceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 // The same at scale 2: four times the pixels, twice the glyph size.
 void FullScreenFrameScale2(benchmark::State& state) { CompareScene(state, fullScreen, 2); }
 BENCHMARK(FullScreenFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void BoxDrawingFrameScale2(benchmark::State& state) { CompareScene(state, boxDrawingScreen, 2); }
+BENCHMARK(BoxDrawingFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 void PlaySceneFrameScale2(benchmark::State& state) { CompareScene(state, playScene, 2); }
 BENCHMARK(PlaySceneFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);

@@ -221,6 +221,40 @@ private:
     std::vector<ShapeRect>& out;
 };
 
+// Joins rectangles that line up into one: fewer quads and draw calls for
+// the same pixels (a straight line is one rectangle, not two arms).
+void mergeInLine(std::vector<ShapeRect>& rects) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                ShapeRect& a = rects[i];
+                const ShapeRect& b = rects[j];
+                if (a.coverage != b.coverage) {
+                    continue;
+                }
+                if (a.top == b.top && a.height == b.height && a.left <= b.left + b.width &&
+                    b.left <= a.left + a.width) {
+                    const int right = std::max(a.left + a.width, b.left + b.width);
+                    a.left = std::min(a.left, b.left);
+                    a.width = right - a.left;
+                    merged = true;
+                } else if (a.left == b.left && a.width == b.width && a.top <= b.top + b.height &&
+                           b.top <= a.top + a.height) {
+                    const int bottom = std::max(a.top + a.height, b.top + b.height);
+                    a.top = std::min(a.top, b.top);
+                    a.height = bottom - a.top;
+                    merged = true;
+                }
+                if (merged) {
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool isShapeGlyph(char32_t codePoint) {
@@ -265,6 +299,7 @@ bool glyphShapes(char32_t codePoint, int cellWidth, int cellHeight, std::vector<
     }
     shape.arms(true, weight);
     shape.arms(false, weight);
+    mergeInLine(out);
     return true;
 }
 
