@@ -9,15 +9,19 @@
 // (the same two ways), the play scene with fish swimming, and the title;
 // each as a ratio to the empty frame, the median of five alternations. Then
 // a share of the cells changing each frame, tracked with no threshold
-// against drawn whole: where tracking stops paying. Times are wall-clock,
-// since the drawing happens in the X server as much as here.
+// against drawn whole: where tracking stops paying. The full screen is drawn
+// through a CP437 tile sheet of 13 x 32 tiles too, on each of those paths,
+// as a ratio to the same frame drawn with the font ("per_ascii"). Times are
+// wall-clock, since the drawing happens in the X server as much as here.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/display/Sprite.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/window/WindowTestAccess.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
@@ -38,18 +43,67 @@ using namespace tq;
 
 bool windowReady = false;
 int windowScale = 1;
+bool windowSheet = false;
 
-// Opens the window anew at the scale, unless it is open at it already.
-bool useScale(int scale) {
-    if (scale == windowScale) {
+constexpr const char* SHEET_FILE = "bench-sheet.png";
+
+// A CP437 sheet of 16 x 16 tiles of the default cell's 13 x 32 pixels,
+// white on transparent, each tile a pattern of its own where a font sheet
+// has its glyph: clear of the tile's edges, as a glyph is of its cell.
+bool writeSheet() {
+    const unsigned width = 16 * 13;
+    const unsigned height = 16 * 32;
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4, 0);
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned tile = (y / 32) * 16 + x / 13;
+            const unsigned tx = x % 13;
+            const unsigned ty = y % 32;
+            const bool glyphBox = tx >= 2 && tx < 11 && ty >= 8 && ty < 26;
+            if (glyphBox && (tx * 3 + ty * 5 + tile) % 4 == 0) {
+                std::fill_n(&rgba[(std::size_t{y} * width + x) * 4], 4, std::uint8_t{255});
+            }
+        }
+    }
+    sf::Image image;
+    platform::imageFromPixels(image, width, height, rgba.data());
+    return image.saveToFile(SHEET_FILE);
+}
+
+// Opens the window anew at the scale, with or without the tile sheet,
+// unless it is open so already.
+bool useWindow(int scale, bool sheet) {
+    if (scale == windowScale && sheet == windowSheet) {
         return windowReady;
     }
     DisplayManager& display = DisplayManager::getInstance();
     display.shutDown();
     display.setScale(scale);
     windowScale = scale;
-    windowReady = display.startUp() == 0 && display.getWidthInPixels() == 1024 * scale;
+    windowSheet = sheet;
+    const bool chosen =
+        sheet ? display.setTileset(SHEET_FILE, 16, 16) == 0 : display.setTileset("", 0, 0) == 0;
+    windowReady = chosen && display.startUp() == 0 && display.getWidthInPixels() == 1024 * scale;
     return windowReady;
+}
+
+bool useScale(int scale) { return useWindow(scale, false); }
+
+// Each font benchmark's figures, for the same frame through the sheet.
+std::map<std::string, double> asciiFigures;
+
+// Records the font frame's figure, or gives the sheet frame's ratio to it.
+void compareWithAscii(benchmark::State& state, const std::string& name, const char* counter,
+                      double value, bool sheet) {
+    const std::string key = name + "/" + counter;
+    if (!sheet) {
+        asciiFigures[key] = value;
+        return;
+    }
+    const auto found = asciiFigures.find(key);
+    if (found != asciiFigures.end() && found->second > 0.0) {
+        state.counters[std::string(counter) + "_per_ascii"] = value / found->second;
+    }
 }
 
 // 80 x 24 characters, every cell of the window and a column beyond.
@@ -143,8 +197,9 @@ double timeFrame(bool batched, void (*scene)(), long long* allocationsOut) {
 // Each iteration draws the scene through the per-character path, then
 // through the batched path, then an empty frame, so all three see the same
 // machine load. The iteration time is the sum; the counters split it.
-void CompareScene(benchmark::State& state, void (*scene)(), int scale) {
-    if (!useScale(scale)) {
+void CompareScene(benchmark::State& state, void (*scene)(), int scale, bool sheet = false,
+                  const std::string& name = "") {
+    if (!useWindow(scale, sheet)) {
         state.SkipWithError("no window at this scale");
         return;
     }
@@ -177,6 +232,10 @@ void CompareScene(benchmark::State& state, void (*scene)(), int scale) {
     // The driver's buffer swap allocates on its own; the difference is ours.
     state.counters["batched_allocs"] = static_cast<double>(batchedAllocations) / n;
     state.counters["empty_allocs"] = static_cast<double>(emptyAllocations) / n;
+    if (!name.empty()) {
+        compareWithAscii(state, name, "per_char_ms", perCharacter / n, sheet);
+        compareWithAscii(state, name, "batched_ms", batched / n, sheet);
+    }
     DisplayManager::getInstance().setBatching(true);
     DisplayManager::getInstance().setDamageTracking(true);
 }
@@ -205,8 +264,9 @@ double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut) {
 // Each iteration (an alternation): runs of the scene with tracking on and
 // off, and of the empty frame both ways, so all four see the same machine
 // load. The counters are medians over the alternations.
-void TrackScene(benchmark::State& state, void (*scene)()) {
-    if (!useScale(1)) {
+void TrackScene(benchmark::State& state, void (*scene)(), bool sheet = false,
+                const std::string& name = "") {
+    if (!useWindow(1, sheet)) {
         state.SkipWithError("no window");
         return;
     }
@@ -239,6 +299,10 @@ void TrackScene(benchmark::State& state, void (*scene)()) {
     state.counters["whole_per_empty"] = bench::median(wholePerEmpty);
     state.counters["tracked_per_whole"] = bench::median(trackedPerWhole);
     state.counters["redrawn_share"] = share / n;
+    if (!name.empty()) {
+        compareWithAscii(state, name, "tracked_ms", bench::median(on), sheet);
+        compareWithAscii(state, name, "whole_ms", bench::median(off), sheet);
+    }
     DisplayManager::getInstance().setDamageTracking(true);
 }
 
@@ -299,8 +363,25 @@ BENCHMARK(ChangingShare)
     ->ArgNames({"percent", "threshold"})
     ->ArgsProduct({{2, 5, 10, 25, 50}, {0, 1}});
 
-void UnchangingFullScreen(benchmark::State& state) { TrackScene(state, fullScreen); }
+void UnchangingFullScreen(benchmark::State& state) {
+    TrackScene(state, fullScreen, false, "unchanging");
+}
 BENCHMARK(UnchangingFullScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void UnchangingFullScreenTiles(benchmark::State& state) {
+    TrackScene(state, fullScreen, true, "unchanging");
+}
+BENCHMARK(UnchangingFullScreenTiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void EveryCellChanging(benchmark::State& state) {
+    TrackScene(state, bench::changingScreen, false, "changing");
+}
+BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void EveryCellChangingTiles(benchmark::State& state) {
+    TrackScene(state, bench::changingScreen, true, "changing");
+}
+BENCHMARK(EveryCellChangingTiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void UnchangingBoxDrawingScreen(benchmark::State& state) { TrackScene(state, boxDrawingScreen); }
 BENCHMARK(UnchangingBoxDrawingScreen)
@@ -308,8 +389,6 @@ BENCHMARK(UnchangingBoxDrawingScreen)
     ->UseManualTime()
     ->Iterations(5);
 
-void EveryCellChanging(benchmark::State& state) { TrackScene(state, bench::changingScreen); }
-BENCHMARK(EveryCellChanging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void EveryBoxDrawingCellChanging(benchmark::State& state) {
     TrackScene(state, changingBoxDrawingScreen);
@@ -325,8 +404,13 @@ BENCHMARK(PlaySceneSwimming)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 void TitleScreen(benchmark::State& state) { TrackScene(state, titleScene); }
 BENCHMARK(TitleScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen, 1); }
+void FullScreenFrame(benchmark::State& state) { CompareScene(state, fullScreen, 1, false, "full"); }
 BENCHMARK(FullScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void FullScreenTileFrame(benchmark::State& state) {
+    CompareScene(state, fullScreen, 1, true, "full");
+}
+BENCHMARK(FullScreenTileFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 void BoxDrawingFrame(benchmark::State& state) { CompareScene(state, boxDrawingScreen, 1); }
 BENCHMARK(BoxDrawingFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
@@ -335,8 +419,18 @@ void PlaySceneFrame(benchmark::State& state) { CompareScene(state, playScene, 1)
 BENCHMARK(PlaySceneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 // The same at scale 2: four times the pixels, twice the glyph size.
-void FullScreenFrameScale2(benchmark::State& state) { CompareScene(state, fullScreen, 2); }
+void FullScreenFrameScale2(benchmark::State& state) {
+    CompareScene(state, fullScreen, 2, false, "full2");
+}
 BENCHMARK(FullScreenFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void FullScreenTileFrameScale2(benchmark::State& state) {
+    CompareScene(state, fullScreen, 2, true, "full2");
+}
+BENCHMARK(FullScreenTileFrameScale2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
 
 void BoxDrawingFrameScale2(benchmark::State& state) { CompareScene(state, boxDrawingScreen, 2); }
 BENCHMARK(BoxDrawingFrameScale2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
@@ -352,6 +446,9 @@ int main(int argc, char** argv) {
         bench::enterScratchFolder("tesselink-frame-bench", TQ_FONT_FILE);
     const std::filesystem::path work = std::filesystem::current_path();
     bench::startGridWorld();
+    if (!writeSheet()) {
+        std::fprintf(stderr, "frame_bench: cannot write the tile sheet\n");
+    }
     windowReady = DisplayManager::getInstance().startUp() == 0;
     ResourceManager::getInstance().startUp();
     for (const char* label : {"background", "shadow", "castbar", "lure", "gamestart"}) {

@@ -43,6 +43,10 @@ if(UNIX AND NOT APPLE)
   target_link_libraries(tesselink_sfml INTERFACE X11::X11)
 endif()
 
+# SFML's own font library: the window asks it which code points a font has.
+find_package(Freetype REQUIRED)
+target_link_libraries(tesselink_sfml INTERFACE Freetype::Freetype)
+
 # ncurses draws the terminal display.
 set(CURSES_NEED_NCURSES TRUE)
 find_package(Curses REQUIRED)

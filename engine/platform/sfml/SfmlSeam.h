@@ -106,6 +106,16 @@ inline bool sizeTexture(sf::Texture& texture, unsigned width, unsigned height) {
 #endif
 }
 
+// Makes the image width x height RGBA pixels, copied from `pixels`.
+inline void imageFromPixels(sf::Image& image, unsigned width, unsigned height,
+                            const std::uint8_t* pixels) {
+#if SFML_VERSION_MAJOR >= 3
+    image.resize({width, height}, pixels);
+#else
+    image.create(width, height, pixels);
+#endif
+}
+
 inline bool openFont(sf::Font& font, const std::string& file) {
 #if SFML_VERSION_MAJOR >= 3
     return font.openFromFile(file);

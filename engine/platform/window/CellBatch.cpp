@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/platform/window/GlyphSources.h"
 
 namespace tq::platform {
 
@@ -36,6 +37,24 @@ void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom,
     quad[5] = sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)};
 }
 
+void missingBoxEdges(int cellWidth, int cellHeight, float edges[4][4]) {
+    const int across = std::max(1, cellWidth / 6);
+    const int down = std::max(1, cellHeight / 5);
+    const int thick = std::max(1, cellWidth / 10);
+    const float l = static_cast<float>(across);
+    const float r = static_cast<float>(cellWidth - across);
+    const float t = static_cast<float>(down);
+    const float b = static_cast<float>(cellHeight - down);
+    const float w = static_cast<float>(thick);
+    const float box[4][4] = {
+        {l, t, r, t + w}, {l, b - w, r, b}, {l, t + w, l + w, b - w}, {r - w, t + w, r, b - w}};
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            edges[i][k] = box[i][k];
+        }
+    }
+}
+
 sf::Color toSfColor(Color color) {
     switch (color) {
     case BLACK: return sf::Color(0, 0, 0, 255);
@@ -54,15 +73,23 @@ sf::Color toSfColor(Color color) {
 sf::Color toSfColor(Rgb rgb) { return sf::Color(rgb.r, rgb.g, rgb.b, 255); }
 
 CellBatch::CellBatch()
-    : tilesX(0), tilesY(0), everythingTouched(true), glyphFont(nullptr), glyphSize(0),
-      shapeWidth(0), shapeHeight(0) {
+    : tilesX(0), tilesY(0), everythingTouched(true), mixedTextures(false), sources(nullptr),
+      glyphFont(nullptr), glyphSize(0), shapeWidth(0), shapeHeight(0) {
     vertices.reserve(RESERVED_VERTICES);
+    quadTextures.reserve(RESERVED_VERTICES / QUAD);
+}
+
+void CellBatch::setSources(GlyphSources* glyphSources) {
+    sources = glyphSources;
+    forgetGlyphs();
 }
 
 void CellBatch::addQuad(float left, float top, float right, float bottom, float u1, float v1,
-                        float u2, float v2, sf::Color color) {
+                        float u2, float v2, sf::Color color, std::uint8_t texture) {
     vertices.resize(vertices.size() + QUAD);
     setQuad(&vertices[vertices.size() - QUAD], left, top, right, bottom, u1, v1, u2, v2, color);
+    quadTextures.push_back(texture);
+    mixedTextures = mixedTextures || texture > FONT_TEXTURE;
 }
 
 void CellBatch::cleared(unsigned width, unsigned height) {
@@ -163,12 +190,24 @@ const CellBatch::GlyphQuad& CellBatch::glyphQuad(const sf::Font& font, unsigned 
         return quad;
     }
     quad.known = true;
-    const std::uint32_t codePoint = ch;
+    std::uint32_t codePoint = ch;
     // sf::Text advances over these without drawing anything.
     if (codePoint == U' ' || codePoint == U'\n' || codePoint == U'\t' || codePoint == U'\r') {
         return quad;
     }
-    const sf::Glyph& glyph = font.getGlyph(codePoint, characterSize, true);
+    const sf::Font* from = &font;
+    if (sources != nullptr) {
+        const GlyphSources::Source& source = sources->sourceOf(ch);
+        if (source.kind == GlyphSources::Kind::TILE || source.kind == GlyphSources::Kind::BOX) {
+            return quad; // drawn in its cell, by the cell's geometry
+        }
+        codePoint = source.drawn;
+        if (source.kind == GlyphSources::Kind::FALLBACK && sources->fallbackFont() != nullptr) {
+            from = sources->fallbackFont();
+            quad.texture = FALLBACK_TEXTURE;
+        }
+    }
+    const sf::Glyph& glyph = from->getGlyph(codePoint, characterSize, true);
     const Rect bounds = rectOf(glyph.bounds);
     const Rect texture = rectOf(glyph.textureRect);
     const float padding = 1.0f;
@@ -194,7 +233,32 @@ void CellBatch::addGlyph(const sf::Font& font, unsigned characterSize, char32_t 
     }
     touch(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y);
     addQuad(quad.left + x, quad.top + y, quad.right + x, quad.bottom + y, quad.u1, quad.v1, quad.u2,
-            quad.v2, color);
+            quad.v2, color, quad.texture);
+}
+
+void CellBatch::addTile(const WindowGeometry& geometry, int tile, float x, float y,
+                        sf::Color color) {
+    // Stretched over exactly the background's pixels.
+    GlyphSources::TileQuad q{};
+    if (!sources->tileQuad(tile, x + geometry.backgroundLeft(), y + geometry.backgroundTop(),
+                           static_cast<float>(geometry.cellWidth()),
+                           static_cast<float>(geometry.cellHeight()), q)) {
+        return;
+    }
+    touch(q.left, q.top, q.right, q.bottom);
+    addQuad(q.left, q.top, q.right, q.bottom, q.u1, q.v1, q.u2, q.v2,
+            sources->ownColours() ? sf::Color(255, 255, 255, 255) : color, SHEET_TEXTURE);
+}
+
+void CellBatch::addMissingBox(const WindowGeometry& geometry, float x, float y, sf::Color color) {
+    float edges[4][4];
+    missingBoxEdges(geometry.cellWidth(), geometry.cellHeight(), edges);
+    const float left = x + geometry.backgroundLeft();
+    const float top = y + geometry.backgroundTop();
+    for (const auto& e : edges) {
+        touch(left + e[0], top + e[1], left + e[2], top + e[3]);
+        addQuad(left + e[0], top + e[1], left + e[2], top + e[3], 1.0f, 1.0f, 1.0f, 1.0f, color);
+    }
 }
 
 const std::vector<ShapeRect>* CellBatch::shapeOf(const WindowGeometry& geometry, char32_t ch) {
@@ -238,9 +302,21 @@ bool CellBatch::addShape(const WindowGeometry& geometry, char32_t ch, float x, f
 
 void CellBatch::addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
                          float y, sf::Color color) {
-    if (!addShape(geometry, ch, x, y, color)) {
-        addGlyph(font, geometry.characterSize(), ch, x, y, color);
+    // A sheet's own tile first, then what the engine draws itself, then
+    // the fonts.
+    const GlyphSources::Source* source = sources != nullptr ? &sources->sourceOf(ch) : nullptr;
+    if (source != nullptr && source->kind == GlyphSources::Kind::TILE) {
+        addTile(geometry, source->tile, x, y, color);
+        return;
     }
+    if (addShape(geometry, ch, x, y, color)) {
+        return;
+    }
+    if (source != nullptr && source->kind == GlyphSources::Kind::BOX) {
+        addMissingBox(geometry, x, y, color);
+        return;
+    }
+    addGlyph(font, geometry.characterSize(), ch, x, y, color);
 }
 
 void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, float x, float y,
@@ -253,15 +329,18 @@ void CellBatch::addCell(const sf::Font& font, const WindowGeometry& geometry, fl
 
 bool CellBatch::glyphExtent(const sf::Font& font, const WindowGeometry& geometry, char32_t ch,
                             float& left, float& top, float& right, float& bottom) {
-    const std::vector<ShapeRect>* rects = shapeOf(geometry, ch);
-    if (rects == nullptr) {
+    const GlyphSources::Kind kind =
+        sources != nullptr ? sources->sourceOf(ch).kind : GlyphSources::Kind::FONT;
+    const std::vector<ShapeRect>* rects =
+        kind == GlyphSources::Kind::TILE ? nullptr : shapeOf(geometry, ch);
+    if (kind != GlyphSources::Kind::TILE && kind != GlyphSources::Kind::BOX && rects == nullptr) {
         return glyphExtent(font, geometry.characterSize(), ch, left, top, right, bottom);
     }
     left = geometry.backgroundLeft();
     top = geometry.backgroundTop();
     right = left + static_cast<float>(geometry.cellWidth());
     bottom = top + static_cast<float>(geometry.cellHeight());
-    return !rects->empty();
+    return rects == nullptr || !rects->empty();
 }
 
 bool CellBatch::glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,
@@ -312,9 +391,22 @@ void CellBatch::keepVisible(const sf::View& view) {
         } else if (kept != at) {
             std::copy(quad, quad + QUAD, &vertices[kept]);
         }
+        quadTextures[kept / QUAD] = quadTextures[at / QUAD];
         kept += QUAD;
     }
     vertices.resize(kept);
+    quadTextures.resize(kept / QUAD);
+}
+
+void CellBatch::drawRange(sf::RenderTarget& target, const sf::Texture* texture, std::size_t from,
+                          std::size_t to) const {
+    sf::RenderStates states;
+    states.texture = texture;
+    // In call order, so later quads still cover earlier ones.
+    constexpr std::size_t CHUNK = QUADS_PER_DRAW * QUAD;
+    for (std::size_t at = from; at < to; at += CHUNK) {
+        target.draw(&vertices[at], std::min(CHUNK, to - at), sf::PrimitiveType::Triangles, states);
+    }
 }
 
 void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned characterSize) {
@@ -322,19 +414,41 @@ void CellBatch::flush(sf::RenderTarget& target, const sf::Font& font, unsigned c
     if (vertices.empty()) {
         return;
     }
-    sf::RenderStates states;
-    states.texture = &font.getTexture(characterSize);
-    // In call order, so later quads still cover earlier ones.
-    constexpr std::size_t CHUNK = QUADS_PER_DRAW * QUAD;
-    for (std::size_t at = 0; at < vertices.size(); at += CHUNK) {
-        target.draw(&vertices[at], std::min(CHUNK, vertices.size() - at),
-                    sf::PrimitiveType::Triangles, states);
+    const sf::Texture* fontPage = &font.getTexture(characterSize);
+    if (!mixedTextures) {
+        drawRange(target, fontPage, 0, vertices.size());
+    } else {
+        const sf::Font* fallback = sources != nullptr ? sources->fallbackFont() : nullptr;
+        const sf::Texture* textures[] = {
+            fontPage, fontPage,
+            fallback != nullptr ? &fallback->getTexture(characterSize) : fontPage,
+            sources != nullptr && sources->sheetTexture() != nullptr ? sources->sheetTexture()
+                                                                     : fontPage};
+        // Runs of one texture; a flat quad joins whichever run it is in.
+        std::size_t start = 0;
+        std::uint8_t current = ANY_TEXTURE;
+        for (std::size_t q = 0; q < quadTextures.size(); ++q) {
+            const std::uint8_t t = quadTextures[q];
+            if (t == ANY_TEXTURE || t == current) {
+                continue;
+            }
+            if (current != ANY_TEXTURE) {
+                drawRange(target, textures[current], start, q * QUAD);
+                start = q * QUAD;
+            }
+            current = t;
+        }
+        drawRange(target, textures[current], start, vertices.size());
     }
     vertices.clear();
+    quadTextures.clear();
+    mixedTextures = false;
 }
 
 void CellBatch::clear() {
     vertices.clear();
+    quadTextures.clear();
+    mixedTextures = false;
     everythingTouched = true;
 }
 

@@ -12,6 +12,8 @@
 
 namespace tq::platform {
 
+class GlyphSources;
+
 // The window's colour for an engine colour.
 sf::Color toSfColor(Color color);
 sf::Color toSfColor(Rgb rgb);
@@ -21,6 +23,10 @@ sf::Color toSfColor(Rgb rgb);
 void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1, float v1,
              float u2, float v2, sf::Color color);
 
+// The hollow box drawn for a code point no font has: four edges, each as
+// left, top, right, bottom in whole pixels from the cell's top-left corner.
+void missingBoxEdges(int cellWidth, int cellHeight, float edges[4][4]);
+
 // Collects a frame's cells as textured triangles and submits them in a few
 // draw calls of many quads each. Every quad is placed exactly where the
 // per-character path would put its rectangle and its glyph, and quads keep
@@ -29,7 +35,9 @@ void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom,
 //
 // Backgrounds sample the opaque white square that SFML keeps at the top-left
 // of every glyph page, so backgrounds and glyphs share one texture and one
-// vertex array.
+// vertex array. Glyphs from the built-in font (for what the font lacks) and
+// tiles of a sheet sit on textures of their own, each with such a square:
+// a draw call ends where the texture changes, and the quads keep their order.
 //
 // Black rectangles are only drawn where they can change something. The batch
 // keeps a coarse map of the pixels that glyphs have touched since the window
@@ -59,9 +67,14 @@ public:
     void addGlyph(const sf::Font& font, unsigned characterSize, char32_t ch, float x, float y,
                   sf::Color color);
 
-    // The glyph of one character in a cell of the geometry, with its text
-    // origin at (x, y): a box-drawing or block glyph as the engine draws it
-    // (see addShape), any other from the font as above.
+    // Where tiles, the built-in font and replacements come from; null for
+    // the font alone. Glyphs must be forgotten when it changes.
+    void setSources(GlyphSources* sources);
+
+    // The picture of one character in a cell of the geometry, with its text
+    // origin at (x, y): its tile stretched over the cell's background, a
+    // box-drawing or block glyph as the engine draws it (see addShape), the
+    // box of a character no font has, or its glyph as above.
     void addGlyph(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float x,
                   float y, sf::Color color);
     // A glyph the engine draws itself (GlyphShapes), placed on the cell's
@@ -83,8 +96,8 @@ public:
     // (0, 0); false when the character draws nothing.
     bool glyphExtent(const sf::Font& font, unsigned characterSize, char32_t ch, float& left,
                      float& top, float& right, float& bottom);
-    // The same in a cell of the geometry, where an engine-drawn glyph
-    // reaches exactly its cell's background.
+    // The same in a cell of the geometry: a tile, a box or an engine-drawn
+    // glyph reaches exactly its cell's background.
     bool glyphExtent(const sf::Font& font, const WindowGeometry& geometry, char32_t ch, float& left,
                      float& top, float& right, float& bottom);
 
@@ -103,24 +116,40 @@ private:
     // Marks the tiles under a quad as touched.
     void touch(float left, float top, float right, float bottom);
 
+    // Which texture a quad samples: any (a flat colour from the white
+    // square every texture has), the font's page, the built-in font's
+    // page, the sheet.
+    enum : std::uint8_t { ANY_TEXTURE, FONT_TEXTURE, FALLBACK_TEXTURE, SHEET_TEXTURE };
+
     void addQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
-                 float v2, sf::Color color);
+                 float v2, sf::Color color, std::uint8_t texture = ANY_TEXTURE);
+    void addTile(const WindowGeometry& geometry, int tile, float x, float y, sf::Color color);
+    void addMissingBox(const WindowGeometry& geometry, float x, float y, sf::Color color);
+    // Draws vertices [from, to) in calls of a few quads each.
+    void drawRange(sf::RenderTarget& target, const sf::Texture* texture, std::size_t from,
+                   std::size_t to) const;
     // Drops the quads that cover no pixel of the view and cuts single-colour
     // ones at its edges.
     void keepVisible(const sf::View& view);
 
     std::vector<sf::Vertex> vertices;
+    // One per quad.
+    std::vector<std::uint8_t> quadTextures;
     // One byte per TILE x TILE pixels: nonzero once a glyph has touched it.
     std::vector<std::uint8_t> touched;
     int tilesX;
     int tilesY;
     bool everythingTouched;
+    // Some quad samples a texture other than the font's page.
+    bool mixedTextures;
+    GlyphSources* sources;
     // A glyph's quad relative to the text origin, with its texture corners.
     struct GlyphQuad {
         bool known = false;
         bool drawn = false; // spaces and line breaks draw nothing
         float left = 0, top = 0, right = 0, bottom = 0;
         float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+        std::uint8_t texture = FONT_TEXTURE;
     };
     const GlyphQuad& glyphQuad(const sf::Font& font, unsigned characterSize, char32_t ch);
 

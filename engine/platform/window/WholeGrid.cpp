@@ -47,9 +47,9 @@ bool WholeGrid::fits(const KeptFrame::Canvas& canvas, char32_t ch) {
         const float chh = static_cast<float>(geometry.cellHeight());
         // The band's top relative to the glyph origin, as addCell puts it.
         const float bandTop = geometry.backgroundTop();
-        // An engine-drawn glyph reaches exactly its cell, the band.
-        const bool drawn = !isShapeGlyph(ch) && canvas.batch.glyphExtent(canvas.font, size, ch,
-                                                                         left, top, right, bottom);
+        // A tile or an engine-drawn glyph reaches exactly its cell, the band.
+        const bool drawn =
+            canvas.batch.glyphExtent(canvas.font, geometry, ch, left, top, right, bottom);
         // The pixel rows the glyph covers, counted generously, within
         // those the band covers, counted sparingly.
         const bool inside =
@@ -131,21 +131,17 @@ void WholeGrid::drawBackgrounds(const KeptFrame::Canvas& canvas,
 void WholeGrid::drawGlyphs(const KeptFrame::Canvas& canvas,
                            const std::vector<KeptFrame::CellDraw>& draws,
                            const std::vector<int>& column) {
-    const unsigned size = canvas.geometry.characterSize();
     for (const int i : column) {
         const Cell& cell = cells[static_cast<std::size_t>(i)];
         const KeptFrame::CellDraw& draw = draws[static_cast<std::size_t>(cell.draw)];
-        if (canvas.batch.addShape(canvas.geometry, draw.ch, draw.x, draw.y,
-                                  toSfColor(draw.foreground))) {
-            continue; // within its own cell, which no later draw touches
-        }
-        canvas.batch.addGlyph(canvas.font, size, draw.ch, draw.x, draw.y,
+        canvas.batch.addGlyph(canvas.font, canvas.geometry, draw.ch, draw.x, draw.y,
                               toSfColor(draw.foreground));
         float left = 0.0f;
         float top = 0.0f;
         float right = 0.0f;
         float bottom = 0.0f;
-        if (canvas.batch.glyphExtent(canvas.font, size, draw.ch, left, top, right, bottom)) {
+        if (canvas.batch.glyphExtent(canvas.font, canvas.geometry, draw.ch, left, top, right,
+                                     bottom)) {
             Reach& reach = reaches[static_cast<std::size_t>(cell.row)];
             reach.right = std::max(reach.right, right + draw.x);
             reach.top = std::min(reach.top, top + draw.y);

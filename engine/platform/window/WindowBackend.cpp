@@ -12,20 +12,22 @@
 #include "engine/platform/system/RegularFile.h"
 #include "engine/platform/window/CellBatch.h"
 #include "engine/platform/window/EmbeddedFont.h"
+#include "engine/platform/window/GlyphSources.h"
 #include "engine/platform/window/WindowOpening.h"
 
 namespace tq::platform {
 
 WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string windowTitle,
-                             std::string fontFileName, const WindowOptions& options)
+                             std::string fontFileName, const WindowOptions& options,
+                             const Tileset& sheet)
     : base(windowGeometry), geometry(windowGeometry), viewWidth(windowGeometry.widthInPixels),
       viewHeight(windowGeometry.heightInPixels), laidOutWidth(0), laidOutHeight(0),
       startScale(options.scale), resizable(options.resizable), fullscreen(options.fullscreen),
       keyRepeat(true), windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
-      title(std::move(windowTitle)), fontFile(std::move(fontFileName)),
-      font(std::make_unique<sf::Font>()), batch(std::make_unique<CellBatch>()),
-      batching(options.batching) {
+      title(std::move(windowTitle)), fontFile(std::move(fontFileName)), tileset(sheet),
+      font(std::make_unique<sf::Font>()), sources(std::make_unique<GlyphSources>()),
+      batch(std::make_unique<CellBatch>()), batching(options.batching) {
     keptFrame.setEnabled(options.damageTracking);
 }
 
@@ -36,6 +38,8 @@ WindowBackend::~WindowBackend() {
     batch.reset();
     keptFrame.forget();
     renderWindow.reset();
+    // The sheet's texture goes while the window's context is still there.
+    sources.reset();
     font.reset();
 }
 
@@ -64,10 +68,12 @@ int WindowBackend::open() {
     renderWindow =
         createWindow(windowedWidth, windowedHeight, title, WindowStyle{resizable, fullscreen});
     prepareWindow();
-    batch->forgetGlyphs();
+    batch->setSources(nullptr);
     if (openFontOrBuiltIn() != 0) {
         return -1;
     }
+    sources->openSheet(tileset);
+    batch->setSources(sources.get());
     // Render the printable characters now, so that the first frames do not
     // pay for putting their glyphs on the font's page.
     const unsigned size = geometry.characterSize();
@@ -99,9 +105,11 @@ int WindowBackend::openFontOrBuiltIn() {
         if (file != fontFile && named) {
             log.writeLog("WindowBackend: Using font file '%s'.", file.c_str());
         }
+        sources->useFont(file, false);
         return 0;
     }
     if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
+        sources->useFont("", true);
         if (named) {
             log.writeLog("WindowBackend: Unable to open font file '%s', using the built-in font.",
                          fontFile.c_str());
@@ -207,6 +215,11 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
         sf::Vector2f(px + geometry.backgroundLeft(), py + geometry.backgroundTop()));
     renderWindow->draw(*cellBackground, sf::RenderStates::Default);
 
+    // A sheet's own tile first, then what the engine draws itself, then
+    // the fonts.
+    if (drawTileOrBox(ch, px, py, foreground, true)) {
+        return;
+    }
     if (glyphShapes(ch, geometry.cellWidth(), geometry.cellHeight(), shapeRects)) {
         // Drawn from its geometry, on the background's whole pixels; the
         // alpha blends a shade over the background.
@@ -222,13 +235,54 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
         }
         return;
     }
-
-    glyph->setString(sf::String(ch));
+    if (drawTileOrBox(ch, px, py, foreground, false)) {
+        return;
+    }
+    // A code point the font lacks comes from the built-in font, or is
+    // replaced by one it has.
+    const GlyphSources::Source& source = sources->sourceOf(ch);
+    const sf::Font* from = source.kind == GlyphSources::Kind::FALLBACK && sources->fallbackFont()
+                               ? sources->fallbackFont()
+                               : font.get();
+    glyph->setFont(*from);
+    glyph->setString(sf::String(source.drawn));
     glyph->setStyle(sf::Text::Bold);
     glyph->setCharacterSize(geometry.characterSize());
     glyph->setFillColor(toSfColor(foreground));
     glyph->setPosition(sf::Vector2f(px, py));
     renderWindow->draw(*glyph, sf::RenderStates::Default);
+}
+
+bool WindowBackend::drawTileOrBox(char32_t ch, float px, float py, Rgb foreground, bool tile) {
+    const GlyphSources::Source& source = sources->sourceOf(ch);
+    const float left = px + geometry.backgroundLeft();
+    const float top = py + geometry.backgroundTop();
+    if (tile && source.kind == GlyphSources::Kind::TILE) {
+        GlyphSources::TileQuad q{};
+        if (!sources->tileQuad(source.tile, left, top, static_cast<float>(geometry.cellWidth()),
+                               static_cast<float>(geometry.cellHeight()), q)) {
+            return true; // nothing of it shows
+        }
+        sf::Vertex quad[6];
+        setQuad(quad, q.left, q.top, q.right, q.bottom, q.u1, q.v1, q.u2, q.v2,
+                sources->ownColours() ? sf::Color(255, 255, 255, 255) : toSfColor(foreground));
+        sf::RenderStates states;
+        states.texture = sources->sheetTexture();
+        renderWindow->draw(quad, 6, sf::PrimitiveType::Triangles, states);
+        return true;
+    }
+    if (!tile && source.kind == GlyphSources::Kind::BOX) {
+        float edges[4][4];
+        missingBoxEdges(geometry.cellWidth(), geometry.cellHeight(), edges);
+        cellBackground->setFillColor(toSfColor(foreground));
+        for (const auto& e : edges) {
+            cellBackground->setSize(sf::Vector2f(e[2] - e[0], e[3] - e[1]));
+            cellBackground->setPosition(sf::Vector2f(left + e[0], top + e[1]));
+            renderWindow->draw(*cellBackground, sf::RenderStates::Default);
+        }
+        return true;
+    }
+    return false;
 }
 
 bool WindowBackend::recording() const { return batching && isOpen() && keptFrame.isRecording(); }

@@ -9,6 +9,7 @@
 #include "engine/platform/WindowControl.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
+#include "engine/types/Tileset.h"
 #include "engine/types/WindowGeometry.h"
 #include "engine/types/WindowOptions.h"
 
@@ -23,6 +24,7 @@ class Text;
 namespace tq::platform {
 
 class CellBatch;
+class GlyphSources;
 
 // The SFML window: each cell's background and bold glyph drawn in
 // pixels by the geometry it is given, times a whole scale. A window of
@@ -30,9 +32,11 @@ class CellBatch;
 // bands, and pointer positions are mapped back through the same placement.
 class WindowBackend : public DisplayBackend, public WindowControl {
 public:
-    // A window for a grid of this geometry at scale 1, opened with the options.
+    // A window for a grid of this geometry at scale 1, opened with the
+    // options, drawing from the tile sheet where it has a tile.
     WindowBackend(const WindowGeometry& geometry, std::string title, std::string fontFile,
-                  const WindowOptions& options = WindowOptions());
+                  const WindowOptions& options = WindowOptions(),
+                  const Tileset& tileset = Tileset());
     ~WindowBackend() override;
 
     // The font file every game gets unless it names another.
@@ -42,7 +46,10 @@ public:
     // the font file from the working directory, else from the program's
     // folder, else the font built into the library. Both fallbacks are
     // logged for a font file the game named, and silent for the default.
-    // -1 when no font opens; the window stays open then.
+    // -1 when no font opens; the window stays open then. What the font
+    // lacks is drawn from the built-in font; what neither has, as U+FFFD or
+    // a hollow box, each such code point named once in the log. A tile
+    // sheet that cannot be read is logged, and the font draws.
     int open() override;
     void close() override;
     bool isOpen() const override;
@@ -102,6 +109,10 @@ private:
 
     // Opens the font file or the built-in font; -1 (logged) when neither opens.
     int openFontOrBuiltIn();
+    // The reference path's picture of a cell drawn from its tile (`tile`) or
+    // as the box of a code point no font has; false, nothing drawn, for any
+    // other.
+    bool drawTileOrBox(char32_t ch, float px, float py, Rgb foreground, bool tile);
     // Settings a newly opened window needs, its layout and a black frame.
     void prepareWindow();
     // Picks the drawing scale and the picture's place for the window's size.
@@ -138,7 +149,10 @@ private:
     unsigned windowedHeight;
     std::string title;
     const std::string fontFile;
+    const Tileset tileset;
     std::unique_ptr<sf::Font> font;
+    // Which font, tile or replacement draws each code point.
+    std::unique_ptr<GlyphSources> sources;
     std::unique_ptr<sf::RenderWindow> renderWindow;
     // One shape and one text, built on the first draw and then reconfigured,
     // so drawing a character builds no SFML objects.

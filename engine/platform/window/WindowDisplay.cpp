@@ -17,7 +17,7 @@ bool windowAvailable(std::shared_ptr<void>& held) {
 
 std::unique_ptr<DisplayBackend> makeWindow(const DisplaySettings& settings) {
     return std::make_unique<WindowBackend>(settings.geometry, settings.title, settings.fontFile,
-                                           settings.options);
+                                           settings.options, settings.tileset);
 }
 
 const DisplayEntry WINDOW_DISPLAY{"window", windowAvailable, makeWindow};
