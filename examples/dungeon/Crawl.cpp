@@ -7,6 +7,7 @@
 #include "Hero.h"
 #include "Palette.h"
 #include "Piece.h"
+#include "Wall.h"
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
@@ -56,8 +57,7 @@ void Crawl::buildLevel() {
     chaseGoal = Spot{-1, -1};
     new Floor(*map, this);
     for (const Spot wall : map->getWalls()) {
-        new Piece("Wall", DungeonMap::ROCK, Ink::ROCK, wall, tq::BLOCKING, Piece::ITEM_ALTITUDE,
-                  this);
+        new Wall(this, wall);
     }
     new Piece("Stairs", '>', Ink::STAIRS, map->getStairs(), tq::PASSABLE, Piece::ITEM_ALTITUDE,
               this);

@@ -2,13 +2,48 @@
 
 #include "Crawl.h"
 #include "NamePrompt.h"
+#include "Palette.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/display/InputManager.h"
+#include "engine/platform/NullBackend.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 
 namespace dungeon {
+
+namespace {
+
+// What askForTiles left for setUpDungeon.
+struct TilesAsked {
+    bool asked = false;
+    bool refused = false;
+    std::string sheet;
+} tilesAsked;
+
+// The window and the page draw the sheet, and the null display keeps the
+// code points it would be drawn from; a terminal shows characters only.
+bool drawsTiles(tq::platform::DisplayBackend* backend) {
+#ifdef __EMSCRIPTEN__
+    return backend != nullptr;
+#else
+    return backend != nullptr && (backend->window() != nullptr ||
+                                  dynamic_cast<tq::platform::NullBackend*>(backend) != nullptr);
+#endif
+}
+
+} // namespace
+
+int askForTiles(const std::string& sheet) {
+    // The cell is set as the dungeon sets it anyway, so that the font draws
+    // the same shape of screen when the sheet is refused.
+    tq::DisplayManager& display = tq::DisplayManager::getInstance();
+    display.setCellSize(CELL_PIXELS, CELL_PIXELS);
+    const int result = display.setTileset(sheet, TILE_COLUMNS, TILE_ROWS, tileCharmap(),
+                                          tq::TileColouring::OWN_COLOURS);
+    tilesAsked = TilesAsked{true, result != 0, sheet};
+    return result;
+}
 
 int loadDungeonAssets() {
     tq::ResourceManager& resources = tq::ResourceManager::getInstance();
@@ -32,6 +67,20 @@ void setUpDungeon() {
     world.setView(screen);
     // A held arrow key walks, in the window as in a terminal.
     tq::InputManager::getInstance().setKeyRepeat(true);
+    // The engine's own line about a refused sheet came before the log was
+    // started, so the game says what it draws with.
+    tq::LogManager& log = tq::LogManager::getInstance();
+    bool tiles = false;
+    if (tilesAsked.asked && tilesAsked.refused) {
+        log.writeLog("Dungeon: Tile sheet '%s' cannot be used: the font draws the dungeon.",
+                     tilesAsked.sheet.c_str());
+    } else if (tilesAsked.asked && !drawsTiles(display.getBackend())) {
+        log.writeLog("Dungeon: This display shows no tiles: the font draws the dungeon.");
+    } else {
+        tiles = tilesAsked.asked;
+    }
+    useTiles(tiles);
+    tilesAsked = TilesAsked{};
 }
 
 void startDungeon(std::uint32_t seed) { new NamePrompt(seed); }

@@ -18,6 +18,12 @@ inline constexpr const char* TITLE = "The Dungeon";
 // runs on without it).
 int loadDungeonAssets();
 
+// Before start-up, for --tiles: asks the display to draw from the tile
+// sheet (its tiles are the cell's 20 x 20 pixels). -1 when the sheet cannot
+// be used. The next setUpDungeon turns the tiles on where the display draws
+// them, and otherwise says in the log that the font draws.
+int askForTiles(const std::string& sheet);
+
 // After start-up: whole-cell collisions, a quiet log, the world sized to the
 // screen, and held keys that repeat in the window as in a terminal.
 void setUpDungeon();

@@ -7,7 +7,7 @@
 
 namespace dungeon {
 
-Piece::Piece(const std::string& type, char glyph, Ink ink, Spot at, tq::Solidness solidness,
+Piece::Piece(const std::string& type, char32_t glyph, Ink ink, Spot at, tq::Solidness solidness,
              int altitude, Crawl* crawl)
     : crawl(crawl), glyph(glyph), ink(ink) {
     setType(type);
@@ -19,15 +19,15 @@ Piece::Piece(const std::string& type, char glyph, Ink ink, Spot at, tq::Solidnes
 
 int Piece::draw() {
     if (crawl == nullptr) {
-        paint(getPosition(), glyph, ink);
+        paint(getPosition(), getGlyph(), ink);
         return 0;
     }
     const Sight& sight = crawl->sight();
     const Spot at = getSpot();
     if (sight.isVisible(at)) {
-        paint(getPosition(), glyph, ink);
+        paint(getPosition(), getGlyph(), ink);
     } else if (remembered && sight.wasSeen(at)) {
-        paintRemembered(getPosition(), glyph, ink);
+        paintRemembered(getPosition(), getGlyph(), ink);
     }
     return 0;
 }

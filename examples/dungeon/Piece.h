@@ -24,12 +24,13 @@ public:
     static constexpr int ITEM_ALTITUDE = 1;
     static constexpr int WALKER_ALTITUDE = 3;
 
-    Piece(const std::string& type, char glyph, Ink ink, Spot at, tq::Solidness solidness,
+    Piece(const std::string& type, char32_t glyph, Ink ink, Spot at, tq::Solidness solidness,
           int altitude = ITEM_ALTITUDE, Crawl* crawl = nullptr);
     int draw() override;
 
     Spot getSpot() const;
-    char getGlyph() const { return glyph; }
+    // What it shows now (a wall's depends on its neighbours).
+    virtual char32_t getGlyph() const { return glyph; }
 
 protected:
     Crawl* crawl;
@@ -37,7 +38,7 @@ protected:
     bool remembered = true;
 
 private:
-    char glyph;
+    char32_t glyph;
     Ink ink;
 };
 

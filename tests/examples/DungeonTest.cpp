@@ -13,6 +13,7 @@
 #include "Hero.h"
 #include "NamePrompt.h"
 #include "Piece.h"
+#include "WallJoins.h"
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
 #include "engine/display/DisplayManager.h"
@@ -30,6 +31,7 @@ using dungeon::Crawl;
 using dungeon::DungeonMap;
 using dungeon::Goblin;
 using dungeon::Spot;
+using dungeon::WallJoins;
 
 // The Dungeon played frame by frame on the engine's test support: the null
 // display, scripted keys and typed text. Each test clears the level's
@@ -105,6 +107,10 @@ protected:
         }
         ADD_FAILURE() << "no room corner";
         return Spot{};
+    }
+    // A line of the box-drawing block, or the lone pillar.
+    static bool isWallGlyph(char32_t c) {
+        return (c >= 0x2500 && c <= 0x257F) || c == dungeon::WallJoins::PILLAR;
     }
     static int away(Spot a, Spot b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
     // The first floor cell, row by row, that passes the test.
@@ -405,6 +411,68 @@ TEST_F(DungeonTest, EscapeAtThePromptQuits) {
     EXPECT_TRUE(GameManager::getInstance().getGameOver());
 }
 
+// The first screen: the start room's corners, and every wall the hero has
+// seen, drawn as lines that meet their neighbours' lines.
+TEST_F(DungeonTest, TheFirstScreenShowsWallsAsJoinedLines) {
+    Crawl* c = dungeon::startCrawl(5, "Ada");
+    frames(1);
+    const DungeonMap& map = c->getMap();
+    const dungeon::Room room = map.getRooms().front();
+    ASSERT_TRUE(room.contains(heroAt()));
+    struct Corner {
+        Spot at;
+        char32_t glyph;
+    };
+    int corners = 0;
+    for (const Corner& k :
+         {Corner{{room.x - 1, room.y - 1}, U'┌'}, Corner{{room.x + room.width, room.y - 1}, U'┐'},
+          Corner{{room.x - 1, room.y + room.height}, U'└'},
+          Corner{{room.x + room.width, room.y + room.height}, U'┘'}}) {
+        if (c->sight().wasSeen(k.at)) {
+            ++corners;
+            EXPECT_EQ(charAt(k.at.x, k.at.y), k.glyph) << k.at.x << "," << k.at.y;
+        }
+    }
+    EXPECT_GE(corners, 1) << "a corner of the start room in sight";
+
+    // Arms of each glyph: north, east, south, west.
+    const auto arms = [](char32_t g) -> unsigned {
+        switch (g) {
+        case U'─': return 2 | 8;
+        case U'│': return 1 | 4;
+        case U'┌': return 2 | 4;
+        case U'┐': return 4 | 8;
+        case U'└': return 1 | 2;
+        case U'┘': return 1 | 8;
+        case U'├': return 1 | 2 | 4;
+        case U'┤': return 1 | 4 | 8;
+        case U'┬': return 2 | 4 | 8;
+        case U'┴': return 1 | 2 | 8;
+        case U'┼': return 15;
+        default: return 0;
+        }
+    };
+    const WallJoins::Test isFloor = [&](Spot s) { return map.isFloor(s); };
+    const WallJoins::Test seen = [&](Spot s) { return c->sight().wasSeen(s); };
+    int lines = 0;
+    for (const Spot w : map.getWalls()) {
+        if (!seen(w)) {
+            continue;
+        }
+        const char32_t g = charAt(w.x, w.y);
+        const unsigned joins = WallJoins::joins(w, isFloor, seen);
+        EXPECT_EQ(g, WallJoins::glyphOf(joins)) << w.x << "," << w.y;
+        EXPECT_EQ(arms(g) & joins, joins) << w.x << "," << w.y;
+        lines += joins != 0 ? 1 : 0;
+        // A line leaving the cell enters its neighbour.
+        EXPECT_EQ((joins & WallJoins::EAST) != 0,
+                  (WallJoins::joins({w.x + 1, w.y}, isFloor, seen) & WallJoins::WEST) != 0);
+        EXPECT_EQ((joins & WallJoins::SOUTH) != 0,
+                  (WallJoins::joins({w.x, w.y + 1}, isFloor, seen) & WallJoins::NORTH) != 0);
+    }
+    EXPECT_GT(lines, 20);
+}
+
 TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
     const platform::NullBackend* screen = &this->screen();
 
@@ -441,16 +509,15 @@ TEST_F(DungeonTest, TheScreenShowsTheMapTheHeroAndTheStatusLine) {
     EXPECT_NE(screen->getShownCell(wall.x, wall.y).background, lit);
     EXPECT_NE(screen->getShownCell(wall.x, wall.y).background, (Rgb{0, 0, 0}));
     for (int y = 0; y < map.getHeight(); ++y) {
-        const std::string row = screen->getShownRow(y);
         for (int x = 0; x < map.getWidth(); ++x) {
-            const char shown = row[static_cast<std::size_t>(x)];
+            const char32_t shown = charAt(x, y);
             if (!c->sight().wasSeen({x, y})) {
-                EXPECT_EQ(shown, ' ') << "never seen " << x << "," << y;
+                EXPECT_EQ(shown, U' ') << "never seen " << x << "," << y;
             } else if (!map.isFloor({x, y})) {
-                EXPECT_EQ(shown, '#') << x << "," << y;
+                EXPECT_TRUE(isWallGlyph(shown)) << x << "," << y << ": U+" << std::hex << shown;
             } else {
-                EXPECT_NE(shown, '#') << x << "," << y;
-                EXPECT_NE(shown, ' ') << x << "," << y;
+                EXPECT_FALSE(isWallGlyph(shown)) << x << "," << y;
+                EXPECT_NE(shown, U' ') << x << "," << y;
             }
         }
     }
