@@ -78,6 +78,10 @@ int DisplayManager::startUp() {
                                                 titleChosen};
     settings.fontChosen = fontChosen;
     settings.tileset = tileset;
+    if (!tilesetRefusal.empty()) {
+        LogManager::getInstance().writeLog("%s", tilesetRefusal.c_str());
+        tilesetRefusal.clear();
+    }
     if (factory->open(backend, request, settings) != 0) {
         return -1;
     }
@@ -332,23 +336,23 @@ int DisplayManager::setTileset(const std::string& pngPath, int columns, int rows
         tileset = Tileset();
         return 0;
     }
+    tilesetRefusal.clear();
     const std::string file = platform::findAsset(pngPath);
     int width = 0;
     int height = 0;
     std::string reason;
     if (platform::readPngSize(file, width, height, reason) != 0) {
-        log.writeLog("DisplayManager: Tile sheet '%s' is not used: %s.", pngPath.c_str(),
-                     reason.c_str());
-        return -1;
+        return refuseTileset("DisplayManager: Tile sheet '" + pngPath + "' is not used: " + reason +
+                             ".");
     }
     // At most a million tiles: a tile's index and the count stay ints.
     constexpr long long TILES_MAX = 1 << 20;
     if (columns < 1 || rows < 1 || width % columns != 0 || height % rows != 0 ||
         static_cast<long long>(columns) * rows > TILES_MAX) {
-        log.writeLog("DisplayManager: Tile sheet '%s' of %d x %d pixels does not divide into "
-                     "%d x %d tiles.",
-                     pngPath.c_str(), width, height, columns, rows);
-        return -1;
+        return refuseTileset("DisplayManager: Tile sheet '" + pngPath + "' of " +
+                             std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels does not divide into " + std::to_string(columns) + " x " +
+                             std::to_string(rows) + " tiles.");
     }
     const int tileWidth = width / columns;
     const int tileHeight = height / rows;
@@ -367,6 +371,18 @@ int DisplayManager::setTileset(const std::string& pngPath, int columns, int rows
     tileset.tileWidth = tileWidth;
     tileset.tileHeight = tileHeight;
     return 0;
+}
+
+int DisplayManager::refuseTileset(const std::string& why) {
+    LogManager& log = LogManager::getInstance();
+    // A game chooses its sheet before start-up, mostly before the log is
+    // open; the line waits for it then.
+    if (log.isStarted()) {
+        log.writeLog("%s", why.c_str());
+    } else {
+        tilesetRefusal = why;
+    }
+    return -1;
 }
 
 int DisplayManager::setTitle(const std::string& newTitle) {

@@ -207,6 +207,8 @@ private:
     // display shaped is open, the window for window-only settings (scale,
     // resize frame), any display for the grid and its cells.
     bool shapeIsFixed(bool windowOnly) const;
+    // Logs why a sheet is refused, now or at start-up; -1.
+    int refuseTileset(const std::string& why);
 
     DisplayRequest request;
     std::unique_ptr<platform::BackendFactory> factory;
@@ -223,6 +225,9 @@ private:
     std::string fontFile;
     bool fontChosen;
     Tileset tileset;
+    // Why the last setTileset refused its sheet, when that came before the
+    // log was started: start-up writes it, so that the reason is not lost.
+    std::string tilesetRefusal;
     // setCellSize chose the cell: a tile sheet does not resize it.
     bool cellChosen;
 };

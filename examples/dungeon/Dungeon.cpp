@@ -18,7 +18,6 @@ namespace {
 struct TilesAsked {
     bool asked = false;
     bool refused = false;
-    std::string sheet;
 } tilesAsked;
 
 // The window and the page draw the sheet, and the null display keeps the
@@ -41,7 +40,7 @@ int askForTiles(const std::string& sheet) {
     display.setCellSize(CELL_PIXELS, CELL_PIXELS);
     const int result = display.setTileset(sheet, TILE_COLUMNS, TILE_ROWS, tileCharmap(),
                                           tq::TileColouring::OWN_COLOURS);
-    tilesAsked = TilesAsked{true, result != 0, sheet};
+    tilesAsked = TilesAsked{true, result != 0};
     return result;
 }
 
@@ -67,17 +66,15 @@ void setUpDungeon() {
     world.setView(screen);
     // A held arrow key walks, in the window as in a terminal.
     tq::InputManager::getInstance().setKeyRepeat(true);
-    // The engine's own line about a refused sheet came before the log was
-    // started, so the game says what it draws with.
+    // A refused sheet the engine has named in the log; a display that shows
+    // no tiles the game names.
     tq::LogManager& log = tq::LogManager::getInstance();
     bool tiles = false;
-    if (tilesAsked.asked && tilesAsked.refused) {
-        log.writeLog("Dungeon: Tile sheet '%s' cannot be used: the font draws the dungeon.",
-                     tilesAsked.sheet.c_str());
-    } else if (tilesAsked.asked && !drawsTiles(display.getBackend())) {
-        log.writeLog("Dungeon: This display shows no tiles: the font draws the dungeon.");
-    } else {
-        tiles = tilesAsked.asked;
+    if (tilesAsked.asked && !tilesAsked.refused) {
+        tiles = drawsTiles(display.getBackend());
+        if (!tiles) {
+            log.writeLog("Dungeon: This display shows no tiles: the font draws the dungeon.");
+        }
     }
     useTiles(tiles);
     tilesAsked = TilesAsked{};

@@ -12,6 +12,7 @@
 #include "Palette.h"
 #include "WallJoins.h"
 #include "engine/core/GameManager.h"
+#include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/types/Charmap.h"
@@ -46,6 +47,8 @@ protected:
         DisplayManager& display = DisplayManager::getInstance();
         display.setBackend(std::move(owned));
         display.setGridSize(dungeon::COLUMNS, dungeon::ROWS);
+        // As in main: the sheet is chosen before the game starts its log.
+        LogManager::getInstance().shutDown();
         dungeon::askForTiles(sheet);
         EXPECT_EQ(GameManager::getInstance().startUp(), 0);
         dungeon::loadDungeonAssets();

@@ -128,6 +128,19 @@ TEST_F(TileSheetSettingsTest, ASheetThatCannotBeUsedIsRefusedWithOneLineAndChang
     }
 }
 
+// Games choose their sheet before start-up, when the log is not yet open.
+TEST_F(TileSheetSettingsTest, ARefusalBeforeTheLogOpensIsWrittenOnceAtStartUp) {
+    LogManager& log = LogManager::getInstance();
+    log.shutDown();
+    EXPECT_EQ(display().setTileset("missing.png", 16, 16), -1);
+    ASSERT_EQ(log.startUp(), 0);
+    ASSERT_EQ(display().setBackend(std::make_unique<platform::NullBackend>()), 0);
+    ASSERT_EQ(display().startUp(), 0);
+    display().shutDown();
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(countLog("DisplayManager: Tile sheet 'missing.png' is not used: it is missing."), 1);
+}
+
 TEST_F(TileSheetSettingsTest, FontAndSheetAreRefusedOnceADisplayIsOpen) {
     writeFile("sheet.png", pngHeader(128, 128));
     ASSERT_EQ(display().setFont("my-font.ttf"), 0);
