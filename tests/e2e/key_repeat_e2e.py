@@ -12,31 +12,21 @@ after the press and then every INTERVAL frames, flagged, until the release.
 Exit status 0 when every check passed.
 """
 
-import fcntl
 import os
 import re
 import select
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
+
+from pty_harness import Failure, check, open_pty, start, stop
 
 DELAY, INTERVAL = 5, 3
 KEY_B, KEY_Q = 32, 47
 HOLD = 1.5  # seconds the key is held
 LINE = re.compile(r"KeyRepeatScene: frame (\d+) key (-?\d+) (pressed|repeated|released)$")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def wait_for(what, predicate, seconds=15.0):
@@ -116,13 +106,10 @@ def run_window(scene, folder):
 
 
 def run_terminal(scene, folder):
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    master, slave = open_pty(80, 24)
     env = dict(os.environ, TERM="xterm-256color", TESSELINK_DISPLAY="terminal",
                ALSOFT_DRIVERS="null")
-    process = subprocess.Popen([scene, str(DELAY), str(INTERVAL)], cwd=folder, env=env,
-                               stdin=slave, stdout=slave, stderr=slave, start_new_session=True,
-                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    process = start([scene, str(DELAY), str(INTERVAL)], slave, env, cwd=folder)
     sent = bytearray()
 
     def pump(seconds):
@@ -169,11 +156,7 @@ def run_terminal(scene, folder):
             pump(0.05)
         check(process.poll() == 0, "exit status %s" % process.poll())
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        os.close(master)
-        os.close(slave)
+        stop(process, master, slave)
 
 
 def main():

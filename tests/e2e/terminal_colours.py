@@ -8,16 +8,14 @@ DEPTH is truecolor (xterm-256color with COLORTERM=truecolor), 256
 (xterm-256color) or 8 (xterm). The exit status is 0 when every check passed.
 """
 
-import fcntl
 import os
 import select
-import struct
-import subprocess
 import sys
-import termios
 import time
 
 import pyte
+
+from pty_harness import Failure, check, environment, open_pty, run, start, stop
 
 COLUMNS, ROWS = 20, 4
 
@@ -53,30 +51,11 @@ EXPECTED = {
 }
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def main(scene, depth):
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    master, slave = open_pty(COLUMNS, ROWS)
     screen = pyte.Screen(COLUMNS, ROWS)
     stream = pyte.ByteStream(screen)
-    environment = dict(os.environ)
-    environment.pop("TESSELINK_DISPLAY", None)
-    for name, value in DEPTHS[depth].items():
-        if value is None:
-            environment.pop(name, None)
-        else:
-            environment[name] = value
-    process = subprocess.Popen([scene], stdin=slave, stdout=slave, stderr=slave,
-                               env=environment, start_new_session=True,
-                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    process = start([scene], slave, environment({"TESSELINK_DISPLAY": None, **DEPTHS[depth]}))
 
     def pump_until(word):
         end = time.monotonic() + 10
@@ -108,17 +87,8 @@ def main(scene, depth):
         status = process.wait(timeout=10)
         check(status == 0, "the scene ended with status %s" % status)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        os.close(master)
-        os.close(slave)
+        stop(process, master, slave)
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1], sys.argv[2])
-    except Failure as failure:
-        print("FAILED:", failure)
-        sys.exit(1)
-    print("passed")
+    sys.exit(run(main, sys.argv[1], sys.argv[2]))

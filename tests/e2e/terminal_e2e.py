@@ -12,19 +12,16 @@ default). The game runs in a private copy of RUN_DIR; the exit status is 0
 when every check passed.
 """
 
-import fcntl
 import os
 import select
 import shutil
 import signal
-import struct
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
-import pyte
+from pty_harness import Failure, Screen, Stream, check, environment, run, set_size, start, stop
 
 TERM = "xterm-256color"
 TITLE = "Press P to play"
@@ -32,36 +29,6 @@ SHORE_ROW = 22
 # At 60 columns the notice takes two lines.
 SMALL_NOTICE = ("Terminal too small: needs 78 x 24, has 60 x 20. Enlarge it,\n"
                 "or press Q to quit.")
-
-
-class Screen(pyte.Screen):
-    """pyte's screen with xterm's REP (repeat the last character), which
-    ncurses uses for runs of one character."""
-
-    def __init__(self, columns, lines):
-        super().__init__(columns, lines)
-        self.last = " "
-
-    def draw(self, data):
-        if data:
-            self.last = data[-1]
-        super().draw(data)
-
-    def repeat_last(self, count=1, *args, **kwargs):
-        super().draw(self.last * max(count, 1))
-
-
-class Stream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, b="repeat_last")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Game:
@@ -80,28 +47,15 @@ class Game:
         self.screen = Screen(columns, rows)
         self.stream = Stream(self.screen)
         self.sent = bytearray()
-        environment = dict(os.environ)
         # The game's records go to a folder of this run, not the real home.
-        environment.update({"TERM": TERM, "ALSOFT_DRIVERS": "null",
-                            "XDG_DATA_HOME": os.path.join(self.dir, "data")})
-        environment.pop("TESSELINK_DISPLAY", None)
-        environment.update(env or {})
-        for name, value in list(environment.items()):
-            if value is None:
-                del environment[name]
-        self.process = subprocess.Popen(
-            [os.path.join(self.dir, "fishing"), *args],
-            cwd=self.dir,
-            stdin=self.slave,
-            stdout=self.slave,
-            stderr=self.slave,
-            env=environment,
-            start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0),
-        )
+        changes = {"TERM": TERM, "ALSOFT_DRIVERS": "null",
+                   "XDG_DATA_HOME": os.path.join(self.dir, "data"), "TESSELINK_DISPLAY": None}
+        changes.update(env or {})
+        self.process = start([os.path.join(self.dir, "fishing"), *args], self.slave,
+                             environment(changes), cwd=self.dir)
 
     def set_size(self, columns, rows, signal_game=True):
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        set_size(self.slave, columns, rows)
         if signal_game:
             self.screen.resize(rows, columns)
 
@@ -176,11 +130,7 @@ class Game:
         return [line.split("] ", 1)[-1] for line in self.log()]
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.master)
-        os.close(self.slave)
+        stop(self.process, self.master, self.slave)
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def check_clean_end(self, after):
@@ -461,13 +411,7 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
-    try:
-        CASES[sys.argv[2]](sys.argv[1])
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    print("passed")
-    return 0
+    return run(CASES[sys.argv[2]], sys.argv[1])
 
 
 if __name__ == "__main__":

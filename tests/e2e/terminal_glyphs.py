@@ -8,16 +8,12 @@ ASCII stand-in) or ascii (LC_ALL=C: ASCII stand-ins everywhere). The exit
 status is 0 when every check passed.
 """
 
-import fcntl
 import os
 import select
-import struct
-import subprocess
 import sys
-import termios
 import time
 
-import pyte
+from pty_harness import Screen, Stream, check, environment, open_pty, run, start, stop
 
 COLUMNS, ROWS = 16, 8
 # The grid of 12 x 6 sits centred: two columns in, one row down.
@@ -34,51 +30,13 @@ EXPECTED = {
 }
 
 
-class RepeatingScreen(pyte.Screen):
-    """A screen that also follows REP (CSI n b), which ncurses sends for runs
-    of one ASCII character where terminfo lists it."""
-
-    last = " "
-
-    def draw(self, data):
-        super().draw(data)
-        if data:
-            self.last = data[-1]
-
-    def repeat_last(self, count=1, *args, **kwargs):
-        self.draw(self.last * max(count, 1))
-
-
-class RepeatingStream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, b="repeat_last")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def main(scene, locale):
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-    screen = RepeatingScreen(COLUMNS, ROWS)
-    stream = RepeatingStream(screen)
-    environment = dict(os.environ)
-    environment.pop("TESSELINK_DISPLAY", None)
-    environment["TERM"] = "xterm-256color"
-    environment["COLORTERM"] = "truecolor"
-    for name, value in LOCALES[locale].items():
-        if value is None:
-            environment.pop(name, None)
-        else:
-            environment[name] = value
-    process = subprocess.Popen([scene], stdin=slave, stdout=slave, stderr=slave,
-                               env=environment, start_new_session=True,
-                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    master, slave = open_pty(COLUMNS, ROWS)
+    screen = Screen(COLUMNS, ROWS)
+    stream = Stream(screen)
+    process = start([scene], slave, environment({"TESSELINK_DISPLAY": None,
+                                                 "TERM": "xterm-256color",
+                                                 "COLORTERM": "truecolor", **LOCALES[locale]}))
     sent = bytearray()
 
     def rows():
@@ -108,17 +66,8 @@ def main(scene, locale):
         status = process.wait(timeout=10)
         check(status == 0, "the scene ended with status %s" % status)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        os.close(master)
-        os.close(slave)
+        stop(process, master, slave)
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1], sys.argv[2])
-    except Failure as failure:
-        print("FAILED:", failure)
-        sys.exit(1)
-    print("passed")
+    sys.exit(run(main, sys.argv[1], sys.argv[2]))
