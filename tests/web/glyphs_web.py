@@ -15,14 +15,11 @@ import shutil
 import sys
 import tempfile
 import time
-import traceback
-
-from selenium.common.exceptions import WebDriverException
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from test_web import Page, browser, serve, wait_for  # noqa: E402
+from test_web import Page, browser, run_checks, wait_for  # noqa: E402
 
 COLUMNS, ROWS, CELL_W, CELL_H = 20, 8, 16, 32
 WHITE, BLACK, GREEN, BLUE = (255, 255, 255), (0, 0, 0), (0, 255, 0), (0, 0, 255)
@@ -226,30 +223,7 @@ def main():
         print("usage: glyphs_web.py <built page folder holding glyph_scene.html> [screenshots]",
               file=sys.stderr)
         return 2
-    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
-    if shots:
-        os.makedirs(shots, exist_ok=True)
-    server = serve(os.path.abspath(sys.argv[1]))
-    base = "http://127.0.0.1:%d" % server.server_address[1]
-    profile = tempfile.mkdtemp(prefix="tq-web-")
-    passed = failed = 0
-    driver = browser(profile)
-    try:
-        for name, check in CHECKS:
-            try:
-                check(driver, base, shots)
-                passed += 1
-                print("PASS", name, flush=True)
-            except (AssertionError, WebDriverException):
-                failed += 1
-                print("FAIL", name, flush=True)
-                traceback.print_exc()
-    finally:
-        driver.quit()
-        server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return run_checks(CHECKS, sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
 
 
 if __name__ == "__main__":

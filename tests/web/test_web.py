@@ -447,12 +447,11 @@ CHECKS = [
 ]
 
 
-def main():
-    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
-        print("usage: test_web.py <built page folder> [screenshots folder]", file=sys.stderr)
-        return 2
-    folder = os.path.abspath(sys.argv[1])
-    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+def run_checks(checks, folder, shots=None):
+    """Serves the page folder and runs each (name, check) in one browser,
+    a line for each and the totals last; returns the exit status."""
+    folder = os.path.abspath(folder)
+    shots = os.path.abspath(shots) if shots is not None else None
     if shots:
         os.makedirs(shots, exist_ok=True)
     server = serve(folder)
@@ -461,7 +460,7 @@ def main():
     passed = failed = 0
     driver = browser(profile)
     try:
-        for name, check in CHECKS:
+        for name, check in checks:
             try:
                 check(driver, base, shots)
                 passed += 1
@@ -476,6 +475,13 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
+
+
+def main():
+    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
+        print("usage: test_web.py <built page folder> [screenshots folder]", file=sys.stderr)
+        return 2
+    return run_checks(CHECKS, sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
 
 
 if __name__ == "__main__":
