@@ -2,43 +2,13 @@
 // character and a combining mark in the terminal it runs in, then waits for
 // a key, for terminal_glyphs.py to read through a terminal emulator.
 
-#include <chrono>
-#include <string>
-#include <thread>
-
-#include "engine/platform/terminal/TerminalBackend.h"
-#include "engine/types/Utf8.h"
-
-namespace {
+#include "tests/programs/TerminalScene.h"
 
 using tq::Rgb;
 using tq::Vector;
-using tq::platform::InputEvent;
 using tq::platform::TerminalBackend;
-
-// True once a key arrives; false after ten seconds without one.
-bool waitForKey(TerminalBackend& terminal) {
-    for (int i = 0; i < 1000; ++i) {
-        InputEvent event;
-        while (terminal.pollInput(event)) {
-            if (event.kind == InputEvent::Kind::KEY_PRESSED) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-void text(TerminalBackend& terminal, int row, const std::string& utf8) {
-    const std::u32string cells = tq::decodeUtf8Lenient(utf8);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        terminal.drawCell(Vector(static_cast<float>(i), static_cast<float>(row)), cells[i],
-                          tq::WHITE);
-    }
-}
-
-} // namespace
+using tq::test::text;
+using tq::test::waitForKey;
 
 int main() {
     TerminalBackend terminal(12, 6);

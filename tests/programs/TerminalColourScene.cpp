@@ -1,40 +1,13 @@
 // Draws two frames of coloured cells in the terminal it runs in, each after
 // a key, for terminal_colours.py to read through a terminal emulator.
 
-#include <chrono>
-#include <thread>
-
-#include "engine/platform/terminal/TerminalBackend.h"
-
-namespace {
+#include "tests/programs/TerminalScene.h"
 
 using tq::Rgb;
 using tq::Vector;
-using tq::platform::InputEvent;
 using tq::platform::TerminalBackend;
-
-// True once a key arrives; false after ten seconds without one.
-bool waitForKey(TerminalBackend& terminal) {
-    for (int i = 0; i < 1000; ++i) {
-        InputEvent event;
-        while (terminal.pollInput(event)) {
-            if (event.kind == InputEvent::Kind::KEY_PRESSED) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-void text(TerminalBackend& terminal, int row, const char* line) {
-    for (int i = 0; line[i] != '\0'; ++i) {
-        terminal.drawCell(Vector(static_cast<float>(i), static_cast<float>(row)), line[i],
-                          tq::WHITE);
-    }
-}
-
-} // namespace
+using tq::test::text;
+using tq::test::waitForKey;
 
 int main() {
     TerminalBackend terminal(20, 4);
