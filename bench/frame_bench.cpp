@@ -389,7 +389,6 @@ BENCHMARK(UnchangingBoxDrawingScreen)
     ->UseManualTime()
     ->Iterations(5);
 
-
 void EveryBoxDrawingCellChanging(benchmark::State& state) {
     TrackScene(state, changingBoxDrawingScreen);
 }
