@@ -1,9 +1,18 @@
 #include "engine/display/DisplayManager.h"
 
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include "engine/core/LogManager.h"
 #include "engine/platform/BackendFactory.h"
+#include "engine/platform/CellGrid.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/DisplayRegistry.h"
 #include "engine/platform/WindowControl.h"
+#include "engine/platform/pixels/Compositor.h"
+#include "engine/platform/pixels/PixelImage.h"
+#include "engine/platform/pixels/PngFile.h"
 #include "engine/platform/system/AssetPath.h"
 #include "engine/platform/system/PngHeader.h"
 #include "engine/types/Utf8.h"
@@ -74,10 +83,7 @@ int DisplayManager::startUp() {
     if (backend && backend->isOpen()) {
         return 0;
     }
-    platform::BackendFactory::Settings settings{chosenGeometry(), title, fontFile, options,
-                                                titleChosen};
-    settings.fontChosen = fontChosen;
-    settings.tileset = tileset;
+    const platform::DisplaySettings settings = displaySettings();
     if (!tilesetRefusal.empty()) {
         LogManager::getInstance().writeLog("%s", tilesetRefusal.c_str());
         tilesetRefusal.clear();
@@ -416,6 +422,68 @@ Vector DisplayManager::cellsToPixels(Vector cells) const {
 }
 Vector DisplayManager::pixelsToCells(Vector pixels) const {
     return drawnGeometry(backend.get(), chosenGeometry()).pixelsToCells(pixels);
+}
+
+platform::DisplaySettings DisplayManager::displaySettings() const {
+    platform::DisplaySettings settings{chosenGeometry(), title, fontFile, options, titleChosen};
+    settings.fontChosen = fontChosen;
+    settings.tileset = tileset;
+    return settings;
+}
+
+int DisplayManager::captureScreen(platform::PixelImage& out) const {
+    const platform::CellGrid* cells = backend != nullptr ? backend->shownCells() : nullptr;
+    if (cells == nullptr || cells->getFrameStats().frames == 0) {
+        LogManager::getInstance().writeLog("DisplayManager: No frame has been shown to capture.");
+        return -1;
+    }
+    const platform::WindowGeometry chosen = chosenGeometry();
+    const platform::WindowGeometry drawn = drawnGeometry(backend.get(), chosen);
+    // The window's scale, read off its cells: whole multiples of the chosen ones.
+    const int scale = chosen.cellWidth() > 0 && drawn.cellWidth() >= chosen.cellWidth()
+                          ? drawn.cellWidth() / chosen.cellWidth()
+                          : 1;
+    platform::Compositor compositor;
+    return compositor.compose(*cells, true, chosen, scale, displaySettings(), out) == 0 ? 0 : -1;
+}
+
+int DisplayManager::saveScreenshot(const std::string& path) const {
+    LogManager& log = LogManager::getInstance();
+    if (path.empty()) {
+        log.writeLog("DisplayManager: A screenshot needs a file name.");
+        return -1;
+    }
+    platform::PixelImage image;
+    if (captureScreen(image) != 0 || platform::PngFile::write(path, image) != 0) {
+        log.writeLog("DisplayManager: No screenshot saved to '%s'.", path.c_str());
+        return -1;
+    }
+    log.writeLog("DisplayManager: Screenshot saved to '%s'.", path.c_str());
+    return 0;
+}
+
+int DisplayManager::saveScreenshot() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "";
+    if (localtime_r(&now, &local) == nullptr ||
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) {
+        LogManager::getInstance().writeLog(
+            "DisplayManager: No screenshot: the clock is unreadable.");
+        return -1;
+    }
+    // A second shot in the same second must not overwrite the first.
+    std::string path = std::string("shot-") + stamp + ".png";
+    struct stat existing {};
+    for (int n = 2; ::stat(path.c_str(), &existing) == 0; ++n) {
+        if (n > 999) {
+            LogManager::getInstance().writeLog(
+                "DisplayManager: No screenshot: too many this second.");
+            return -1;
+        }
+        path = std::string("shot-") + stamp + "-" + std::to_string(n) + ".png";
+    }
+    return saveScreenshot(path);
 }
 
 } // namespace tq

@@ -22,6 +22,8 @@ namespace tq {
 namespace platform {
 class BackendFactory;
 class DisplayBackend;
+struct DisplaySettings;
+struct PixelImage;
 } // namespace platform
 
 inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1024;
@@ -194,6 +196,17 @@ public:
     Vector cellsToPixels(Vector cells) const;
     Vector pixelsToCells(Vector pixels) const;
 
+    // The frame last shown as pixels, composed from its cells the way the
+    // window draws them, at the scale it is drawn at (1 without a window).
+    // 0, or -1 (logged) when no frame has been shown.
+    int captureScreen(platform::PixelImage& out) const;
+    // The frame last shown as a PNG file; one log line naming the file.
+    // 0, or -1 (logged).
+    int saveScreenshot(const std::string& path) const;
+    // In the working folder, named by the local time:
+    // "shot-20270104-235501.png", with "-2", "-3" ... for more in a second.
+    int saveScreenshot() const;
+
 private:
     DisplayManager();
     bool windowIsOpen() const;
@@ -207,6 +220,8 @@ private:
     // display shaped is open, the window for window-only settings (scale,
     // resize frame), any display for the grid and its cells.
     bool shapeIsFixed(bool windowOnly) const;
+    // What a backend is made with, and the compositor composes with.
+    platform::DisplaySettings displaySettings() const;
     // Logs why a sheet is refused, now or at start-up; -1.
     int refuseTileset(const std::string& why);
 

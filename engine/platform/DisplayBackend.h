@@ -11,6 +11,7 @@
 
 namespace tq::platform {
 
+class CellGrid;
 class WindowControl;
 
 // How much of the grid the frames redrew, for benchmarks.
@@ -72,6 +73,9 @@ public:
     // The geometry the grid is drawn at now; none for a backend that draws
     // no pixels.
     virtual const WindowGeometry* getDrawnGeometry() const { return nullptr; }
+    // The cells of the frame last shown, for screenshots; none before the
+    // backend has kept any.
+    virtual const CellGrid* shownCells() const { return nullptr; }
 };
 
 } // namespace tq::platform

@@ -143,4 +143,6 @@ InputEvent NullBackend::textEntered(char32_t character) {
     return event;
 }
 
+const CellGrid* NullBackend::shownCells() const { return &grid; }
+
 } // namespace tq::platform

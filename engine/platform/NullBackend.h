@@ -67,6 +67,7 @@ public:
     bool getKeyRepeat() const;
     // The share of the grid's cells each frame changed.
     FrameStats getFrameStats() const override;
+    const CellGrid* shownCells() const override;
 
     int getColumns() const;
     int getRows() const;

@@ -28,9 +28,10 @@ LAYERS = {
     # Objects, the display and input managers, sprites, sounds: one layer,
     # since an object carries its animation and the display reads the
     # world's view.
-    "scene": ["types", "system", "core", "seam"],
-    "replay": ["types", "system", "core", "seam", "scene"],
-    "testing": ["types", "system", "core", "seam", "scene", "replay"],
+    "pixels": ["types", "system", "core", "seam"],
+    "scene": ["types", "system", "core", "seam", "pixels"],
+    "replay": ["types", "system", "core", "seam", "pixels", "scene"],
+    "testing": ["types", "system", "core", "seam", "pixels", "scene", "replay"],
     # Backends sit on top and never include one another, but for the
     # window's use of the SFML helpers.
     "sfml": ["types", "system", "core", "seam", "scene"],
@@ -45,6 +46,7 @@ FOLDERS = {
     "engine/core": "core",
     "engine/toolkit": "toolkit",
     "engine/platform": "seam",
+    "engine/platform/pixels": "pixels",
     "engine/world": "scene",
     "engine/display": "scene",
     "engine/resources": "scene",

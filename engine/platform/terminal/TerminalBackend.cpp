@@ -170,4 +170,6 @@ bool TerminalBackend::pollInput(InputEvent& event) {
     return true;
 }
 
+const CellGrid* TerminalBackend::shownCells() const { return &screen.getCells(); }
+
 } // namespace tq::platform

@@ -89,6 +89,7 @@ public:
     bool isTooSmall() const;
     // While open and too small.
     bool isHolding() const override;
+    const CellGrid* shownCells() const override;
     // The terminal cell the grid's top-left cell is drawn in.
     int getOriginColumn() const;
     int getOriginRow() const;

@@ -54,6 +54,9 @@ public:
     static std::string sizeNotice(int neededColumns, int neededRows, int columns, int rows);
     static std::vector<std::string> wrapNotice(const std::string& text, int width);
 
+    // The cells last shown.
+    const CellGrid& getCells() const { return cells; }
+
 private:
     // The colour pair for a cell that is not a named colour on black, made
     // on first use; a named pair when every pair is taken.

@@ -36,6 +36,7 @@ public:
 
     int getColumns() const;
     int getRows() const;
+    const CellGrid& getGrid() const { return grid; }
 
 private:
     CellGrid grid;

@@ -252,4 +252,6 @@ FrameStats WebBackend::getFrameStats() const { return cells.getFrameStats(); }
 
 const WindowGeometry* WebBackend::getDrawnGeometry() const { return &geometry; }
 
+const CellGrid* WebBackend::shownCells() const { return &cells.getGrid(); }
+
 } // namespace tq::platform::web

@@ -44,6 +44,7 @@ public:
     void setTitle(const std::string& title) override;
     FrameStats getFrameStats() const override;
     const WindowGeometry* getDrawnGeometry() const override;
+    const CellGrid* shownCells() const override;
 
 private:
     void handOverFont();

@@ -20,10 +20,12 @@ namespace tq::platform {
 WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string windowTitle,
                              std::string fontFileName, const WindowOptions& options,
                              const Tileset& sheet)
-    : base(windowGeometry), geometry(windowGeometry), viewWidth(windowGeometry.widthInPixels),
-      viewHeight(windowGeometry.heightInPixels), laidOutWidth(0), laidOutHeight(0),
-      startScale(options.scale), resizable(options.resizable), fullscreen(options.fullscreen),
-      keyRepeat(true), windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
+    : base(windowGeometry), geometry(windowGeometry),
+      shownGrid(windowGeometry.widthInCells, windowGeometry.heightInCells),
+      viewWidth(windowGeometry.widthInPixels), viewHeight(windowGeometry.heightInPixels),
+      laidOutWidth(0), laidOutHeight(0), startScale(options.scale), resizable(options.resizable),
+      fullscreen(options.fullscreen), keyRepeat(true),
+      windowedWidth(static_cast<unsigned>(windowGeometry.widthInPixels)),
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
       title(std::move(windowTitle)), fontFile(std::move(fontFileName)), tileset(sheet),
       font(std::make_unique<sf::Font>()), sources(std::make_unique<GlyphSources>()),
@@ -187,6 +189,7 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
     if (!isOpen()) {
         return;
     }
+    shownGrid.draw(view, ch, foreground, background);
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     // The glyph origin: the cell's corner, raised where descenders need it.
@@ -378,6 +381,7 @@ void WindowBackend::present() {
     if (!isOpen()) {
         return;
     }
+    shownGrid.present();
     if (recording() && keptFrame.compose(canvas(), stats)) {
         keptFrame.aboutToShow(canvas());
         renderWindow->display();
@@ -515,5 +519,7 @@ void* WindowBackend::windowObject() {
 }
 
 const sf::RenderWindow* WindowBackend::getWindowForReading() const { return renderWindow.get(); }
+
+const CellGrid* WindowBackend::shownCells() const { return &shownGrid; }
 
 } // namespace tq::platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/CellGrid.h"
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/GlyphShapes.h"
 #include "engine/platform/WindowControl.h"
@@ -88,6 +89,10 @@ public:
     void* windowObject() override;
     // The grid's geometry at the scale it is drawn at now.
     const WindowGeometry* getDrawnGeometry() const override;
+    // Kept beside the batch rather than read back from the window: reading
+    // pixels back stalls the GPU and, after a swap, finds an undefined back
+    // buffer; the cells give the same picture as every other backend.
+    const CellGrid* shownCells() const override;
 
 private:
     // Reads the frame back and where it sits, for tests.
@@ -134,6 +139,7 @@ private:
     // The geometry at scale 1, and the one drawn at now.
     const WindowGeometry base;
     WindowGeometry geometry;
+    CellGrid shownGrid;
     WindowScale::Placement placement;
     // The grid pixels the view spans: the grid's own, or more (see layOut).
     int viewWidth;

@@ -1,0 +1,180 @@
+#include "engine/platform/pixels/ApngWriter.h"
+
+#ifdef TESSELINK_PIXELS_ZLIB
+#include <zlib.h>
+#endif
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/LogManager.h"
+
+namespace tq::platform {
+
+namespace {
+
+// A frame's delay is two 16-bit numbers: longer stills are split.
+constexpr std::uint32_t MOST_TICKS = 65535;
+
+void put32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+}
+
+void put16(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    out.push_back(static_cast<char>(v & 0xFF));
+}
+
+#ifdef TESSELINK_PIXELS_ZLIB
+void chunk(std::string& out, const char* type, const std::string& data) {
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    out += data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start),
+                            static_cast<uInt>(out.size() - start));
+    put32(out, static_cast<std::uint32_t>(crc));
+}
+#endif
+
+} // namespace
+
+ApngWriter::ApngWriter(int tickNumerator, int tickDenominator)
+    : tickNumerator(tickNumerator < 1 ? 1 : tickNumerator),
+      tickDenominator(tickDenominator < 1 ? 1 : tickDenominator), width(0), height(0),
+      pendingTicks(0), refusedSize(false) {}
+
+void ApngWriter::tickOf(int frameMilliseconds, int& numerator, int& denominator) {
+    const int ms = frameMilliseconds < 1 ? 1 : frameMilliseconds;
+    const int perSecond = static_cast<int>(std::lround(1000.0 / ms));
+    if (perSecond > 0 && std::lround(1000.0 / perSecond) == ms) {
+        numerator = 1;
+        denominator = perSecond;
+    } else {
+        numerator = ms;
+        denominator = 1000;
+    }
+}
+
+int ApngWriter::add(const PixelImage& frame) {
+    if (frames.empty() && pendingTicks == 0) {
+        width = frame.width;
+        height = frame.height;
+    }
+    if (frame.width != width || frame.height != height || frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() != static_cast<std::size_t>(width) * height * 4) {
+        if (!refusedSize) {
+            LogManager::getInstance().writeLog(
+                "ApngWriter: A frame of %d x %d left out of an animation of %d x %d.", frame.width,
+                frame.height, width, height);
+            refusedSize = true;
+        }
+        return -1;
+    }
+    const std::uint32_t most = MOST_TICKS / static_cast<std::uint32_t>(tickNumerator);
+    if (pendingTicks > 0 && frame.pixels == pending.pixels && pendingTicks < most) {
+        ++pendingTicks;
+        return 0;
+    }
+    if (pendingTicks > 0) {
+        pack();
+    }
+    pending = frame;
+    pendingTicks = 1;
+    return 0;
+}
+
+int ApngWriter::getFrameCount() const {
+    return static_cast<int>(frames.size()) + (pendingTicks > 0 ? 1 : 0);
+}
+
+void ApngWriter::pack() {
+#ifdef TESSELINK_PIXELS_ZLIB
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::string raw;
+    raw.reserve((row + 1) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');
+        raw.append(reinterpret_cast<const char*>(pending.pixels.data()) + row * y, row);
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
+              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6);
+    packed.resize(size);
+    frames.push_back(Packed{std::move(packed), pendingTicks});
+#else
+    frames.push_back(Packed{std::string(), pendingTicks});
+#endif
+    pending = PixelImage();
+    pendingTicks = 0;
+}
+
+int ApngWriter::write(const std::string& path) {
+    LogManager& log = LogManager::getInstance();
+#ifndef TESSELINK_PIXELS_ZLIB
+    log.writeLog("ApngWriter: Not writing '%s': this build has no zlib.", path.c_str());
+    return -1;
+#else
+    if (pendingTicks > 0) {
+        pack();
+    }
+    if (frames.empty()) {
+        log.writeLog("ApngWriter: Not writing '%s': the animation has no frames.", path.c_str());
+        return -1;
+    }
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    put32(header, static_cast<std::uint32_t>(width));
+    put32(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    chunk(out, "IHDR", header);
+    std::string control;
+    put32(control, static_cast<std::uint32_t>(frames.size()));
+    put32(control, 0);
+    chunk(out, "acTL", control);
+    // fcTL and fdAT share one sequence; the first frame is the IDAT, so that
+    // a viewer without APNG shows the opening picture.
+    std::uint32_t sequence = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::string frame;
+        put32(frame, sequence++);
+        put32(frame, static_cast<std::uint32_t>(width));
+        put32(frame, static_cast<std::uint32_t>(height));
+        put32(frame, 0);
+        put32(frame, 0);
+        put16(frame, frames[i].ticks * static_cast<std::uint32_t>(tickNumerator));
+        put16(frame, static_cast<std::uint32_t>(tickDenominator));
+        frame.push_back('\0'); // dispose: none
+        frame.push_back('\0'); // blend: source, every pixel replaced
+        chunk(out, "fcTL", frame);
+        if (i == 0) {
+            chunk(out, "IDAT", frames[i].data);
+        } else {
+            std::string data;
+            put32(data, sequence++);
+            data += frames[i].data;
+            chunk(out, "fdAT", data);
+        }
+    }
+    chunk(out, "IEND", "");
+    // Written beside and renamed, so a failed write leaves no half file.
+    const std::string temporary = path + ".part";
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        log.writeLog("ApngWriter: Cannot write '%s': %s.", path.c_str(), std::strerror(errno));
+        std::remove(temporary.c_str());
+        return -1;
+    }
+    return 0;
+#endif
+}
+
+} // namespace tq::platform

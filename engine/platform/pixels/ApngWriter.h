@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/pixels/PixelImage.h"
+
+namespace tq::platform {
+
+// An animated PNG built a frame at a time. APNG rather than GIF: it keeps
+// every colour exactly (a GIF frame has 256 at most) and needs nothing but
+// zlib. Each frame added lasts one tick of `tickNumerator / tickDenominator`
+// seconds; a frame equal to the one before lengthens it instead of adding
+// one, so a still scene costs nothing. Frames are compressed as they are
+// left behind, so a long round is held as its compressed frames only.
+class ApngWriter {
+public:
+    ApngWriter(int tickNumerator, int tickDenominator);
+
+    // 0, or -1 (logged once) for a frame of another size than the first.
+    int add(const PixelImage& frame);
+    // Animation frames so far, the one being lengthened included.
+    int getFrameCount() const;
+    // Writes every frame to the file, looping forever. 0, or -1 (logged),
+    // also when no frame was added.
+    int write(const std::string& path);
+
+    // The tick of a game's frame time in milliseconds: 1/30 for the 33 ms
+    // of 30 frames a second (the loop's whole milliseconds round the
+    // rate), else the milliseconds themselves over 1000.
+    static void tickOf(int frameMilliseconds, int& numerator, int& denominator);
+
+private:
+    struct Packed {
+        std::string data;
+        std::uint32_t ticks;
+    };
+    // Compresses the pending frame into `frames`.
+    void pack();
+
+    int tickNumerator;
+    int tickDenominator;
+    int width;
+    int height;
+    PixelImage pending;
+    std::uint32_t pendingTicks;
+    std::vector<Packed> frames;
+    bool refusedSize;
+};
+
+} // namespace tq::platform
