@@ -86,10 +86,12 @@ std::string GameOptions::usage(const std::string& program) {
            "  --fullscreen  start in fullscreen (F11 switches)\n"
            "  --record FILE save this round's input to FILE\n"
            "  --replay FILE play a saved round back (--fast: headless, as fast as it goes)\n"
+           "  --shot-at N PNG  with --replay: frame N as a PNG picture\n"
+           "  --gif FILE    with --replay: the whole round as an animated PNG\n"
            "  --seed N      seed the fish's randomness\n"
            "  --help, -h    show this and exit\n"
            "In play: mouse aims, click charges and casts, click on a bite lands the fish;\n"
-           "H or ? help, Space or P pause, M mute, Esc title, Q quit.\n";
+           "H or ? help, Space or P pause, M mute, F12 screenshot, Esc title, Q quit.\n";
 }
 
 void GameOptions::apply() const {

@@ -59,6 +59,11 @@ int GameStart::eventHandler(const Event* event) {
             toggleFullscreen();
         }
         break;
+    case KeyboardKey::F12:
+        if (keyboard->getKeyboardAction() == KeyboardAction::PRESSED) {
+            DisplayManager::getInstance().saveScreenshot();
+        }
+        break;
     default: break;
     }
     return 1;

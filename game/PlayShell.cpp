@@ -174,6 +174,7 @@ const std::vector<std::string>& PlayShell::helpLines() {
         "H or ?  this help        Space or P  pause",
         "M       sound on/off     Esc         back to the title",
         "F11     fullscreen       Q           quit",
+        "F12     screenshot (a PNG in the game's folder)",
         "",
         "Press H, Esc or Space to go on fishing",
     };

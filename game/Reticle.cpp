@@ -60,6 +60,9 @@ int Reticle::eventHandler(const Event* event) {
         } else if (keyboard->getKey() == KeyboardKey::F11 &&
                    keyboard->getKeyboardAction() == KeyboardAction::PRESSED && !leaving) {
             toggleFullscreen();
+        } else if (keyboard->getKey() == KeyboardKey::F12 &&
+                   keyboard->getKeyboardAction() == KeyboardAction::PRESSED && !leaving) {
+            DisplayManager::getInstance().saveScreenshot();
         }
         return 1;
     }

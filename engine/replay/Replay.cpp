@@ -11,6 +11,7 @@
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/replay/GameChecks.h"
+#include "engine/replay/ReplayPictures.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/replay/WorldHash.h"
@@ -65,6 +66,10 @@ int Replay::install(const ReplayOptions& options, const std::string& game) {
         state.player = std::make_unique<ReplayPlayer>(options.replayPath, game);
         state.seed = state.player->getFile().seed;
         state.seedFixed = true;
+        if (options.shotFrame > 0 || !options.animationPath.empty()) {
+            state.player->takePictures(std::make_unique<ReplayPictures>(
+                options.shotFrame, options.shotPath, options.animationPath));
+        }
         GameManager::getInstance().setFrameTap(state.player.get());
     } else if (!options.recordPath.empty()) {
         state.recorder = std::make_unique<ReplayRecorder>(options.recordPath, game, state.seed,
@@ -146,6 +151,10 @@ int Replay::finish() {
         }
         const bool failed = status == EXIT_REFUSED || status == EXIT_DIVERGED;
         std::fprintf(failed ? stderr : stdout, "%s\n", line.c_str());
+        if (state.player->picturesFailed()) {
+            std::fprintf(stderr, "Replay: A picture asked for was not saved; see tesselink.log.\n");
+            status = status == 0 ? EXIT_REFUSED : status;
+        }
     } else if (state.recorder && (!state.recorder->isIntact() || !state.recorder->isFinished())) {
         std::fprintf(stderr, "Replay: Recording to '%s' failed; see tesselink.log.\n",
                      state.recordPath.c_str());

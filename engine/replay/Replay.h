@@ -70,7 +70,8 @@ public:
 
     // After shut-down: prints how playback ended (standard output, or
     // standard error when it failed) and gives main()'s exit status: 0, 1
-    // when the file was refused or the recording could not be written, 3
+    // when the file was refused, the recording or a picture asked for could
+    // not be written, 3
     // when playback diverged, 4 when a recording without its end line was
     // played to its last check. Removes what install() set up.
     static int finish();

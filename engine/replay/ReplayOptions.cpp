@@ -28,6 +28,16 @@ bool parseSeed(const char* text, std::uint32_t& out) {
     return true;
 }
 
+// A frame number: 1 to 999999999.
+bool parseFrame(const char* text, long long& out) {
+    std::uint32_t value = 0;
+    if (std::strlen(text) > 9 || !parseSeed(text, value) || value == 0) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 } // namespace
 
 int ReplayOptions::take(int argc, const char* const* argv, int index, std::string& error) {
@@ -42,7 +52,20 @@ int ReplayOptions::take(int argc, const char* const* argv, int index, std::strin
         fast = true;
         return 1;
     }
-    if (!record && !replay && !seedFlag) {
+    if (std::strcmp(arg, "--shot-at") == 0) {
+        if (index + 1 >= argc || !parseFrame(argv[index + 1], shotFrame)) {
+            error = "--shot-at takes a frame number from 1 to 999999999 and a file name.";
+            return -1;
+        }
+        if (index + 2 >= argc || argv[index + 2][0] == '\0') {
+            error = "--shot-at needs a file name after the frame number.";
+            return -1;
+        }
+        shotPath = argv[index + 2];
+        return 3;
+    }
+    const bool gif = std::strcmp(arg, "--gif") == 0;
+    if (!record && !replay && !seedFlag && !gif) {
         return 0;
     }
     if (index + 1 >= argc || argv[index + 1][0] == '\0') {
@@ -50,7 +73,9 @@ int ReplayOptions::take(int argc, const char* const* argv, int index, std::strin
         return -1;
     }
     const char* value = argv[index + 1];
-    if (record) {
+    if (gif) {
+        animationPath = value;
+    } else if (record) {
         recordPath = value;
     } else if (replay) {
         replayPath = value;
@@ -72,6 +97,10 @@ int ReplayOptions::validate(std::string& error) const {
     }
     if (fast && replayPath.empty()) {
         error = "--fast plays a replay: it needs --replay FILE.";
+        return -1;
+    }
+    if ((!shotPath.empty() || !animationPath.empty()) && replayPath.empty()) {
+        error = "--shot-at and --gif picture a replay: they need --replay FILE.";
         return -1;
     }
     if (seedGiven && !replayPath.empty()) {
@@ -106,6 +135,8 @@ int ReplayOptions::parse(int argc, const char* const* argv, std::string& error) 
     return 0;
 }
 
-const char* ReplayOptions::usage() { return "[--record FILE | --replay FILE [--fast]] [--seed N]"; }
+const char* ReplayOptions::usage() {
+    return "[--record FILE | --replay FILE [--fast] [--shot-at N PNG] [--gif FILE]] [--seed N]";
+}
 
 } // namespace tq

@@ -9,7 +9,9 @@ namespace tq {
 // playback: --record FILE, --replay FILE, --fast (with --replay: no display,
 // no sound, no waiting between frames) and --seed N (the seed of rand() and
 // of Random::engine(), or of the game's own generator through
-// Replay::chooseSeed).
+// Replay::chooseSeed). With --replay, --shot-at N PNG writes frame N (the
+// first frame is 1) as a picture, and --gif FILE the whole round as an
+// animated PNG at the game's pace.
 struct ReplayOptions {
     std::string recordPath;
     std::string replayPath;
@@ -19,19 +21,23 @@ struct ReplayOptions {
     // Frames between world checks in a recording, 1 to
     // ReplayFile::MAX_CHECK_EVERY.
     int checkEvery = 30;
+    // 0 for no shot.
+    long long shotFrame = 0;
+    std::string shotPath;
+    std::string animationPath;
 
     // Reads the flag at argv[index] (and its value): the count of arguments
-    // taken (1 or 2), 0 when it is none of these flags, -1 with a message
+    // taken (1 to 3), 0 when it is none of these flags, -1 with a message
     // in `error` when its value is missing or wrong.
     int take(int argc, const char* const* argv, int index, std::string& error);
     // The flags together: -1 with a message for --record with --replay,
-    // --fast without --replay, or --seed with --replay.
+    // --fast, --shot-at or --gif without --replay, or --seed with --replay.
     int validate(std::string& error) const;
     // Reads every argument after the program name: -1 with a message on
     // anything else. For a game with no flags of its own.
     int parse(int argc, const char* const* argv, std::string& error);
 
-    // "[--record FILE | --replay FILE [--fast]] [--seed N]", for usage lines.
+    // The flags in brief, for usage lines.
     static const char* usage();
 };
 

@@ -138,6 +138,9 @@ bool ReplayPlayer::pollInput(platform::DisplayBackend& backend, platform::InputE
 
 void ReplayPlayer::frameEnded() {
     ++frame;
+    if (pictures) {
+        pictures->frameEnded(frame);
+    }
     if (state != State::PLAYING) {
         return;
     }
@@ -196,6 +199,9 @@ bool ReplayPlayer::valuesAgree() {
 }
 
 void ReplayPlayer::gameEnded() {
+    if (pictures) {
+        pictures->finish(frame);
+    }
     if (state == State::PLAYING) {
         if (frame == file.endFrame) {
             finish();
@@ -211,6 +217,12 @@ void ReplayPlayer::gameEnded() {
         showEnding();
     }
 }
+
+void ReplayPlayer::takePictures(std::unique_ptr<ReplayPictures> taken) {
+    pictures = std::move(taken);
+}
+
+bool ReplayPlayer::picturesFailed() const { return pictures && pictures->hasFailed(); }
 
 void ReplayPlayer::finish() {
     finalHash = WorldHash::ofWorld().hash;

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/FrameTap.h"
 #include "engine/replay/ReplayFile.h"
+#include "engine/replay/ReplayPictures.h"
 
 namespace tq {
 
@@ -44,6 +46,11 @@ public:
     long long getFrame() const { return frame; }
     // One line for the player: what was played and how it ended.
     std::string summary() const;
+    // Takes the pictures asked for as the frames are shown; before the
+    // first frame.
+    void takePictures(std::unique_ptr<ReplayPictures> pictures);
+    // True when a picture asked for was not written.
+    bool picturesFailed() const;
 
 private:
     void refuse(const std::string& reason);
@@ -69,6 +76,7 @@ private:
     std::uint64_t finalHash;
     std::string divergence;
     std::string stoppedBy;
+    std::unique_ptr<ReplayPictures> pictures;
 };
 
 } // namespace tq

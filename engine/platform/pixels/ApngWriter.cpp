@@ -89,6 +89,20 @@ int ApngWriter::add(const PixelImage& frame) {
     return 0;
 }
 
+void ApngWriter::extend() {
+    if (pendingTicks == 0) {
+        return;
+    }
+    if (pendingTicks < MOST_TICKS / static_cast<std::uint32_t>(tickNumerator)) {
+        ++pendingTicks;
+        return;
+    }
+    const PixelImage again = pending;
+    pack();
+    pending = again;
+    pendingTicks = 1;
+}
+
 int ApngWriter::getFrameCount() const {
     return static_cast<int>(frames.size()) + (pendingTicks > 0 ? 1 : 0);
 }

@@ -20,6 +20,8 @@ public:
 
     // 0, or -1 (logged once) for a frame of another size than the first.
     int add(const PixelImage& frame);
+    // The last frame lasts one tick more, as if added again.
+    void extend();
     // Animation frames so far, the one being lengthened included.
     int getFrameCount() const;
     // Writes every frame to the file, looping forever. 0, or -1 (logged),
