@@ -1,5 +1,6 @@
 #include "engine/testing/GameTest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/AudioChoice.h"
 #include "engine/platform/NullAudioBackend.h"
+#include "engine/platform/pixels/PngFile.h"
 #include "engine/types/Box.h"
 #include "engine/types/Utf8.h"
 #include "engine/world/WorldManager.h"
@@ -28,6 +30,57 @@ std::string readWhole(const std::filesystem::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// Side by side with a gap: the expected, the actual, and the actual faded
+// to a third with every differing pixel red (pixels only one side has
+// count as differing).
+platform::PixelImage differenceOf(const platform::PixelImage& expected,
+                                  const platform::PixelImage& actual, int tolerance) {
+    constexpr int GAP = 8;
+    const int width = std::max(expected.width, actual.width);
+    const int height = std::max(expected.height, actual.height);
+    platform::PixelImage out;
+    out.width = 3 * width + 2 * GAP;
+    out.height = height;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4) {
+        out.pixels[i] = 255;
+    }
+    auto put = [&](int x, int y, const std::uint8_t* p) {
+        std::copy(p, p + 4, &out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4]);
+    };
+    auto at = [](const platform::PixelImage& image, int x, int y) -> const std::uint8_t* {
+        return x < image.width && y < image.height
+                   ? &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4]
+                   : nullptr;
+    };
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* e = at(expected, x, y);
+            const std::uint8_t* a = at(actual, x, y);
+            if (e != nullptr) {
+                put(x, y, e);
+            }
+            if (a != nullptr) {
+                put(width + GAP + x, y, a);
+            }
+            bool same = e != nullptr && a != nullptr;
+            for (int k = 0; same && k < 4; ++k) {
+                same = std::abs(int(e[k]) - int(a[k])) <= tolerance;
+            }
+            if (same) {
+                const std::uint8_t faded[4] = {static_cast<std::uint8_t>(a[0] / 3),
+                                               static_cast<std::uint8_t>(a[1] / 3),
+                                               static_cast<std::uint8_t>(a[2] / 3), 255};
+                put(2 * (width + GAP) + x, y, faded);
+            } else {
+                put(2 * (width + GAP) + x, y, red);
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -211,6 +264,91 @@ Rgb GameTest::backgroundAt(int column, int row) const {
 std::string GameTest::rowText(int row) const { return screen().getShownRow(row); }
 
 std::string GameTest::screenText() const { return screen().getShownText(); }
+
+platform::PixelImage GameTest::screenPixels() const {
+    platform::PixelImage image;
+    if (DisplayManager::getInstance().captureScreen(image) != 0) {
+        ADD_FAILURE() << "no frame has been shown to take pixels from";
+        return platform::PixelImage();
+    }
+    return image;
+}
+
+platform::PixelImage GameTest::screenPixels(int column, int row, int columnCount,
+                                            int rowCount) const {
+    const platform::PixelImage whole = screenPixels();
+    const DisplayManager& display = DisplayManager::getInstance();
+    const int cw = whole.width > 0 ? display.cellWidth() : 0;
+    const int ch = whole.height > 0 ? display.cellHeight() : 0;
+    const int left = std::clamp(column * cw, 0, whole.width);
+    const int top = std::clamp(row * ch, 0, whole.height);
+    const int right = std::clamp((column + std::max(columnCount, 0)) * cw, left, whole.width);
+    const int bottom = std::clamp((row + std::max(rowCount, 0)) * ch, top, whole.height);
+    platform::PixelImage part;
+    part.width = right - left;
+    part.height = bottom - top;
+    for (int y = top; y < bottom; ++y) {
+        const auto begin =
+            whole.pixels.begin() +
+            static_cast<std::ptrdiff_t>(
+                (static_cast<std::size_t>(y) * whole.width + static_cast<std::size_t>(left)) * 4);
+        part.pixels.insert(part.pixels.end(), begin,
+                           begin + static_cast<std::ptrdiff_t>(part.width) * 4);
+    }
+    return part;
+}
+
+::testing::AssertionResult GameTest::screenMatches(const std::string& png, int tolerance) const {
+    return picturesMatch(screenPixels(), png, tolerance);
+}
+
+void GameTest::expectScreenMatches(const std::string& png, int tolerance) const {
+    EXPECT_TRUE(screenMatches(png, tolerance));
+}
+
+::testing::AssertionResult GameTest::picturesMatch(const platform::PixelImage& actual,
+                                                   const std::string& png, int tolerance) const {
+    const std::filesystem::path base =
+        previousDir.empty() ? std::filesystem::current_path() : previousDir;
+    const std::filesystem::path expectedPath =
+        std::filesystem::path(png).is_absolute() ? std::filesystem::path(png) : base / png;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test != nullptr
+                                 ? std::string(test->test_suite_name()) + "." + test->name()
+                                 : std::string("screen");
+    platform::PixelImage expected;
+    if (platform::PngFile::read(expectedPath.string(), expected) != 0) {
+        const std::filesystem::path actualPath = base / (name + "-actual.png");
+        platform::PngFile::write(actualPath.string(), actual);
+        return ::testing::AssertionFailure() << "cannot read the expected picture " << expectedPath
+                                             << "; the actual one is " << actualPath;
+    }
+    long long differing = 0;
+    if (expected.width == actual.width && expected.height == actual.height) {
+        for (std::size_t i = 0; i < actual.pixels.size(); i += 4) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (std::abs(int(expected.pixels[i + k]) - int(actual.pixels[i + k])) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+        if (differing == 0) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    const std::filesystem::path diffPath = base / (name + "-diff.png");
+    platform::PngFile::write(diffPath.string(), differenceOf(expected, actual, tolerance));
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    if (differing == 0) {
+        failure << "the screen is " << actual.width << " x " << actual.height << ", "
+                << expectedPath << " is " << expected.width << " x " << expected.height;
+    } else {
+        failure << differing << " pixels differ from " << expectedPath << " by more than "
+                << tolerance;
+    }
+    return failure << "; expected, actual and difference: " << diffPath;
+}
 
 bool GameTest::screenShows(const std::string& text) const {
     for (int row = 0; row < screen().getRows(); ++row) {

@@ -10,6 +10,7 @@
 
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/platform/pixels/PixelImage.h"
 #include "engine/types/Color.h"
 #include "engine/types/Input.h"
 #include "engine/types/Rgb.h"
@@ -90,6 +91,23 @@ protected:
     std::string screenText() const;
     // True when some row of the last frame holds the text.
     bool screenShows(const std::string& text) const;
+
+    // The last frame shown as the window would draw it; an empty picture
+    // (and a failed test) before any frame. A region is cells from its
+    // top-left corner, clipped to the screen.
+    platform::PixelImage screenPixels() const;
+    platform::PixelImage screenPixels(int column, int row, int columns, int rows) const;
+    // The last frame against a PNG (relative to the folder the test program
+    // was started in), each channel within `tolerance`. A mismatch fails
+    // the test and writes, in that folder, "<Suite>.<Test>-diff.png": the
+    // expected, the actual and their difference (red where they differ)
+    // side by side. A missing PNG fails too, and the actual picture is
+    // written as "<Suite>.<Test>-actual.png" to start one from.
+    ::testing::AssertionResult screenMatches(const std::string& png, int tolerance = 0) const;
+    void expectScreenMatches(const std::string& png, int tolerance = 0) const;
+    // The same, for a picture already taken (a region, say).
+    ::testing::AssertionResult picturesMatch(const platform::PixelImage& actual,
+                                             const std::string& png, int tolerance = 0) const;
 
     // The log's lines so far, exactly as written ("[step] message").
     std::vector<std::string> logLines() const;
