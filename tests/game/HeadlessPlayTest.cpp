@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -9,6 +10,8 @@
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/NullBackend.h"
+#include "engine/platform/pixels/PixelImage.h"
+#include "engine/platform/pixels/PngFile.h"
 #include "game/Fish.h"
 #include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
@@ -157,6 +160,45 @@ TEST_F(HeadlessPlayTest, PlaysThousandsOfFramesAndTheTallyCountsEveryCatch) {
     screen->queueInput(NullBackend::keyPressed(KeyboardKey::Q));
     run(1);
     EXPECT_TRUE(GameManager::getInstance().getGameOver());
+}
+
+// F12 saves the frame on screen when it is pressed, on the title and in
+// play, each to a file of its own, with one log line naming it.
+TEST_F(HeadlessPlayTest, F12SavesTheScreenAsAPictureOnTheTitleAndInPlay) {
+    const std::string saved = "DisplayManager: Screenshot saved to '";
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "in play" : "on the title");
+        if (playing) {
+            screen->queueInputAt(screen->getPresentCount(),
+                                 NullBackend::keyPressed(KeyboardKey::P));
+        }
+        run(3);
+        platform::PixelImage shown;
+        ASSERT_EQ(DisplayManager::getInstance().captureScreen(shown), 0);
+        const std::size_t before = logMessages().size();
+        screen->queueInputAt(screen->getPresentCount(), NullBackend::keyPressed(KeyboardKey::F12));
+        run(1);
+
+        std::vector<std::string> lines;
+        for (std::size_t i = before; i < logMessages().size(); ++i) {
+            if (logMessages()[i].rfind(saved, 0) == 0) {
+                lines.push_back(logMessages()[i]);
+            }
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string name = lines[0].substr(saved.size(), lines[0].size() - saved.size() - 2);
+        EXPECT_EQ(name.rfind("shot-", 0), 0u) << name;
+        platform::PixelImage file;
+        ASSERT_EQ(platform::PngFile::read((workDir / name).string(), file), 0);
+        EXPECT_EQ(file.width, 1024);
+        EXPECT_EQ(file.height, 768);
+        EXPECT_TRUE(file == shown);
+    }
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(workDir)) {
+        shots += entry.path().extension() == ".png" ? 1 : 0;
+    }
+    EXPECT_EQ(shots, 2);
 }
 
 } // namespace
