@@ -52,7 +52,9 @@ ApngWriter::ApngWriter(int tickNumerator, int tickDenominator)
 void ApngWriter::tickOf(int frameMilliseconds, int& numerator, int& denominator) {
     const int ms = frameMilliseconds < 1 ? 1 : frameMilliseconds;
     const int perSecond = static_cast<int>(std::lround(1000.0 / ms));
-    if (perSecond > 0 && std::lround(1000.0 / perSecond) == ms) {
+    // A rate whose frame the loop cut to whole milliseconds: 30 a second
+    // is 33 ms, and 1/30 is its true delay.
+    if (perSecond > 0 && 1000 / perSecond == ms) {
         numerator = 1;
         denominator = perSecond;
     } else {

@@ -28,9 +28,9 @@ public:
     // also when no frame was added.
     int write(const std::string& path);
 
-    // The tick of a game's frame time in milliseconds: 1/30 for the 33 ms
-    // of 30 frames a second (the loop's whole milliseconds round the
-    // rate), else the milliseconds themselves over 1000.
+    // The tick of a game's frame time in milliseconds: 1/n for the frame
+    // of n a second cut to whole milliseconds (33 ms is 1/30, 40 is 1/25),
+    // else the milliseconds over 1000 (16 ms is 16/1000, not 1/63).
     static void tickOf(int frameMilliseconds, int& numerator, int& denominator);
 
 private:

@@ -32,6 +32,16 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
         {{"--record", "a", "--replay", "b"}, false, "--record and --replay cannot go together."},
         {{"--replay", "a", "--seed", "3"}, false, "--seed cannot go with --replay"},
         {{"--frobnicate"}, false, "unknown option '--frobnicate'."},
+        {{"--replay", "a", "--fast", "--shot-at", "40", "a.png", "--gif", "a.apng"}, true, ""},
+        {{"--shot-at", "1", "a.png"}, false, "--shot-at and --gif picture a replay"},
+        {{"--gif", "a.apng"}, false, "--shot-at and --gif picture a replay"},
+        {{"--replay", "a", "--shot-at", "0", "a.png"}, false, "--shot-at takes a frame number"},
+        {{"--replay", "a", "--shot-at", "x1", "a.png"}, false, "--shot-at takes a frame number"},
+        {{"--replay", "a", "--shot-at", "1000000000", "a.png"},
+         false,
+         "--shot-at takes a frame number"},
+        {{"--replay", "a", "--shot-at", "7"}, false, "--shot-at needs a file name"},
+        {{"--replay", "a", "--gif"}, false, "--gif needs a file name."},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"game"};
@@ -44,7 +54,8 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         if (!c.ok) {
             EXPECT_TRUE(options.recordPath.empty() && options.replayPath.empty() && !options.fast &&
-                        !options.seedGiven);
+                        !options.seedGiven && options.shotPath.empty() &&
+                        options.animationPath.empty());
         }
     }
     ReplayOptions options;
@@ -54,6 +65,13 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
     EXPECT_EQ(options.seed, 77u);
     EXPECT_TRUE(options.seedGiven);
     EXPECT_EQ(options.recordPath, "r.replay");
+
+    const char* pictures[] = {"game", "--replay", "a", "--shot-at", "40", "s.png", "--gif", "g"};
+    ReplayOptions shots;
+    ASSERT_EQ(shots.parse(8, pictures, error), 0);
+    EXPECT_EQ(shots.shotFrame, 40);
+    EXPECT_EQ(shots.shotPath, "s.png");
+    EXPECT_EQ(shots.animationPath, "g");
 }
 
 // The writer never writes an interval the reader refuses.

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/pixels/ApngWriter.h"
+#include "engine/platform/pixels/PixelImage.h"
+#include "tests/support/ApngFrames.h"
+#include "tests/support/EngineTest.h"
+
+namespace tq::test {
+namespace {
+
+using platform::ApngWriter;
+using platform::PixelImage;
+
+class ApngWriterTest : public EngineTest {};
+
+PixelImage filled(int width, int height, std::uint8_t red) {
+    PixelImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = red;
+    }
+    return image;
+}
+
+TEST(ApngWriterTickTest, AFrameTimeBecomesTheDelayOfOneFrame) {
+    struct Case {
+        int milliseconds;
+        int numerator;
+        int denominator;
+    };
+    const Case cases[] = {{33, 1, 30},  {50, 1, 20},  {16, 16, 1000},
+                          {40, 1, 25},  {7, 7, 1000}, {20, 1, 50},
+                          {1, 1, 1000}, {0, 1, 1000}, {1500, 1500, 1000}};
+    for (const Case& c : cases) {
+        int numerator = 0;
+        int denominator = 0;
+        ApngWriter::tickOf(c.milliseconds, numerator, denominator);
+        EXPECT_EQ(numerator, c.numerator) << c.milliseconds;
+        EXPECT_EQ(denominator, c.denominator) << c.milliseconds;
+    }
+}
+
+// Equal frames in a row become one frame that lasts as long as they did.
+TEST_F(ApngWriterTest, EqualFramesInARowMergeAndTheirDelaysAdd) {
+    const PixelImage a = filled(3, 2, 10);
+    const PixelImage b = filled(3, 2, 200);
+    ApngWriter writer(1, 30);
+    for (const PixelImage* frame : {&a, &a, &a, &b, &a, &a}) {
+        ASSERT_EQ(writer.add(*frame), 0);
+    }
+    writer.extend();
+    EXPECT_EQ(writer.getFrameCount(), 3);
+    ASSERT_EQ(writer.write("out.png"), 0);
+
+    const ApngFrames file(workDir / "out.png");
+    EXPECT_TRUE(file.signature && file.crcsHold && file.ended);
+    EXPECT_EQ(file.width, 3u);
+    EXPECT_EQ(file.height, 2u);
+    EXPECT_EQ(file.promised, 3u);
+    EXPECT_EQ(file.order, (std::vector<std::string>{"IHDR", "acTL", "fcTL", "IDAT", "fcTL", "fdAT",
+                                                    "fcTL", "fdAT", "IEND"}));
+    ASSERT_EQ(file.frames.size(), 3u);
+    const std::uint32_t ticks[] = {3, 1, 3};
+    const PixelImage* pictures[] = {&a, &b, &a};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(file.frames[i].delayNumerator, ticks[i]) << i;
+        EXPECT_EQ(file.frames[i].delayDenominator, 30u) << i;
+        EXPECT_TRUE(file.picture(i, workDir / "frame.png") == *pictures[i]) << i;
+    }
+}
+
+// A delay is 16 bits: a still longer than that goes on in a second frame.
+TEST_F(ApngWriterTest, AStillLongerThanADelayHoldsSplitsIntoFrames) {
+    ApngWriter writer(1, 30);
+    const PixelImage a = filled(2, 2, 1);
+    for (int i = 0; i < 65535 + 10; ++i) {
+        i % 2 == 0 ? static_cast<void>(writer.add(a)) : writer.extend();
+    }
+    ASSERT_EQ(writer.write("long.png"), 0);
+    const ApngFrames file(workDir / "long.png");
+    ASSERT_EQ(file.frames.size(), 2u);
+    EXPECT_EQ(file.frames[0].delayNumerator, 65535u);
+    EXPECT_EQ(file.frames[1].delayNumerator, 10u);
+}
+
+TEST_F(ApngWriterTest, RefusesAFrameOfAnotherSizeAndAnEmptyAnimation) {
+    ApngWriter empty(1, 30);
+    EXPECT_EQ(empty.write("none.png"), -1);
+    EXPECT_FALSE(std::filesystem::exists(workDir / "none.png"));
+    EXPECT_EQ(countLog("ApngWriter: Not writing 'none.png': the animation has no frames."), 1);
+
+    ApngWriter writer(1, 30);
+    ASSERT_EQ(writer.add(filled(4, 4, 0)), 0);
+    EXPECT_EQ(writer.add(filled(5, 4, 0)), -1);
+    EXPECT_EQ(writer.add(filled(4, 5, 0)), -1);
+    EXPECT_EQ(countLog("ApngWriter: A frame of 5 x 4 left out of an animation of 4 x 4."), 1);
+    EXPECT_EQ(writer.getFrameCount(), 1);
+    EXPECT_EQ(writer.write("missing-folder/out.png"), -1);
+}
+
+} // namespace
+} // namespace tq::test
