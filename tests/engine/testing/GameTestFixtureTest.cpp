@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/core/Random.h"
 #include "engine/display/DisplayManager.h"
+#include "engine/platform/pixels/PngFile.h"
 #include "engine/testing/GameTest.h"
 #include "engine/types/TextAlign.h"
 #include "engine/types/Utf8.h"
@@ -247,6 +249,75 @@ TEST(GameTestLifetime, TearDownStopsTheEngineAndRemovesItsFolder) {
     EXPECT_TRUE(GameManager::getInstance().isStarted());
     EXPECT_NE(again.workDir(), folder);
     again.TearDown();
+}
+
+// The screen's pixels against a PNG: equal, within a tolerance, differing
+// (a failure naming a picture of expected, actual and difference side by
+// side), or missing (a failure naming the actual picture).
+TEST_F(GameTestFixture, ComparesTheScreenWithAPictureAndShowsWhereItDiffers) {
+    new Listener;
+    runFrames(1);
+    const platform::PixelImage shown = screenPixels();
+    ASSERT_EQ(shown.width, 1024);
+    ASSERT_EQ(shown.height, 768);
+    const platform::PixelImage sign = screenPixels(8, 3, 4, 1);
+    EXPECT_EQ(sign.width, 4 * 13);
+    EXPECT_EQ(sign.height, 32);
+    EXPECT_EQ(screenPixels(70, 20, 20, 20).width, 1024 - 70 * 13);
+
+    const std::string expected = (workDir() / "expected.png").string();
+    ASSERT_EQ(platform::PngFile::write(expected, shown), 0);
+    expectScreenMatches(expected);
+
+    // One pixel of the sign, a little off and then far off.
+    platform::PixelImage changed = shown;
+    const std::size_t at = (static_cast<std::size_t>(3 * 32 + 16) * 1024 + 8 * 13 + 6) * 4;
+    changed.pixels[at + 2] = static_cast<std::uint8_t>(changed.pixels[at + 2] ^ 0x01);
+    ASSERT_EQ(platform::PngFile::write(expected, changed), 0);
+    EXPECT_TRUE(screenMatches(expected, 1));
+    changed.pixels[at + 2] = static_cast<std::uint8_t>(changed.pixels[at + 2] ^ 0x80);
+    ASSERT_EQ(platform::PngFile::write(expected, changed), 0);
+    EXPECT_NONFATAL_FAILURE(expectScreenMatches(expected, 1), "1 pixels differ");
+
+    const ::testing::AssertionResult result = screenMatches(expected);
+    EXPECT_FALSE(result);
+    const std::string message = result.message();
+    const std::string name =
+        "GameTestFixture.ComparesTheScreenWithAPictureAndShowsWhereItDiffers-diff.png";
+    EXPECT_NE(message.find(name), std::string::npos) << message;
+    const std::size_t quote = message.rfind('"', message.size() - 2);
+    const std::filesystem::path written = message.substr(quote + 1, message.size() - quote - 2);
+    platform::PixelImage picture;
+    ASSERT_EQ(platform::PngFile::read(written.string(), picture), 0) << written;
+    std::filesystem::remove(written);
+    EXPECT_EQ(picture.width, 3 * 1024 + 16);
+    EXPECT_EQ(picture.height, 768);
+    auto pixel = [&](int x) {
+        const std::size_t i = (static_cast<std::size_t>(3 * 32 + 16) * picture.width + x) * 4;
+        return std::vector<int>(picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                                picture.pixels.begin() + static_cast<std::ptrdiff_t>(i + 4));
+    };
+    const int x = 8 * 13 + 6;
+    EXPECT_EQ(pixel(x),
+              std::vector<int>(changed.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                               changed.pixels.begin() + static_cast<std::ptrdiff_t>(at + 4)));
+    EXPECT_EQ(pixel(1024 + 8 + x),
+              std::vector<int>(shown.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                               shown.pixels.begin() + static_cast<std::ptrdiff_t>(at + 4)));
+    EXPECT_EQ(pixel(2 * (1024 + 8) + x), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_NE(pixel(2 * (1024 + 8) + x + 1), (std::vector<int>{255, 0, 0, 255}));
+
+    const ::testing::AssertionResult missing = screenMatches((workDir() / "none.png").string());
+    EXPECT_FALSE(missing);
+    const std::string missingMessage = missing.message();
+    EXPECT_NE(missingMessage.find("none.png"), std::string::npos) << missingMessage;
+    const std::size_t start = missingMessage.rfind('"', missingMessage.size() - 2);
+    const std::filesystem::path actual =
+        missingMessage.substr(start + 1, missingMessage.size() - start - 2);
+    platform::PixelImage saved;
+    EXPECT_EQ(platform::PngFile::read(actual.string(), saved), 0) << actual;
+    std::filesystem::remove(actual);
+    EXPECT_TRUE(saved == shown);
 }
 
 } // namespace
