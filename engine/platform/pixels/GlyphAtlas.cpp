@@ -154,12 +154,24 @@ bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
     }
     const int width = static_cast<int>(bitmap.width);
     const int height = static_cast<int>(bitmap.rows);
-    // The text's origin is one character size above the baseline.
-    out.left = bitmapGlyph->left;
-    out.top = static_cast<int>(characterSize) - bitmapGlyph->top;
-    out.width = width;
-    out.height = height;
-    out.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (width <= 0 || height <= 0) {
+        FT_Done_Glyph(glyph);
+        return true; // nothing to draw, as for a space
+    }
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    const float size = static_cast<float>(characterSize);
+    const float bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
+    const float bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
+    const float boxWidth = static_cast<float>(metrics.width) / 64.0f;
+    const float boxHeight = static_cast<float>(metrics.height) / 64.0f;
+    out.left = bearingX - 1.0f;
+    out.top = size - bearingY - 1.0f;
+    out.right = bearingX + boxWidth + 1.0f;
+    out.bottom = size - bearingY + boxHeight + 1.0f;
+    out.width = width + 2;
+    out.height = height + 2;
+    out.coverage.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
+                        0);
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < width; ++x) {
@@ -169,8 +181,8 @@ bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
             } else {
                 value = row[x];
             }
-            out.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                         static_cast<std::size_t>(x)] = value;
+            out.coverage[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(out.width) +
+                         static_cast<std::size_t>(x + 1)] = value;
         }
     }
     FT_Done_Glyph(glyph);
