@@ -266,6 +266,11 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
         for (int column = 0; column < grid.getColumns(); ++column) {
             const CellGrid::Cell cell =
                 shownFrame ? grid.shownAt(column, row) : grid.drawnAt(column, row);
+            // The window draws only the cells a game drew: a blank one
+            // leaves a neighbour's spill and the black beneath as they are.
+            if (cell == CellGrid::Cell()) {
+                continue;
+            }
             drawCell(out, geometry, static_cast<float>(column) * cw,
                      static_cast<float>(row) * chh + geometry.glyphTop(), cell);
         }

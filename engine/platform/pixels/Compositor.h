@@ -15,7 +15,9 @@ namespace tq::platform {
 // A frame of cells as the window draws it, into pixels with no window:
 // for screenshots, animations and tests. Cells go in reading order, each
 // its background and then its glyph, so a later background covers an
-// earlier glyph's spill, as in the window. Bitmaps, shapes and the tile
+// earlier glyph's spill, as in the window. A cell left blank (a space,
+// black on black, as nothing drawn leaves it) is not drawn, as in the
+// window, which draws only what the game drew. Bitmaps, shapes and the tile
 // sheet are kept between calls.
 class Compositor {
 public:
