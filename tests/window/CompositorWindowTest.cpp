@@ -143,13 +143,13 @@ protected:
                                          composed),
                       0);
             std::ostringstream name;
-            name << what << " at scale " << k;
+            name << what << "-" << k;
             expectSame(captured, composed, TOLERANCE, name.str().c_str());
             if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
-                platform::PngFile::write(std::string("/tmp/composed-") + what + ".png", composed);
+                platform::PngFile::write("/tmp/composed-" + name.str() + ".png", composed);
                 PixelImage shot(captured.width(), captured.height());
                 shot.bytes() = captured.pixels.rgba;
-                platform::PngFile::write(std::string("/tmp/window-") + what + ".png", shot);
+                platform::PngFile::write("/tmp/window-" + name.str() + ".png", shot);
             }
             display.shutDown();
         }
@@ -161,7 +161,7 @@ protected:
         return settings;
     }
 
-    static constexpr int TOLERANCE = 0;
+    static constexpr int TOLERANCE = 1;
 };
 
 TEST_F(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {

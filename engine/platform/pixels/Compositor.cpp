@@ -17,21 +17,23 @@ constexpr char32_t LAST_SHAPE = 0x259F;
 // a centre on the left or top edge is in, one on the right or bottom out.
 int firstCovered(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
 
-// Lays `colour` over the pixel by `alpha` (0 to 1), rounded as the window's
-// 8-bit back buffer keeps it.
-void blend(std::uint8_t* p, const std::uint8_t colour[3], float alpha) {
-    if (alpha <= 0.0f) {
+// x * y / 255 to the nearest whole, as an 8-bit blend unit works it.
+int scaled(int x, int y) { return (x * y + 127) / 255; }
+
+// Lays `colour` over the pixel by `alpha` (0 to 255). Each side of the
+// blend is rounded on its own, as the window's 8-bit back buffer has it.
+void blend(std::uint8_t* p, const std::uint8_t colour[3], int alpha) {
+    if (alpha <= 0) {
         return;
     }
     for (int c = 0; c < 3; ++c) {
-        const float v =
-            static_cast<float>(colour[c]) * alpha + static_cast<float>(p[c]) * (1.0f - alpha);
-        p[c] = static_cast<std::uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+        p[c] = static_cast<std::uint8_t>(
+            std::min(255, scaled(colour[c], alpha) + scaled(p[c], 255 - alpha)));
     }
 }
 
 void fillBox(PixelImage& out, float left, float top, float right, float bottom,
-             const std::uint8_t colour[3], float alpha) {
+             const std::uint8_t colour[3], int alpha) {
     const int x0 = std::max(firstCovered(left), 0);
     const int x1 = std::min(firstCovered(right), out.getWidth());
     const int y0 = std::max(firstCovered(top), 0);
@@ -39,7 +41,7 @@ void fillBox(PixelImage& out, float left, float top, float right, float bottom,
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             std::uint8_t* p = out.at(x, y);
-            if (alpha >= 1.0f) {
+            if (alpha >= 255) {
                 p[0] = colour[0];
                 p[1] = colour[1];
                 p[2] = colour[2];
@@ -139,7 +141,7 @@ void Compositor::drawTile(PixelImage& out, const WindowGeometry& geometry, int t
                 t.tileWidth - 1,
                 static_cast<int>(std::floor((static_cast<float>(x) + 0.5f - left) * across)));
             const std::uint8_t* texel = sheet.pixels.at(tx + std::max(u, 0), ty + std::max(v, 0));
-            const float alpha = static_cast<float>(texel[3]) / 255.0f;
+            const int alpha = texel[3];
             if (own) {
                 blend(out.at(x, y), texel, alpha);
             } else {
@@ -156,7 +158,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
     const float left = x + geometry.backgroundLeft();
     const float top = y + geometry.backgroundTop();
     const std::uint8_t background[3] = {cell.background.r, cell.background.g, cell.background.b};
-    fillBox(out, left, top, left + cw, top + chh, background, 1.0f);
+    fillBox(out, left, top, left + cw, top + chh, background, 255);
     const char32_t ch = cell.ch;
     const std::uint8_t fore[3] = {cell.foreground.r, cell.foreground.g, cell.foreground.b};
     // A sheet's own tile first, then what the engine draws itself, then
@@ -178,7 +180,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
             const float l = left + static_cast<float>(r.left);
             const float t = top + static_cast<float>(r.top);
             fillBox(out, l, t, l + static_cast<float>(r.width), t + static_cast<float>(r.height),
-                    fore, static_cast<float>(r.coverage) / 255.0f);
+                    fore, r.coverage);
         }
         return;
     }
@@ -187,7 +189,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
         float edges[4][4];
         missingBox(geometry.cellWidth(), geometry.cellHeight(), edges);
         for (const auto& e : edges) {
-            fillBox(out, left + e[0], top + e[1], left + e[2], top + e[3], fore, 1.0f);
+            fillBox(out, left + e[0], top + e[1], left + e[2], top + e[3], fore, 255);
         }
         return;
     }
@@ -224,9 +226,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
                             (static_cast<float>(g.at(tx0, ty1)) * (1.0f - fx) +
                              static_cast<float>(g.at(tx1, ty1)) * fx) *
                                 fy;
-            if (c > 0.0f) {
-                blend(out.at(px, py), fore, c / 255.0f);
-            }
+            blend(out.at(px, py), fore, static_cast<int>(std::lround(c)));
         }
     }
 }
