@@ -443,8 +443,10 @@ int DisplayManager::captureScreen(platform::PixelImage& out) const {
     const int scale = chosen.cellWidth() > 0 && drawn.cellWidth() >= chosen.cellWidth()
                           ? drawn.cellWidth() / chosen.cellWidth()
                           : 1;
-    platform::Compositor compositor;
-    return compositor.compose(*cells, true, chosen, scale, displaySettings(), out) == 0 ? 0 : -1;
+    if (!compositor) {
+        compositor = std::make_unique<platform::Compositor>();
+    }
+    return compositor->compose(*cells, true, chosen, scale, displaySettings(), out) == 0 ? 0 : -1;
 }
 
 int DisplayManager::saveScreenshot(const std::string& path) const {

@@ -21,6 +21,7 @@ namespace tq {
 
 namespace platform {
 class BackendFactory;
+class Compositor;
 class DisplayBackend;
 struct DisplaySettings;
 struct PixelImage;
@@ -245,6 +246,8 @@ private:
     std::string tilesetRefusal;
     // setCellSize chose the cell: a tile sheet does not resize it.
     bool cellChosen;
+    // Made at the first capture and kept: it holds the glyphs it rasterised.
+    mutable std::unique_ptr<platform::Compositor> compositor;
 };
 
 } // namespace tq

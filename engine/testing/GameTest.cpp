@@ -38,21 +38,16 @@ std::string readWhole(const std::filesystem::path& path) {
 platform::PixelImage differenceOf(const platform::PixelImage& expected,
                                   const platform::PixelImage& actual, int tolerance) {
     constexpr int GAP = 8;
-    const int width = std::max(expected.width, actual.width);
-    const int height = std::max(expected.height, actual.height);
+    const int width = std::max(expected.getWidth(), actual.getWidth());
+    const int height = std::max(expected.getHeight(), actual.getHeight());
     platform::PixelImage out;
-    out.width = 3 * width + 2 * GAP;
-    out.height = height;
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
-    for (std::size_t i = 3; i < out.pixels.size(); i += 4) {
-        out.pixels[i] = 255;
-    }
+    out.reset(3 * width + 2 * GAP, height);
     auto put = [&](int x, int y, const std::uint8_t* p) {
-        std::copy(p, p + 4, &out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 4]);
+        std::copy(p, p + 4, &out.bytes()[(static_cast<std::size_t>(y) * out.getWidth() + x) * 4]);
     };
     auto at = [](const platform::PixelImage& image, int x, int y) -> const std::uint8_t* {
-        return x < image.width && y < image.height
-                   ? &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4]
+        return x < image.getWidth() && y < image.getHeight()
+                   ? &image.bytes()[(static_cast<std::size_t>(y) * image.getWidth() + x) * 4]
                    : nullptr;
     };
     const std::uint8_t red[4] = {255, 0, 0, 255};
@@ -278,22 +273,18 @@ platform::PixelImage GameTest::screenPixels(int column, int row, int columnCount
                                             int rowCount) const {
     const platform::PixelImage whole = screenPixels();
     const DisplayManager& display = DisplayManager::getInstance();
-    const int cw = whole.width > 0 ? display.cellWidth() : 0;
-    const int ch = whole.height > 0 ? display.cellHeight() : 0;
-    const int left = std::clamp(column * cw, 0, whole.width);
-    const int top = std::clamp(row * ch, 0, whole.height);
-    const int right = std::clamp((column + std::max(columnCount, 0)) * cw, left, whole.width);
-    const int bottom = std::clamp((row + std::max(rowCount, 0)) * ch, top, whole.height);
+    const int cw = whole.getWidth() > 0 ? display.cellWidth() : 0;
+    const int ch = whole.getHeight() > 0 ? display.cellHeight() : 0;
+    const int left = std::clamp(column * cw, 0, whole.getWidth());
+    const int top = std::clamp(row * ch, 0, whole.getHeight());
+    const int right = std::clamp((column + std::max(columnCount, 0)) * cw, left, whole.getWidth());
+    const int bottom = std::clamp((row + std::max(rowCount, 0)) * ch, top, whole.getHeight());
     platform::PixelImage part;
-    part.width = right - left;
-    part.height = bottom - top;
+    part.reset(right - left, bottom - top);
     for (int y = top; y < bottom; ++y) {
-        const auto begin =
-            whole.pixels.begin() +
-            static_cast<std::ptrdiff_t>(
-                (static_cast<std::size_t>(y) * whole.width + static_cast<std::size_t>(left)) * 4);
-        part.pixels.insert(part.pixels.end(), begin,
-                           begin + static_cast<std::ptrdiff_t>(part.width) * 4);
+        for (int x = left; x < right; ++x) {
+            std::copy(whole.at(x, y), whole.at(x, y) + 4, part.at(x - left, y - top));
+        }
     }
     return part;
 }
@@ -324,10 +315,11 @@ void GameTest::expectScreenMatches(const std::string& png, int tolerance) const 
                                              << "; the actual one is " << actualPath;
     }
     long long differing = 0;
-    if (expected.width == actual.width && expected.height == actual.height) {
-        for (std::size_t i = 0; i < actual.pixels.size(); i += 4) {
+    if (expected.getWidth() == actual.getWidth() && expected.getHeight() == actual.getHeight()) {
+        for (std::size_t i = 0; i < actual.bytes().size(); i += 4) {
             for (std::size_t k = 0; k < 4; ++k) {
-                if (std::abs(int(expected.pixels[i + k]) - int(actual.pixels[i + k])) > tolerance) {
+                if (std::abs(int(expected.bytes()[i + k]) - int(actual.bytes()[i + k])) >
+                    tolerance) {
                     ++differing;
                     break;
                 }
@@ -341,8 +333,8 @@ void GameTest::expectScreenMatches(const std::string& png, int tolerance) const 
     platform::PngFile::write(diffPath.string(), differenceOf(expected, actual, tolerance));
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     if (differing == 0) {
-        failure << "the screen is " << actual.width << " x " << actual.height << ", "
-                << expectedPath << " is " << expected.width << " x " << expected.height;
+        failure << "the screen is " << actual.getWidth() << " x " << actual.getHeight() << ", "
+                << expectedPath << " is " << expected.getWidth() << " x " << expected.getHeight();
     } else {
         failure << differing << " pixels differ from " << expectedPath << " by more than "
                 << tolerance;

@@ -190,8 +190,8 @@ TEST_F(HeadlessPlayTest, F12SavesTheScreenAsAPictureOnTheTitleAndInPlay) {
         EXPECT_EQ(name.rfind("shot-", 0), 0u) << name;
         platform::PixelImage file;
         ASSERT_EQ(platform::PngFile::read((workDir / name).string(), file), 0);
-        EXPECT_EQ(file.width, 1024);
-        EXPECT_EQ(file.height, 768);
+        EXPECT_EQ(file.getWidth(), 1024);
+        EXPECT_EQ(file.getHeight(), 768);
         EXPECT_TRUE(file == shown);
     }
     int shots = 0;

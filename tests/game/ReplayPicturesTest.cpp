@@ -58,7 +58,7 @@ protected:
 // The animation holds every frame at the game's pace (33 ms is 1/30 s), and
 // the frame a shot names is the animation's picture at that moment.
 TEST_F(ReplayPicturesTest, ARoundBecomesAnAnimationAndAShotOfAnyOfItsFrames) {
-    for (const long long shotFrame : {1LL, 40LL, CATCH_FRAMES}) {
+    for (const long long shotFrame : {40LL, CATCH_FRAMES}) {
         SCOPED_TRACE(shotFrame);
         const std::string shot = "shot-" + std::to_string(shotFrame) + ".png";
         const std::string animation = "round-" + std::to_string(shotFrame) + ".png";

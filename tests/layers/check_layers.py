@@ -28,6 +28,8 @@ LAYERS = {
     # Objects, the display and input managers, sprites, sounds: one layer,
     # since an object carries its animation and the display reads the
     # world's view.
+    # Frames as pixels without a window: PNG files, glyph bitmaps, the
+    # software compositor.
     "pixels": ["types", "system", "core", "seam"],
     "scene": ["types", "system", "core", "seam", "pixels"],
     "replay": ["types", "system", "core", "seam", "pixels", "scene"],
@@ -35,7 +37,7 @@ LAYERS = {
     # Backends sit on top and never include one another, but for the
     # window's use of the SFML helpers.
     "sfml": ["types", "system", "core", "seam", "scene"],
-    "window": ["types", "system", "core", "seam", "scene", "sfml"],
+    "window": ["types", "system", "core", "seam", "pixels", "scene", "sfml"],
     "terminal": ["types", "system", "core", "seam", "scene"],
     "web": ["types", "system", "core", "seam", "scene"],
 }

@@ -65,21 +65,22 @@ void ApngWriter::tickOf(int frameMilliseconds, int& numerator, int& denominator)
 
 int ApngWriter::add(const PixelImage& frame) {
     if (frames.empty() && pendingTicks == 0) {
-        width = frame.width;
-        height = frame.height;
+        width = frame.getWidth();
+        height = frame.getHeight();
     }
-    if (frame.width != width || frame.height != height || frame.width <= 0 || frame.height <= 0 ||
-        frame.pixels.size() != static_cast<std::size_t>(width) * height * 4) {
+    if (frame.getWidth() != width || frame.getHeight() != height || frame.getWidth() <= 0 ||
+        frame.getHeight() <= 0 ||
+        frame.bytes().size() != static_cast<std::size_t>(width) * height * 4) {
         if (!refusedSize) {
             LogManager::getInstance().writeLog(
-                "ApngWriter: A frame of %d x %d left out of an animation of %d x %d.", frame.width,
-                frame.height, width, height);
+                "ApngWriter: A frame of %d x %d left out of an animation of %d x %d.",
+                frame.getWidth(), frame.getHeight(), width, height);
             refusedSize = true;
         }
         return -1;
     }
     const std::uint32_t most = MOST_TICKS / static_cast<std::uint32_t>(tickNumerator);
-    if (pendingTicks > 0 && frame.pixels == pending.pixels && pendingTicks < most) {
+    if (pendingTicks > 0 && frame.bytes() == pending.bytes() && pendingTicks < most) {
         ++pendingTicks;
         return 0;
     }
@@ -116,7 +117,7 @@ void ApngWriter::pack() {
     raw.reserve((row + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(pending.pixels.data()) + row * y, row);
+        raw.append(reinterpret_cast<const char*>(pending.bytes().data()) + row * y, row);
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(size, '\0');

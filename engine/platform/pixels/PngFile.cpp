@@ -1,180 +1,266 @@
 #include "engine/platform/pixels/PngFile.h"
 
-#ifdef TESSELINK_PIXELS_ZLIB
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/LogManager.h"
+#include "engine/platform/system/DurableFile.h"
+
+#if TESSELINK_PIXELS_ZLIB
 #include <zlib.h>
 #endif
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
-#include "engine/core/LogManager.h"
-
 namespace tq::platform {
-
-#ifdef TESSELINK_PIXELS_ZLIB
 
 namespace {
 
-void put32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>((v >> shift) & 0xFF));
-    }
+const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// A sheet or a screenshot is far below this; a larger file is refused
+// before it is read whole.
+constexpr std::size_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
+
+std::uint32_t readBig32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
-std::uint32_t get32(const unsigned char* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           std::uint32_t(p[3]);
+void putBig32(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>((v >> 24) & 0xFF));
+    out.push_back(static_cast<char>((v >> 16) & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    out.push_back(static_cast<char>(v & 0xFF));
 }
 
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, static_cast<std::uint32_t>(data.size()));
+int refuse(const std::string& name, const char* reason) {
+    LogManager::getInstance().writeLog("PngFile: %s cannot be read: %s.", name.c_str(), reason);
+    return -1;
+}
+
+#if TESSELINK_PIXELS_ZLIB
+void putChunk(std::string& out, const char* type, const std::string& data) {
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
     out.append(type, 4);
     out += data;
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start),
                             static_cast<uInt>(out.size() - start));
-    put32(out, static_cast<std::uint32_t>(crc));
+    putBig32(out, static_cast<std::uint32_t>(crc));
 }
 
 int paeth(int a, int b, int c) {
     const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p;
-    const int pb = p > b ? p - b : b - p;
-    const int pc = p > c ? p - c : c - p;
-    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) {
+        return a;
+    }
+    return pb <= pc ? b : c;
 }
 
-int refuse(const std::string& path, const char* why) {
-    LogManager::getInstance().writeLog("PngFile: Cannot read '%s': %s.", path.c_str(), why);
-    return -1;
+// Undoes the row filters in place; false for an unknown filter.
+bool unfilter(std::vector<unsigned char>& raw, std::size_t rowBytes, int rows, int channels) {
+    const std::size_t stride = rowBytes + 1;
+    for (int y = 0; y < rows; ++y) {
+        unsigned char* row = &raw[static_cast<std::size_t>(y) * stride];
+        const unsigned char filter = row[0];
+        unsigned char* cur = row + 1;
+        const unsigned char* prev = y > 0 ? cur - stride : nullptr;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= static_cast<std::size_t>(channels) ? cur[i - channels] : 0;
+            const int b = prev != nullptr ? prev[i] : 0;
+            const int c =
+                prev != nullptr && i >= static_cast<std::size_t>(channels) ? prev[i - channels] : 0;
+            int add = 0;
+            switch (filter) {
+            case 0: add = 0; break;
+            case 1: add = a; break;
+            case 2: add = b; break;
+            case 3: add = (a + b) / 2; break;
+            case 4: add = paeth(a, b, c); break;
+            default: return false;
+            }
+            cur[i] = static_cast<unsigned char>((cur[i] + add) & 0xFF);
+        }
+    }
+    return true;
 }
+#endif
 
 } // namespace
 
-int PngFile::write(const std::string& path, const PixelImage& image) {
-    LogManager& log = LogManager::getInstance();
-    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != row * static_cast<std::size_t>(image.height)) {
-        log.writeLog("PngFile: Not writing '%s': the picture is empty or the wrong size.",
-                     path.c_str());
+int PngFile::encode(const PixelImage& image, std::string& png) {
+#if TESSELINK_PIXELS_ZLIB
+    if (image.empty() || image.getWidth() > MAX_SIDE || image.getHeight() > MAX_SIDE) {
+        LogManager::getInstance().writeLog("PngFile: A %dx%d image cannot be written.",
+                                           image.getWidth(), image.getHeight());
         return -1;
     }
-    std::string raw;
-    raw.reserve((row + 1) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(image.pixels.data()) + row * y, row);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.getWidth()) * 4;
+    std::vector<unsigned char> raw;
+    raw.reserve((rowBytes + 1) * static_cast<std::size_t>(image.getHeight()));
+    for (int y = 0; y < image.getHeight(); ++y) {
+        raw.push_back(0);
+        const std::uint8_t* row = image.at(0, y);
+        raw.insert(raw.end(), row, row + rowBytes);
     }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6);
-    packed.resize(size);
-    std::string out("\x89PNG\r\n\x1a\n", 8);
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(),
+                  static_cast<uLong>(raw.size()), 6) != Z_OK) {
+        LogManager::getInstance().writeLog("PngFile: The image could not be compressed.");
+        return -1;
+    }
+    packed.resize(packedSize);
     std::string header;
-    put32(header, static_cast<std::uint32_t>(image.width));
-    put32(header, static_cast<std::uint32_t>(image.height));
+    putBig32(header, static_cast<std::uint32_t>(image.getWidth()));
+    putBig32(header, static_cast<std::uint32_t>(image.getHeight()));
     header += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk(out, "IHDR", header);
-    chunk(out, "IDAT", packed);
-    chunk(out, "IEND", "");
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-        log.writeLog("PngFile: Cannot write '%s': %s.", path.c_str(), std::strerror(errno));
-        std::remove(path.c_str());
+    png.assign(reinterpret_cast<const char*>(SIGNATURE), sizeof SIGNATURE);
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", std::string());
+    return 0;
+#else
+    (void)image;
+    (void)png;
+    LogManager::getInstance().writeLog("PngFile: This build has no zlib to write PNG images.");
+    return -1;
+#endif
+}
+
+int PngFile::decode(const std::string& png, PixelImage& image, const std::string& name) {
+#if TESSELINK_PIXELS_ZLIB
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+    const std::size_t size = png.size();
+    if (size < sizeof SIGNATURE || !std::equal(SIGNATURE, SIGNATURE + sizeof SIGNATURE, bytes)) {
+        return refuse(name, "it is not a PNG image");
+    }
+    std::size_t at = sizeof SIGNATURE;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    bool headerSeen = false;
+    bool ended = false;
+    std::string packed;
+    while (!ended) {
+        if (size - at < 12) {
+            return refuse(name, "it ends before its last chunk");
+        }
+        const std::uint32_t length = readBig32(bytes + at);
+        if (length > size - at - 12) {
+            return refuse(name, "a chunk runs past its end");
+        }
+        const unsigned char* type = bytes + at + 4;
+        const unsigned char* data = bytes + at + 8;
+        const uLong crc = crc32(0L, type, static_cast<uInt>(length + 4));
+        if (crc != readBig32(data + length)) {
+            return refuse(name, "a chunk is damaged (its checksum differs)");
+        }
+        const std::string kind(reinterpret_cast<const char*>(type), 4);
+        if (!headerSeen && kind != "IHDR") {
+            return refuse(name, "its header is not its first chunk");
+        }
+        if (kind == "IHDR") {
+            if (headerSeen || length != 13) {
+                return refuse(name, "its header is malformed");
+            }
+            headerSeen = true;
+            const std::uint32_t w = readBig32(data);
+            const std::uint32_t h = readBig32(data + 4);
+            if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(MAX_SIDE) ||
+                h > static_cast<std::uint32_t>(MAX_SIDE)) {
+                return refuse(name, "its size is zero or too large");
+            }
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+            if (data[8] != 8 || (data[9] != 2 && data[9] != 6)) {
+                return refuse(name, "only 8-bit RGB and RGBA images are read");
+            }
+            if (data[10] != 0 || data[11] != 0) {
+                return refuse(name, "its compression or filter method is unknown");
+            }
+            if (data[12] != 0) {
+                return refuse(name, "interlaced images are not read");
+            }
+            channels = data[9] == 6 ? 4 : 3;
+        } else if (kind == "IDAT") {
+            packed.append(reinterpret_cast<const char*>(data), length);
+        } else if (kind == "IEND") {
+            ended = true;
+        } else if ((type[0] & 0x20) == 0) {
+            return refuse(name, "it has a chunk this reader does not know and may not skip");
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    const std::size_t expected = (rowBytes + 1) * static_cast<std::size_t>(height);
+    std::vector<unsigned char> raw(expected + 1);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return refuse(name, "zlib could not start");
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = raw.data();
+    // One byte more than the pixels need shows a stream that is too long.
+    stream.avail_out = static_cast<uInt>(raw.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const std::size_t produced = raw.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != expected) {
+        return refuse(name, "its pixel data is damaged or of the wrong length");
+    }
+    raw.resize(expected);
+    if (!unfilter(raw, rowBytes, height, channels)) {
+        return refuse(name, "a row has an unknown filter");
+    }
+    PixelImage decoded(width, height);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = &raw[static_cast<std::size_t>(y) * (rowBytes + 1) + 1];
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = decoded.at(x, y);
+            const unsigned char* s = row + static_cast<std::size_t>(x) * channels;
+            p[0] = s[0];
+            p[1] = s[1];
+            p[2] = s[2];
+            p[3] = channels == 4 ? s[3] : 255;
+        }
+    }
+    image = std::move(decoded);
+    return 0;
+#else
+    (void)png;
+    (void)image;
+    return refuse(name, "this build has no zlib");
+#endif
+}
+
+int PngFile::write(const std::string& path, const PixelImage& image) {
+    std::string png;
+    if (encode(image, png) != 0) {
+        return -1;
+    }
+    DurableFile file(path);
+    if (file.replace(png) != 0) {
+        LogManager::getInstance().writeLog("PngFile: %s cannot be written: %s.", path.c_str(),
+                                           DurableFile::describe(file.getFailure()));
         return -1;
     }
     return 0;
 }
 
 int PngFile::read(const std::string& path, PixelImage& image) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return refuse(path, "no such file");
+    DurableFile file(path);
+    std::string png;
+    if (file.read(png, MAX_FILE_BYTES) != 0) {
+        return refuse(path, DurableFile::describe(file.getFailure()));
     }
-    const std::string data((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-    if (data.size() < 33 || data.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0 ||
-        data.compare(12, 4, "IHDR") != 0) {
-        return refuse(path, "not a PNG");
-    }
-    const std::uint32_t width = get32(p + 16);
-    const std::uint32_t height = get32(p + 20);
-    const int channels = p[25] == 6 ? 4 : (p[25] == 2 ? 3 : 0);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384 || p[24] != 8 ||
-        channels == 0 || p[28] != 0) {
-        return refuse(path, "not an 8-bit RGB or RGBA picture");
-    }
-    std::string packed;
-    for (std::size_t at = 8; at + 12 <= data.size();) {
-        const std::uint32_t length = get32(p + at);
-        if (length > data.size() - at - 12) {
-            return refuse(path, "a chunk runs past the end");
-        }
-        if (data.compare(at + 4, 4, "IDAT") == 0) {
-            packed.append(data, at + 8, length);
-        }
-        at += 12 + length;
-    }
-    const std::size_t stride = width * static_cast<std::size_t>(channels);
-    uLongf size = static_cast<uLongf>((stride + 1) * height);
-    std::string raw(size, '\0');
-    if (uncompress(reinterpret_cast<Bytef*>(&raw[0]), &size,
-                   reinterpret_cast<const Bytef*>(packed.data()),
-                   static_cast<uLong>(packed.size())) != Z_OK ||
-        size != raw.size()) {
-        return refuse(path, "its pixels are damaged");
-    }
-    std::vector<std::uint8_t> rows(stride * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const unsigned char*>(raw.data()) + y * (stride + 1);
-        std::uint8_t* row = rows.data() + y * stride;
-        const std::uint8_t* up = y > 0 ? row - stride : nullptr;
-        for (std::size_t x = 0; x < stride; ++x) {
-            const int a = x >= std::size_t(channels) ? row[x - channels] : 0;
-            const int b = up != nullptr ? up[x] : 0;
-            const int c = up != nullptr && x >= std::size_t(channels) ? up[x - channels] : 0;
-            int v = in[1 + x];
-            switch (in[0]) {
-            case 0: break;
-            case 1: v += a; break;
-            case 2: v += b; break;
-            case 3: v += (a + b) / 2; break;
-            case 4: v += paeth(a, b, c); break;
-            default: return refuse(path, "its pixels are damaged");
-            }
-            row[x] = static_cast<std::uint8_t>(v);
-        }
-    }
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels.assign(std::size_t(width) * height * 4, 255);
-    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
-        for (int k = 0; k < channels; ++k) {
-            image.pixels[i * 4 + k] = rows[i * channels + k];
-        }
-    }
-    return 0;
+    return decode(png, image, path);
 }
-
-#else
-int PngFile::write(const std::string& path, const PixelImage&) {
-    LogManager::getInstance().writeLog("PngFile: Not writing '%s': this build has no zlib.",
-                                       path.c_str());
-    return -1;
-}
-int PngFile::read(const std::string& path, PixelImage&) {
-    LogManager::getInstance().writeLog("PngFile: Cannot read '%s': this build has no zlib.",
-                                       path.c_str());
-    return -1;
-}
-#endif
 
 } // namespace tq::platform

@@ -6,7 +6,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/platform/GlyphShapes.h"
 #include "engine/platform/sfml/SfmlSeam.h"
-#include "engine/platform/window/EmbeddedFont.h"
+#include "engine/platform/pixels/EmbeddedFont.h"
 
 namespace tq::platform {
 

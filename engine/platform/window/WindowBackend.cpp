@@ -11,7 +11,7 @@
 #include "engine/platform/system/AssetPath.h"
 #include "engine/platform/system/RegularFile.h"
 #include "engine/platform/window/CellBatch.h"
-#include "engine/platform/window/EmbeddedFont.h"
+#include "engine/platform/pixels/EmbeddedFont.h"
 #include "engine/platform/window/GlyphSources.h"
 #include "engine/platform/window/WindowOpening.h"
 

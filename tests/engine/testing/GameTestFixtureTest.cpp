@@ -258,12 +258,12 @@ TEST_F(GameTestFixture, ComparesTheScreenWithAPictureAndShowsWhereItDiffers) {
     new Listener;
     runFrames(1);
     const platform::PixelImage shown = screenPixels();
-    ASSERT_EQ(shown.width, 1024);
-    ASSERT_EQ(shown.height, 768);
+    ASSERT_EQ(shown.getWidth(), 1024);
+    ASSERT_EQ(shown.getHeight(), 768);
     const platform::PixelImage sign = screenPixels(8, 3, 4, 1);
-    EXPECT_EQ(sign.width, 4 * 13);
-    EXPECT_EQ(sign.height, 32);
-    EXPECT_EQ(screenPixels(70, 20, 20, 20).width, 1024 - 70 * 13);
+    EXPECT_EQ(sign.getWidth(), 4 * 13);
+    EXPECT_EQ(sign.getHeight(), 32);
+    EXPECT_EQ(screenPixels(70, 20, 20, 20).getWidth(), 1024 - 70 * 13);
 
     const std::string expected = (workDir() / "expected.png").string();
     ASSERT_EQ(platform::PngFile::write(expected, shown), 0);
@@ -272,10 +272,10 @@ TEST_F(GameTestFixture, ComparesTheScreenWithAPictureAndShowsWhereItDiffers) {
     // One pixel of the sign, a little off and then far off.
     platform::PixelImage changed = shown;
     const std::size_t at = (static_cast<std::size_t>(3 * 32 + 16) * 1024 + 8 * 13 + 6) * 4;
-    changed.pixels[at + 2] = static_cast<std::uint8_t>(changed.pixels[at + 2] ^ 0x01);
+    changed.bytes()[at + 2] = static_cast<std::uint8_t>(changed.bytes()[at + 2] ^ 0x01);
     ASSERT_EQ(platform::PngFile::write(expected, changed), 0);
     EXPECT_TRUE(screenMatches(expected, 1));
-    changed.pixels[at + 2] = static_cast<std::uint8_t>(changed.pixels[at + 2] ^ 0x80);
+    changed.bytes()[at + 2] = static_cast<std::uint8_t>(changed.bytes()[at + 2] ^ 0x80);
     ASSERT_EQ(platform::PngFile::write(expected, changed), 0);
     EXPECT_NONFATAL_FAILURE(expectScreenMatches(expected, 1), "1 pixels differ");
 
@@ -290,20 +290,20 @@ TEST_F(GameTestFixture, ComparesTheScreenWithAPictureAndShowsWhereItDiffers) {
     platform::PixelImage picture;
     ASSERT_EQ(platform::PngFile::read(written.string(), picture), 0) << written;
     std::filesystem::remove(written);
-    EXPECT_EQ(picture.width, 3 * 1024 + 16);
-    EXPECT_EQ(picture.height, 768);
+    EXPECT_EQ(picture.getWidth(), 3 * 1024 + 16);
+    EXPECT_EQ(picture.getHeight(), 768);
     auto pixel = [&](int x) {
-        const std::size_t i = (static_cast<std::size_t>(3 * 32 + 16) * picture.width + x) * 4;
-        return std::vector<int>(picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                                picture.pixels.begin() + static_cast<std::ptrdiff_t>(i + 4));
+        const std::size_t i = (static_cast<std::size_t>(3 * 32 + 16) * picture.getWidth() + x) * 4;
+        return std::vector<int>(picture.bytes().begin() + static_cast<std::ptrdiff_t>(i),
+                                picture.bytes().begin() + static_cast<std::ptrdiff_t>(i + 4));
     };
     const int x = 8 * 13 + 6;
     EXPECT_EQ(pixel(x),
-              std::vector<int>(changed.pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                               changed.pixels.begin() + static_cast<std::ptrdiff_t>(at + 4)));
+              std::vector<int>(changed.bytes().begin() + static_cast<std::ptrdiff_t>(at),
+                               changed.bytes().begin() + static_cast<std::ptrdiff_t>(at + 4)));
     EXPECT_EQ(pixel(1024 + 8 + x),
-              std::vector<int>(shown.pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                               shown.pixels.begin() + static_cast<std::ptrdiff_t>(at + 4)));
+              std::vector<int>(shown.bytes().begin() + static_cast<std::ptrdiff_t>(at),
+                               shown.bytes().begin() + static_cast<std::ptrdiff_t>(at + 4)));
     EXPECT_EQ(pixel(2 * (1024 + 8) + x), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_NE(pixel(2 * (1024 + 8) + x + 1), (std::vector<int>{255, 0, 0, 255}));
 

@@ -18,11 +18,9 @@ class ApngWriterTest : public EngineTest {};
 
 PixelImage filled(int width, int height, std::uint8_t red) {
     PixelImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-        image.pixels[i] = red;
+    image.reset(width, height);
+    for (std::size_t i = 0; i < image.bytes().size(); i += 4) {
+        image.bytes()[i] = red;
     }
     return image;
 }

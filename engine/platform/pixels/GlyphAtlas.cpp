@@ -1,0 +1,192 @@
+#include "engine/platform/pixels/GlyphAtlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_BITMAP_H
+
+#include "engine/core/LogManager.h"
+#include "engine/platform/pixels/EmbeddedFont.h"
+
+namespace tq::platform {
+
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// The window's bold: outlines grown by one pixel (in 26.6 units).
+constexpr FT_Pos BOLD_WEIGHT = 1 << 6;
+
+FT_Library asLibrary(void* p) { return static_cast<FT_Library>(p); }
+
+} // namespace
+
+struct GlyphAtlas::Face {
+    FT_Face face = nullptr;
+    unsigned size = 0;
+    ~Face() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+    }
+    bool has(char32_t c) const {
+        return face != nullptr && FT_Get_Char_Index(face, static_cast<FT_ULong>(c)) != 0;
+    }
+};
+
+GlyphAtlas::GlyphAtlas()
+    : library(nullptr), primary(nullptr), builtIn(nullptr), fontKnown(false), characterSize(26) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+        LogManager::getInstance().writeLog("GlyphAtlas: FreeType cannot start; no glyphs drawn.");
+        return;
+    }
+    library = lib;
+    builtIn = new Face();
+    if (FT_New_Memory_Face(lib, EMBEDDED_FONT, static_cast<FT_Long>(EMBEDDED_FONT_SIZE), 0,
+                           &builtIn->face) != 0) {
+        builtIn->face = nullptr;
+        LogManager::getInstance().writeLog("GlyphAtlas: The built-in font cannot be read.");
+    } else {
+        FT_Select_Charmap(builtIn->face, FT_ENCODING_UNICODE);
+    }
+}
+
+GlyphAtlas::~GlyphAtlas() {
+    delete primary;
+    delete builtIn;
+    if (library != nullptr) {
+        FT_Done_FreeType(asLibrary(library));
+    }
+}
+
+void GlyphAtlas::forget() { glyphs.clear(); }
+
+int GlyphAtlas::useFont(const std::string& file) {
+    if (fontKnown && file == fontFile) {
+        return primary != nullptr || file.empty() ? 0 : -1;
+    }
+    forget();
+    delete primary;
+    primary = nullptr;
+    fontFile = file;
+    fontKnown = true;
+    if (file.empty() || library == nullptr) {
+        return 0;
+    }
+    auto* face = new Face();
+    if (FT_New_Face(asLibrary(library), file.c_str(), 0, &face->face) != 0) {
+        face->face = nullptr;
+        delete face;
+        LogManager::getInstance().writeLog(
+            "GlyphAtlas: Font '%s' cannot be read; drawing with the built-in font.", file.c_str());
+        return -1;
+    }
+    FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+    primary = face;
+    return 0;
+}
+
+void GlyphAtlas::setCharacterSize(unsigned size) {
+    if (size != characterSize) {
+        forget();
+        characterSize = size;
+    }
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codePoint) {
+    const auto found = glyphs.find(codePoint);
+    if (found != glyphs.end()) {
+        return found->second;
+    }
+    return glyphs.emplace(codePoint, render(codePoint)).first->second;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::render(char32_t codePoint) {
+    Glyph out;
+    // Drawn as nothing, whatever a font's map says.
+    if (codePoint == U' ' || codePoint == U'\n' || codePoint == U'\t' || codePoint == U'\r') {
+        return out;
+    }
+    Face* first = primary != nullptr ? primary : builtIn;
+    Face* second = primary != nullptr ? builtIn : nullptr;
+    for (char32_t c : {codePoint, REPLACEMENT}) {
+        for (Face* face : {first, second}) {
+            if (face != nullptr && face->has(c)) {
+                renderFrom(*face, c, out);
+                return out;
+            }
+        }
+    }
+    out.found = false;
+    return out;
+}
+
+bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
+    FT_Face face = f.face;
+    if (f.size != characterSize) {
+        if (FT_Set_Pixel_Sizes(face, 0, characterSize) != 0) {
+            return false;
+        }
+        f.size = characterSize;
+    }
+    if (FT_Load_Char(face, static_cast<FT_ULong>(codePoint),
+                     FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT) != 0) {
+        return false;
+    }
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
+        return false;
+    }
+    const bool outline = glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+    if (outline) {
+        FT_Outline_Embolden(&reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, BOLD_WEIGHT);
+    }
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+        FT_Done_Glyph(glyph);
+        return false;
+    }
+    auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+    if (!outline) {
+        FT_Bitmap_Embolden(asLibrary(library), &bitmap, BOLD_WEIGHT, BOLD_WEIGHT);
+    }
+    const int width = static_cast<int>(bitmap.width);
+    const int height = static_cast<int>(bitmap.rows);
+    if (width <= 0 || height <= 0) {
+        FT_Done_Glyph(glyph);
+        return true; // nothing to draw, as for a space
+    }
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    const float size = static_cast<float>(characterSize);
+    const float bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
+    const float bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
+    const float boxWidth = static_cast<float>(metrics.width) / 64.0f;
+    const float boxHeight = static_cast<float>(metrics.height) / 64.0f;
+    out.left = bearingX - 1.0f;
+    out.top = size - bearingY - 1.0f;
+    out.right = bearingX + boxWidth + 1.0f;
+    out.bottom = size - bearingY + boxHeight + 1.0f;
+    out.width = width + 2;
+    out.height = height + 2;
+    out.coverage.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
+                        0);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t value = 0;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                value = (row[x / 8] & (0x80 >> (x % 8))) != 0 ? 255 : 0;
+            } else {
+                value = row[x];
+            }
+            out.coverage[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(out.width) +
+                         static_cast<std::size_t>(x + 1)] = value;
+        }
+    }
+    FT_Done_Glyph(glyph);
+    return true;
+}
+
+} // namespace tq::platform

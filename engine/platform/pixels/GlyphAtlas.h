@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tq::platform {
+
+// Glyph bitmaps as the window shows them: bold, at one character size,
+// rasterised once per code point through FreeType. The chosen font draws
+// what it has, the built-in font what it lacks, then U+FFFD; a code point
+// neither has is drawn as a box by the caller.
+class GlyphAtlas {
+public:
+    // A glyph as the window's text draws it: the emboldened bitmap, with a
+    // blank pixel around it, stretched over the font's unemboldened box
+    // grown by that pixel, so a bold glyph is drawn a little narrower than
+    // it was rasterised and sampled between its pixels.
+    struct Glyph {
+        // The box from the text's origin, which sits one character size
+        // above the baseline, as the window places text.
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        // width x height coverage values, rows from the top, blank around.
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> coverage;
+        // False for a code point no font has (the caller draws a box).
+        bool found = true;
+        bool drawn() const { return width > 0; }
+        std::uint8_t at(int x, int y) const {
+            return coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x)];
+        }
+    };
+
+    GlyphAtlas();
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // The font to draw with: a TrueType file, or the built-in font for an
+    // empty path. A file that cannot be read is logged once and the
+    // built-in font draws: -1 then, 0 otherwise. The same font again keeps
+    // what was rasterised.
+    int useFont(const std::string& file);
+    // Glyphs of this many pixels; a new size forgets the bitmaps.
+    void setCharacterSize(unsigned size);
+    unsigned getCharacterSize() const { return characterSize; }
+
+    const Glyph& glyph(char32_t codePoint);
+
+private:
+    struct Face;
+    Glyph render(char32_t codePoint);
+    bool renderFrom(Face& face, char32_t codePoint, Glyph& out);
+    void forget();
+
+    void* library;
+    Face* primary;
+    Face* builtIn;
+    std::string fontFile;
+    bool fontKnown;
+    unsigned characterSize;
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+} // namespace tq::platform

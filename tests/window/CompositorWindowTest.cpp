@@ -1,0 +1,180 @@
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/CellGrid.h"
+#include "engine/platform/pixels/Compositor.h"
+#include "engine/platform/pixels/PngFile.h"
+#include "tests/window/WindowTest.h"
+
+namespace tq::test {
+namespace {
+
+using platform::CellGrid;
+using platform::PixelImage;
+
+// Cells drawn both into the window and into a grid the compositor reads.
+class Scene {
+public:
+    Scene() : grid(78, 24) {}
+    void put(int column, int row, char32_t ch, tq::Rgb fg, tq::Rgb bg) {
+        DisplayManager::getInstance().drawCh(Vector(column, row), ch, fg, bg);
+        grid.draw(Vector(column, row), ch, fg, bg);
+    }
+    void text(int column, int row, const std::u32string& s, tq::Rgb fg, tq::Rgb bg) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            put(column + static_cast<int>(i), row, s[i], fg, bg);
+        }
+    }
+    CellGrid grid;
+};
+
+void asciiScene(Scene& s) {
+    const Color colours[] = {BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE};
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < 78; ++column) {
+            const char32_t ch = static_cast<char32_t>(33 + (row * 78 + column) % 94);
+            const tq::Rgb fg = toRgb(colours[(column + row) % 8]);
+            const tq::Rgb bg{static_cast<std::uint8_t>(column * 3),
+                             static_cast<std::uint8_t>(row * 9),
+                             static_cast<std::uint8_t>((column * row) % 97)};
+            s.put(column, row, ch, fg, row % 3 == 0 ? toRgb(BLACK) : bg);
+        }
+    }
+}
+
+void boxScene(Scene& s) {
+    const char32_t shapes[] = {U'\u2500', U'\u2502', U'\u250C', U'\u2510', U'\u2514', U'\u2518',
+                               U'\u253C', U'\u2550', U'\u2551', U'\u2554', U'\u256C', U'\u2580',
+                               U'\u2584', U'\u2588', U'\u258C', U'\u2590', U'\u2591', U'\u2592',
+                               U'\u2593', U'\u2571', U'\u2573', U'\u2574', U'\u257F', U'\u2596'};
+    const std::size_t n = sizeof shapes / sizeof shapes[0];
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < 78; ++column) {
+            const char32_t ch = shapes[static_cast<std::size_t>(row * 7 + column) % n];
+            s.put(column, row, ch, tq::Rgb{255, static_cast<std::uint8_t>(column * 3), 60},
+                  tq::Rgb{0, static_cast<std::uint8_t>(row * 10), 90});
+        }
+    }
+}
+
+void accentScene(Scene& s) {
+    const std::u32string lines[] = {
+        U"\u00C9t\u00E9 \u00E0 la p\u00EAche: na\u00EFve \u00E7a \u00F1 \u00DF \u00F8 \u00E5 "
+        U"\u00C6\u00D8\u00C5 \u00FC\u00F6\u00E4",
+        U"\u00A9 \u00AE \u00B0 \u00B1 \u00B5 \u00B6 \u00A7 \u2022 \u2026 \u2190\u2191\u2192\u2193 "
+        U"\u2660\u2663\u2665\u2666 \u263A \u266A \u03C0 \u03A9 \u221E \u2248 \u2264 \u2265",
+        U"\u20AC \u00A3 \u00A5 \u00BF \u00A1 \u00AB\u00BB \u201C\u201D \u2018\u2019 \u2122 "
+        U"\U0001F41F \u4E2D \uE000",
+    };
+    for (int row = 0; row < 24; ++row) {
+        const std::u32string& line = lines[static_cast<std::size_t>(row) % 3];
+        s.text(row % 5, row, line, toRgb(static_cast<Color>(1 + row % 7)),
+               row % 2 == 0 ? tq::Rgb{20, 20, 40} : toRgb(BLACK));
+    }
+}
+
+// The composed frame equals the window's within `tolerance` per channel.
+void expectSame(const Capture& window, const PixelImage& composed, int tolerance,
+                const char* what) {
+    ASSERT_EQ(window.width(), composed.getWidth()) << what;
+    ASSERT_EQ(window.height(), composed.getHeight()) << what;
+    int differing = 0;
+    int worst = 0;
+    std::ostringstream first;
+    for (int y = 0; y < window.height(); ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+            const Rgb a = window.at(x, y);
+            const std::uint8_t* p = composed.at(x, y);
+            const Rgb b{p[0], p[1], p[2]};
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            if (d > tolerance) {
+                if (differing == 0) {
+                    first << "first at (" << x << "," << y << "): window " << a << ", composed "
+                          << b;
+                }
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << what << ": " << first.str() << "; worst " << worst;
+}
+
+class CompositorWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
+    }
+    void TearDown() override {
+        DisplayManager& display = DisplayManager::getInstance();
+        display.shutDown();
+        EXPECT_EQ(display.setScale(1), 0);
+        EXPECT_EQ(display.setTileset("", 0, 0), 0);
+        WindowTest::TearDown();
+    }
+
+    // Opens the window at each scale the screen holds, draws the scene,
+    // and compares the capture with the composed frame.
+    void expectComposedLikeWindow(const std::function<void(Scene&)>& draw,
+                                  const platform::DisplaySettings& settings, const char* what) {
+        for (int k : {1, 2}) {
+            if (k > 1 && !screenHolds(k)) {
+                continue;
+            }
+            DisplayManager& display = DisplayManager::getInstance();
+            ASSERT_EQ(display.setScale(k), 0);
+            ASSERT_EQ(display.startUp(), 0);
+            ASSERT_NE(window(), nullptr);
+            Scene scene;
+            draw(scene);
+            const Capture captured = capture();
+            display.swapBuffers();
+            scene.grid.present();
+            platform::Compositor compositor;
+            PixelImage composed;
+            ASSERT_EQ(compositor.compose(scene.grid, true,
+                                         platform::WindowGeometry{1024, 768, 78, 24}, k, settings,
+                                         composed),
+                      0);
+            std::ostringstream name;
+            name << what << "-" << k;
+            expectSame(captured, composed, TOLERANCE, name.str().c_str());
+            if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
+                platform::PngFile::write("/tmp/composed-" + name.str() + ".png", composed);
+                PixelImage shot(captured.width(), captured.height());
+                shot.bytes() = captured.pixels.rgba;
+                platform::PngFile::write("/tmp/window-" + name.str() + ".png", shot);
+            }
+            display.shutDown();
+        }
+    }
+
+    static platform::DisplaySettings fontSettings() {
+        platform::DisplaySettings settings;
+        settings.fontFile = "tq-font.ttf";
+        return settings;
+    }
+
+    static constexpr int TOLERANCE = 1;
+};
+
+TEST_F(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {
+    expectComposedLikeWindow(asciiScene, fontSettings(), "ascii");
+}
+
+TEST_F(CompositorWindowTest, BoxDrawingAndShades) {
+    expectComposedLikeWindow(boxScene, fontSettings(), "boxes");
+}
+
+TEST_F(CompositorWindowTest, AccentedLettersAndSymbols) {
+    expectComposedLikeWindow(accentScene, fontSettings(), "accents");
+}
+
+} // namespace
+} // namespace tq::test
