@@ -63,6 +63,10 @@ int Referee::eventHandler(const tq::Event* event) {
         tq::GameManager::getInstance().setGameOver();
         return 1;
     }
+    if (key->getKey() == tq::KeyboardKey::F12) {
+        tq::DisplayManager::getInstance().saveScreenshot();
+        return 1;
+    }
     // A referee on its way out (R already pressed this frame) starts no
     // second round.
     if (key->getKey() == tq::KeyboardKey::R && over &&

@@ -133,6 +133,10 @@ int Crawl::eventHandler(const tq::Event* event) {
         tq::GameManager::getInstance().setGameOver();
         return 1;
     }
+    if (key->getKey() == tq::KeyboardKey::F12) {
+        tq::DisplayManager::getInstance().saveScreenshot();
+        return 1;
+    }
     if (key->getKey() == tq::KeyboardKey::R && over) {
         clearLevel();
         // A new dungeon for the same adventurer.

@@ -43,7 +43,8 @@ std::string DungeonOptions::usage(const std::string& program) {
            "  --record FILE    keep the game in FILE\n"
            "  --replay FILE    play FILE back; --fast: at once, unseen\n"
            "  --help           this text\n"
-           "Arrow keys or h j k l walk, into a goblin to fight it; Q or Escape quits.\n";
+           "Arrow keys or h j k l walk, into a goblin to fight it; Q or Escape quits; F12 saves a "
+           "screenshot.\n";
 }
 
 } // namespace dungeon

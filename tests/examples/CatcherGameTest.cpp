@@ -47,4 +47,23 @@ TEST_F(CatcherGameTest, TheShipSteersAndQQuits) {
     EXPECT_EQ(countLog("LogManager shutdown"), 0);
 }
 
+// F12 saves the frame on screen when it is pressed, named in the log.
+TEST_F(CatcherGameTest, F12SavesTheScreen) {
+    runFrames(2);
+    const tq::platform::PixelImage shown = screenPixels();
+    tapKey(tq::KeyboardKey::F12);
+    runFrames(1);
+    const std::string saved = "DisplayManager: Screenshot saved to '";
+    int lines = 0;
+    for (const std::string& message : logMessages()) {
+        if (message.rfind(saved, 0) == 0) {
+            ++lines;
+            const std::string name =
+                message.substr(saved.size(), message.size() - saved.size() - 2);
+            EXPECT_TRUE(picturesMatch(shown, (workDir() / name).string()));
+        }
+    }
+    EXPECT_EQ(lines, 1);
+}
+
 } // namespace
