@@ -455,9 +455,15 @@ int DisplayManager::saveScreenshot(const std::string& path) const {
         log.writeLog("DisplayManager: A screenshot needs a file name.");
         return -1;
     }
+    const platform::CellGrid* cells = backend != nullptr ? backend->shownCells() : nullptr;
+    if (cells == nullptr || cells->getFrameStats().frames == 0) {
+        log.writeLog("DisplayManager: No screenshot saved to '%s': no frame has been shown.",
+                     path.c_str());
+        return -1;
+    }
+    // Each of these logs its own failure.
     platform::PixelImage image;
     if (captureScreen(image) != 0 || platform::PngFile::write(path, image) != 0) {
-        log.writeLog("DisplayManager: No screenshot saved to '%s'.", path.c_str());
         return -1;
     }
     log.writeLog("DisplayManager: Screenshot saved to '%s'.", path.c_str());

@@ -24,7 +24,7 @@ class BackendFactory;
 class Compositor;
 class DisplayBackend;
 struct DisplaySettings;
-struct PixelImage;
+class PixelImage;
 } // namespace platform
 
 inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1024;
