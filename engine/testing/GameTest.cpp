@@ -34,7 +34,7 @@ std::string readWhole(const std::filesystem::path& path) {
 
 // Side by side with a gap: the expected, the actual, and the actual faded
 // to a third with every differing pixel red (pixels only one side has
-// count as differing).
+// count as differing) and a red frame around them all.
 platform::PixelImage differenceOf(const platform::PixelImage& expected,
                                   const platform::PixelImage& actual, int tolerance) {
     constexpr int GAP = 8;
@@ -51,6 +51,11 @@ platform::PixelImage differenceOf(const platform::PixelImage& expected,
                    : nullptr;
     };
     const std::uint8_t red[4] = {255, 0, 0, 255};
+    constexpr int MARGIN = 12;
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* e = at(expected, x, y);
@@ -72,7 +77,26 @@ platform::PixelImage differenceOf(const platform::PixelImage& expected,
                 put(2 * (width + GAP) + x, y, faded);
             } else {
                 put(2 * (width + GAP) + x, y, red);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
+        }
+    }
+    // A frame around what differs, so that one pixel can be found at a glance.
+    if (left <= right) {
+        left = std::max(left - MARGIN, 0);
+        top = std::max(top - MARGIN, 0);
+        right = std::min(right + MARGIN, width - 1);
+        bottom = std::min(bottom + MARGIN, height - 1);
+        for (int x = left; x <= right; ++x) {
+            put(2 * (width + GAP) + x, top, red);
+            put(2 * (width + GAP) + x, bottom, red);
+        }
+        for (int y = top; y <= bottom; ++y) {
+            put(2 * (width + GAP) + left, y, red);
+            put(2 * (width + GAP) + right, y, red);
         }
     }
     return out;
