@@ -10,9 +10,11 @@
 #include "engine/platform/DisplayBackend.h"
 #include "engine/platform/DisplayRegistry.h"
 #include "engine/platform/WindowControl.h"
-#include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PixelImage.h"
+#ifdef TESSELINK_PIXELS
+#include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PngFile.h"
+#endif
 #include "engine/platform/system/AssetPath.h"
 #include "engine/platform/system/PngHeader.h"
 #include "engine/types/Utf8.h"
@@ -20,6 +22,13 @@
 #include "engine/world/Geometry.h"
 
 namespace tq {
+
+// The compositor keeps the glyphs it rasterised: made at the first capture.
+struct DisplayManager::Pictures {
+#ifdef TESSELINK_PIXELS
+    platform::Compositor compositor;
+#endif
+};
 
 namespace {
 
@@ -443,10 +452,20 @@ int DisplayManager::captureScreen(platform::PixelImage& out) const {
     const int scale = chosen.cellWidth() > 0 && drawn.cellWidth() >= chosen.cellWidth()
                           ? drawn.cellWidth() / chosen.cellWidth()
                           : 1;
-    if (!compositor) {
-        compositor = std::make_unique<platform::Compositor>();
+#ifdef TESSELINK_PIXELS
+    if (!pictures) {
+        pictures = std::make_unique<Pictures>();
     }
-    return compositor->compose(*cells, true, chosen, scale, displaySettings(), out) == 0 ? 0 : -1;
+    return pictures->compositor.compose(*cells, true, chosen, scale, displaySettings(), out) == 0
+               ? 0
+               : -1;
+#else
+    static_cast<void>(scale);
+    static_cast<void>(out);
+    LogManager::getInstance().writeLog(
+        "DisplayManager: This build draws no pictures of its cells.");
+    return -1;
+#endif
 }
 
 int DisplayManager::saveScreenshot(const std::string& path) const {
@@ -463,9 +482,14 @@ int DisplayManager::saveScreenshot(const std::string& path) const {
     }
     // Each of these logs its own failure.
     platform::PixelImage image;
-    if (captureScreen(image) != 0 || platform::PngFile::write(path, image) != 0) {
+    if (captureScreen(image) != 0) {
         return -1;
     }
+#ifdef TESSELINK_PIXELS
+    if (platform::PngFile::write(path, image) != 0) {
+        return -1;
+    }
+#endif
     log.writeLog("DisplayManager: Screenshot saved to '%s'.", path.c_str());
     return 0;
 }

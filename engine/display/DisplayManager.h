@@ -21,7 +21,6 @@ namespace tq {
 
 namespace platform {
 class BackendFactory;
-class Compositor;
 class DisplayBackend;
 struct DisplaySettings;
 class PixelImage;
@@ -247,7 +246,8 @@ private:
     // setCellSize chose the cell: a tile sheet does not resize it.
     bool cellChosen;
     // Made at the first capture and kept: it holds the glyphs it rasterised.
-    mutable std::unique_ptr<platform::Compositor> compositor;
+    struct Pictures;
+    mutable std::unique_ptr<Pictures> pictures;
 };
 
 } // namespace tq

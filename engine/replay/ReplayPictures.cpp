@@ -28,6 +28,11 @@ void ReplayPictures::frameEnded(long long frame) {
     if (animationPath.empty() || failed) {
         return;
     }
+#ifndef TESSELINK_PIXELS
+    // No compositor in this build: the write below says so.
+    failed = true;
+    return;
+#endif
     if (!animation) {
         int numerator = 1;
         int denominator = 30;
@@ -64,7 +69,12 @@ void ReplayPictures::finish(long long lastFrame) {
     if (animationPath.empty()) {
         return;
     }
-    if (failed || !animation || animation->write(animationPath) != 0) {
+#ifdef TESSELINK_PIXELS
+    const bool written = !failed && animation && animation->write(animationPath) == 0;
+#else
+    const bool written = false;
+#endif
+    if (!written) {
         log.writeLog("Replay: No animation saved to '%s'.", animationPath.c_str());
         failed = true;
         return;
