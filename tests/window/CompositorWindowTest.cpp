@@ -145,6 +145,10 @@ protected:
             std::ostringstream name;
             name << what << "-" << k;
             expectSame(captured, composed, TOLERANCE, name.str().c_str());
+            // The window's screenshot is composed from the cells it showed.
+            PixelImage screenshot;
+            ASSERT_EQ(display.captureScreen(screenshot), 0);
+            EXPECT_TRUE(screenshot == composed) << "the window's screenshot, " << name.str();
             if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
                 platform::PngFile::write("/tmp/composed-" + name.str() + ".png", composed);
                 PixelImage shot(captured.width(), captured.height());
