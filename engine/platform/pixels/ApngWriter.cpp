@@ -123,8 +123,8 @@ void ApngWriter::pack() {
     std::string packed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
               reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6);
-    packed.resize(size);
-    frames.push_back(Packed{std::move(packed), pendingTicks});
+    // Only the compressed bytes stay: a round holds hundreds of frames.
+    frames.push_back(Packed{packed.substr(0, size), pendingTicks});
 #else
     frames.push_back(Packed{std::string(), pendingTicks});
 #endif
