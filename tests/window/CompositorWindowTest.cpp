@@ -78,6 +78,28 @@ void accentScene(Scene& s) {
     }
 }
 
+// A 16 x 16 sheet of 8 x 8 tiles, each with a pattern of its own: white
+// on clear, white on black (read by its grey level) or in colours of its own.
+enum class SheetKind { WHITE_ON_CLEAR, WHITE_ON_BLACK, FULL_COLOUR };
+void writeSheet(const std::string& path, SheetKind kind) {
+    PixelImage sheet(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const int tile = (y / 8) * 16 + x / 8;
+            const bool lit = (x % 8 * 3 + y % 8 * 5 + tile) % 4 == 0 || y % 8 == x % 8;
+            std::uint8_t* p = sheet.at(x, y);
+            const std::uint8_t level = lit ? 255 : 0;
+            p[0] = kind == SheetKind::FULL_COLOUR && lit ? static_cast<std::uint8_t>(tile) : level;
+            p[1] = kind == SheetKind::FULL_COLOUR && lit
+                       ? static_cast<std::uint8_t>(40 + x % 8 * 20)
+                       : level;
+            p[2] = level;
+            p[3] = kind == SheetKind::WHITE_ON_BLACK || lit ? 255 : 0;
+        }
+    }
+    ASSERT_EQ(platform::PngFile::write(path, sheet), 0);
+}
+
 // The composed frame equals the window's within `tolerance` per channel.
 void expectSame(const Capture& window, const PixelImage& composed, int tolerance,
                 const char* what) {
@@ -163,6 +185,35 @@ protected:
 
     static constexpr int TOLERANCE = 1;
 };
+
+// Tiles stretched from 8 x 8 over the classic 13 x 32 cell, tinted or in
+// their own colours, with text the sheet has no tile for from the font.
+TEST_F(CompositorWindowTest, TileSheetCells) {
+    const struct {
+        SheetKind kind;
+        TileColouring colouring;
+        const char* what;
+    } sheets[] = {
+        {SheetKind::WHITE_ON_CLEAR, TileColouring::TINTED, "tinted"},
+        {SheetKind::WHITE_ON_BLACK, TileColouring::TINTED, "grey"},
+        {SheetKind::FULL_COLOUR, TileColouring::OWN_COLOURS, "own"},
+    };
+    for (const auto& sheet : sheets) {
+        writeSheet("sheet.png", sheet.kind);
+        DisplayManager& display = DisplayManager::getInstance();
+        ASSERT_EQ(display.setTileset("sheet.png", 16, 16, Charmap::cp437(), sheet.colouring), 0);
+        ASSERT_EQ(display.setCellSize(13, 32), 0);
+        platform::DisplaySettings settings = fontSettings();
+        settings.tileset = Tileset{"sheet.png", 16, 16, Charmap::cp437(), sheet.colouring, 8, 8};
+        expectComposedLikeWindow(
+            [](Scene& s) {
+                asciiScene(s);
+                s.text(2, 1, U"\u20AC\u4E2D\u2500\u2591", toRgb(WHITE), toRgb(BLUE));
+            },
+            settings, sheet.what);
+        ASSERT_EQ(display.setTileset("", 0, 0), 0);
+    }
+}
 
 TEST_F(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {
     expectComposedLikeWindow(asciiScene, fontSettings(), "ascii");
