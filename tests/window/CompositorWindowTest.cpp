@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "engine/platform/CellGrid.h"
+#include "engine/platform/NullBackend.h"
 #include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PngFile.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/world/WorldManager.h"
+#include "game/GameSetup.h"
 #include "tests/window/WindowTest.h"
 
 namespace tq::test {
@@ -225,6 +229,70 @@ TEST_F(CompositorWindowTest, BoxDrawingAndShades) {
 
 TEST_F(CompositorWindowTest, AccentedLettersAndSymbols) {
     expectComposedLikeWindow(accentScene, fontSettings(), "accents");
+}
+
+// The fishing game's title as its own set-up draws it, kept by a display
+// that keeps cells, then drawn into the window. The window gets the cells
+// in reading order, as the compositor takes them: in the game's own order a
+// glyph spilling into a cell drawn before it stays, which a grid of cells
+// cannot tell.
+TEST_F(CompositorWindowTest, FishingGameTitle) {
+    for (const char* dir : {"sprites", "sounds"}) {
+        std::filesystem::create_directory_symlink(std::filesystem::path(TQ_ASSETS_DIR) / dir,
+                                                  workDir / dir);
+    }
+    ResourceManager::getInstance().startUp();
+    DisplayManager& display = DisplayManager::getInstance();
+    auto keeping = std::make_unique<platform::NullBackend>();
+    platform::NullBackend* cells = keeping.get();
+    ASSERT_EQ(display.setBackend(std::move(keeping)), 0);
+    ASSERT_EQ(display.startUp(), 0);
+    setUpGame();
+    WorldManager::getInstance().draw();
+    display.swapBuffers();
+    CellGrid grid(78, 24);
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < 78; ++column) {
+            const platform::NullBackend::Cell c = cells->getShownCell(column, row);
+            grid.draw(Vector(column, row), c.ch, c.foreground, c.background);
+        }
+    }
+    grid.present();
+    display.shutDown();
+    ASSERT_EQ(display.setBackend(nullptr), 0);
+    for (int k : {1, 2}) {
+        if (k > 1 && !screenHolds(k)) {
+            continue;
+        }
+        ASSERT_EQ(display.setScale(k), 0);
+        ASSERT_EQ(display.startUp(), 0);
+        ASSERT_NE(window(), nullptr);
+        for (int row = 0; row < 24; ++row) {
+            for (int column = 0; column < 78; ++column) {
+                const CellGrid::Cell c = grid.shownAt(column, row);
+                if (c != CellGrid::Cell()) {
+                    display.drawCh(Vector(column, row), c.ch, c.foreground, c.background);
+                }
+            }
+        }
+        const Capture captured = capture();
+        display.swapBuffers();
+        platform::Compositor compositor;
+        PixelImage composed;
+        ASSERT_EQ(compositor.compose(grid, true, platform::WindowGeometry{1024, 768, 78, 24}, k,
+                                     fontSettings(), composed),
+                  0);
+        const std::string name = "title-" + std::to_string(k);
+        expectSame(captured, composed, TOLERANCE, name.c_str());
+        if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
+            platform::PngFile::write("/tmp/composed-" + name + ".png", composed);
+            PixelImage shot(captured.width(), captured.height());
+            shot.bytes() = captured.pixels.rgba;
+            platform::PngFile::write("/tmp/window-" + name + ".png", shot);
+        }
+        display.shutDown();
+    }
+    ResourceManager::getInstance().shutDown();
 }
 
 } // namespace
