@@ -225,7 +225,8 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
     }
     const WindowGeometry geometry{base.widthInPixels * scale, base.heightInPixels * scale,
                                   base.widthInCells, base.heightInCells};
-    atlas.useFont(settings.fontFile);
+    // A missing default font goes unsaid, as in the window.
+    atlas.useFont(settings.fontFile, !settings.fontChosen);
     atlas.setCharacterSize(geometry.characterSize());
     useSheet(settings.tileset);
     if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight ||

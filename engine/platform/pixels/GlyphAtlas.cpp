@@ -66,7 +66,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 void GlyphAtlas::forget() { glyphs.clear(); }
 
-int GlyphAtlas::useFont(const std::string& file) {
+int GlyphAtlas::useFont(const std::string& file, bool quiet) {
     if (fontKnown && file == fontFile) {
         return primary != nullptr || file.empty() ? 0 : -1;
     }
@@ -82,6 +82,9 @@ int GlyphAtlas::useFont(const std::string& file) {
     if (FT_New_Face(asLibrary(library), file.c_str(), 0, &face->face) != 0) {
         face->face = nullptr;
         delete face;
+        if (quiet) {
+            return -1;
+        }
         LogManager::getInstance().writeLog(
             "GlyphAtlas: Font '%s' cannot be read; drawing with the built-in font.", file.c_str());
         return -1;

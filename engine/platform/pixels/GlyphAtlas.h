@@ -41,10 +41,11 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // The font to draw with: a TrueType file, or the built-in font for an
-    // empty path. A file that cannot be read is logged once and the
-    // built-in font draws: -1 then, 0 otherwise. The same font again keeps
-    // what was rasterised.
-    int useFont(const std::string& file);
+    // empty path. A file that cannot be read is logged once (unless
+    // `quiet`: the default font a game did not choose) and the built-in
+    // font draws: -1 then, 0 otherwise. The same font again keeps what was
+    // rasterised.
+    int useFont(const std::string& file, bool quiet = false);
     // Glyphs of this many pixels; a new size forgets the bitmaps.
     void setCharacterSize(unsigned size);
     unsigned getCharacterSize() const { return characterSize; }
