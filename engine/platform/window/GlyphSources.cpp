@@ -5,8 +5,8 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/GlyphShapes.h"
-#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/pixels/EmbeddedFont.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 
 namespace tq::platform {
 

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/pixels/EmbeddedFont.h"
 #include "engine/platform/sfml/SfmlKeys.h"
 #include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/platform/system/AssetPath.h"
 #include "engine/platform/system/RegularFile.h"
 #include "engine/platform/window/CellBatch.h"
-#include "engine/platform/pixels/EmbeddedFont.h"
 #include "engine/platform/window/GlyphSources.h"
 #include "engine/platform/window/WindowOpening.h"
 
