@@ -94,9 +94,9 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINK_FUZZ=ON \
 	  -DTESSELINK_BUILD_GAME=OFF -DTESSELINK_BUILD_TESTS=OFF -DTESSELINK_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target sprite_fuzz replay_fuzz terminal_input_fuzz \
-	  utf8_fuzz xp_fuzz
+	  utf8_fuzz xp_fuzz png_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/replay-corpus $(FUZZ_DIR)/terminal-corpus \
-	  $(FUZZ_DIR)/utf8-corpus $(FUZZ_DIR)/xp-corpus
+	  $(FUZZ_DIR)/utf8-corpus $(FUZZ_DIR)/xp-corpus $(FUZZ_DIR)/png-corpus
 	cd $(FUZZ_DIR) && ./fuzz/sprite_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -dict=$(CURDIR)/fuzz/sprite.dict corpus $(CURDIR)/tests/fixtures/sprites
 	cd $(FUZZ_DIR) && ./fuzz/replay_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
@@ -107,6 +107,8 @@ fuzz: deps
 	  -dict=$(CURDIR)/fuzz/sprite.dict utf8-corpus
 	cd $(FUZZ_DIR) && ./fuzz/xp_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  xp-corpus $(CURDIR)/fuzz/xp_corpus
+	cd $(FUZZ_DIR) && ./fuzz/png_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  png-corpus $(CURDIR)/fuzz/png_corpus
 
 demo: build
 	@bash scripts/demo $(BUILD_DIR)

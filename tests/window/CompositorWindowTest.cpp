@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "engine/platform/CellGrid.h"
+#include "engine/platform/NullBackend.h"
 #include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PngFile.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/world/WorldManager.h"
+#include "game/GameSetup.h"
 #include "tests/window/WindowTest.h"
 
 namespace tq::test {
@@ -76,6 +80,28 @@ void accentScene(Scene& s) {
         s.text(row % 5, row, line, toRgb(static_cast<Color>(1 + row % 7)),
                row % 2 == 0 ? tq::Rgb{20, 20, 40} : toRgb(BLACK));
     }
+}
+
+// A 16 x 16 sheet of 8 x 8 tiles, each with a pattern of its own: white
+// on clear, white on black (read by its grey level) or in colours of its own.
+enum class SheetKind { WHITE_ON_CLEAR, WHITE_ON_BLACK, FULL_COLOUR };
+void writeSheet(const std::string& path, SheetKind kind) {
+    PixelImage sheet(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const int tile = (y / 8) * 16 + x / 8;
+            const bool lit = (x % 8 * 3 + y % 8 * 5 + tile) % 4 == 0 || y % 8 == x % 8;
+            std::uint8_t* p = sheet.at(x, y);
+            const std::uint8_t level = lit ? 255 : 0;
+            p[0] = kind == SheetKind::FULL_COLOUR && lit ? static_cast<std::uint8_t>(tile) : level;
+            p[1] = kind == SheetKind::FULL_COLOUR && lit
+                       ? static_cast<std::uint8_t>(40 + x % 8 * 20)
+                       : level;
+            p[2] = level;
+            p[3] = kind == SheetKind::WHITE_ON_BLACK || lit ? 255 : 0;
+        }
+    }
+    ASSERT_EQ(platform::PngFile::write(path, sheet), 0);
 }
 
 // The composed frame equals the window's within `tolerance` per channel.
@@ -168,6 +194,35 @@ protected:
     static constexpr int TOLERANCE = 1;
 };
 
+// Tiles stretched from 8 x 8 over the classic 13 x 32 cell, tinted or in
+// their own colours, with text the sheet has no tile for from the font.
+TEST_F(CompositorWindowTest, TileSheetCells) {
+    const struct {
+        SheetKind kind;
+        TileColouring colouring;
+        const char* what;
+    } sheets[] = {
+        {SheetKind::WHITE_ON_CLEAR, TileColouring::TINTED, "tinted"},
+        {SheetKind::WHITE_ON_BLACK, TileColouring::TINTED, "grey"},
+        {SheetKind::FULL_COLOUR, TileColouring::OWN_COLOURS, "own"},
+    };
+    for (const auto& sheet : sheets) {
+        writeSheet("sheet.png", sheet.kind);
+        DisplayManager& display = DisplayManager::getInstance();
+        ASSERT_EQ(display.setTileset("sheet.png", 16, 16, Charmap::cp437(), sheet.colouring), 0);
+        ASSERT_EQ(display.setCellSize(13, 32), 0);
+        platform::DisplaySettings settings = fontSettings();
+        settings.tileset = Tileset{"sheet.png", 16, 16, Charmap::cp437(), sheet.colouring, 8, 8};
+        expectComposedLikeWindow(
+            [](Scene& s) {
+                asciiScene(s);
+                s.text(2, 1, U"\u20AC\u4E2D\u2500\u2591", toRgb(WHITE), toRgb(BLUE));
+            },
+            settings, sheet.what);
+        ASSERT_EQ(display.setTileset("", 0, 0), 0);
+    }
+}
+
 TEST_F(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {
     expectComposedLikeWindow(asciiScene, fontSettings(), "ascii");
 }
@@ -178,6 +233,70 @@ TEST_F(CompositorWindowTest, BoxDrawingAndShades) {
 
 TEST_F(CompositorWindowTest, AccentedLettersAndSymbols) {
     expectComposedLikeWindow(accentScene, fontSettings(), "accents");
+}
+
+// The fishing game's title as its own set-up draws it, kept by a display
+// that keeps cells, then drawn into the window. The window gets the cells
+// in reading order, as the compositor takes them: in the game's own order a
+// glyph spilling into a cell drawn before it stays, which a grid of cells
+// cannot tell.
+TEST_F(CompositorWindowTest, FishingGameTitle) {
+    for (const char* dir : {"sprites", "sounds"}) {
+        std::filesystem::create_directory_symlink(std::filesystem::path(TQ_ASSETS_DIR) / dir,
+                                                  workDir / dir);
+    }
+    ResourceManager::getInstance().startUp();
+    DisplayManager& display = DisplayManager::getInstance();
+    auto keeping = std::make_unique<platform::NullBackend>();
+    platform::NullBackend* cells = keeping.get();
+    ASSERT_EQ(display.setBackend(std::move(keeping)), 0);
+    ASSERT_EQ(display.startUp(), 0);
+    setUpGame();
+    WorldManager::getInstance().draw();
+    display.swapBuffers();
+    CellGrid grid(78, 24);
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < 78; ++column) {
+            const platform::NullBackend::Cell c = cells->getShownCell(column, row);
+            grid.draw(Vector(column, row), c.ch, c.foreground, c.background);
+        }
+    }
+    grid.present();
+    display.shutDown();
+    ASSERT_EQ(display.setBackend(nullptr), 0);
+    for (int k : {1, 2}) {
+        if (k > 1 && !screenHolds(k)) {
+            continue;
+        }
+        ASSERT_EQ(display.setScale(k), 0);
+        ASSERT_EQ(display.startUp(), 0);
+        ASSERT_NE(window(), nullptr);
+        for (int row = 0; row < 24; ++row) {
+            for (int column = 0; column < 78; ++column) {
+                const CellGrid::Cell c = grid.shownAt(column, row);
+                if (c != CellGrid::Cell()) {
+                    display.drawCh(Vector(column, row), c.ch, c.foreground, c.background);
+                }
+            }
+        }
+        const Capture captured = capture();
+        display.swapBuffers();
+        platform::Compositor compositor;
+        PixelImage composed;
+        ASSERT_EQ(compositor.compose(grid, true, platform::WindowGeometry{1024, 768, 78, 24}, k,
+                                     fontSettings(), composed),
+                  0);
+        const std::string name = "title-" + std::to_string(k);
+        expectSame(captured, composed, TOLERANCE, name.c_str());
+        if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
+            platform::PngFile::write("/tmp/composed-" + name + ".png", composed);
+            PixelImage shot(captured.width(), captured.height());
+            shot.bytes() = captured.pixels.rgba;
+            platform::PngFile::write("/tmp/window-" + name + ".png", shot);
+        }
+        display.shutDown();
+    }
+    ResourceManager::getInstance().shutDown();
 }
 
 } // namespace

@@ -193,40 +193,16 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
         }
         return;
     }
-    if (!g.drawn()) {
-        return;
-    }
-    // Sampled as a filtered texture: each pixel centre maps into the
-    // bitmap, which is read between its four nearest pixels.
-    const float gl = x + g.left;
-    const float gt = y + g.top;
-    const float gr = x + g.right;
-    const float gb = y + g.bottom;
-    const float across = static_cast<float>(g.width) / (gr - gl);
-    const float down = static_cast<float>(g.height) / (gb - gt);
-    const int x0 = std::max(firstCovered(gl), 0);
-    const int x1 = std::min(firstCovered(gr), out.getWidth());
-    const int y0 = std::max(firstCovered(gt), 0);
-    const int y1 = std::min(firstCovered(gb), out.getHeight());
+    // Cells and glyph tops lie on whole pixels.
+    const int ox = static_cast<int>(std::lround(x)) + g.left;
+    const int oy = static_cast<int>(std::lround(y)) + g.top;
+    const int x0 = std::max(ox, 0);
+    const int x1 = std::min(ox + g.width, out.getWidth());
+    const int y0 = std::max(oy, 0);
+    const int y1 = std::min(oy + g.height, out.getHeight());
     for (int py = y0; py < y1; ++py) {
-        const float v = (static_cast<float>(py) + 0.5f - gt) * down - 0.5f;
-        const float vf = std::floor(v);
-        const float fy = v - vf;
-        const int ty0 = std::min(std::max(static_cast<int>(vf), 0), g.height - 1);
-        const int ty1 = std::min(std::max(static_cast<int>(vf) + 1, 0), g.height - 1);
         for (int px = x0; px < x1; ++px) {
-            const float u = (static_cast<float>(px) + 0.5f - gl) * across - 0.5f;
-            const float uf = std::floor(u);
-            const float fx = u - uf;
-            const int tx0 = std::min(std::max(static_cast<int>(uf), 0), g.width - 1);
-            const int tx1 = std::min(std::max(static_cast<int>(uf) + 1, 0), g.width - 1);
-            const float c = (static_cast<float>(g.at(tx0, ty0)) * (1.0f - fx) +
-                             static_cast<float>(g.at(tx1, ty0)) * fx) *
-                                (1.0f - fy) +
-                            (static_cast<float>(g.at(tx0, ty1)) * (1.0f - fx) +
-                             static_cast<float>(g.at(tx1, ty1)) * fx) *
-                                fy;
-            blend(out.at(px, py), fore, static_cast<int>(std::lround(c)));
+            blend(out.at(px, py), fore, g.at(px - ox, py - oy));
         }
     }
 }
@@ -249,7 +225,8 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
     }
     const WindowGeometry geometry{base.widthInPixels * scale, base.heightInPixels * scale,
                                   base.widthInCells, base.heightInCells};
-    atlas.useFont(settings.fontFile);
+    // A missing default font goes unsaid, as in the window.
+    atlas.useFont(settings.fontFile, !settings.fontChosen);
     atlas.setCharacterSize(geometry.characterSize());
     useSheet(settings.tileset);
     if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight ||

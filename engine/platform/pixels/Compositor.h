@@ -25,7 +25,8 @@ public:
     // geometry's pixels, into `out`, with the settings' font and tile sheet.
     // 0; -1 (logged) for a scale below 1 or above 8, or a geometry without
     // cells, with `out` left as it was. A font or sheet that cannot be read
-    // is logged and drawing goes on without it, as the window does.
+    // is logged (a default font the game did not choose is not) and drawing
+    // goes on without it, as the window does.
     int compose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
                 const DisplaySettings& settings, PixelImage& out);
 

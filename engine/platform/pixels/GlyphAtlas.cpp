@@ -6,6 +6,9 @@
 #include FT_OUTLINE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/LogManager.h"
 #include "engine/platform/pixels/EmbeddedFont.h"
 
@@ -63,7 +66,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 void GlyphAtlas::forget() { glyphs.clear(); }
 
-int GlyphAtlas::useFont(const std::string& file) {
+int GlyphAtlas::useFont(const std::string& file, bool quiet) {
     if (fontKnown && file == fontFile) {
         return primary != nullptr || file.empty() ? 0 : -1;
     }
@@ -79,6 +82,9 @@ int GlyphAtlas::useFont(const std::string& file) {
     if (FT_New_Face(asLibrary(library), file.c_str(), 0, &face->face) != 0) {
         face->face = nullptr;
         delete face;
+        if (quiet) {
+            return -1;
+        }
         LogManager::getInstance().writeLog(
             "GlyphAtlas: Font '%s' cannot be read; drawing with the built-in font.", file.c_str());
         return -1;
@@ -164,14 +170,16 @@ bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
     const float bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
     const float boxWidth = static_cast<float>(metrics.width) / 64.0f;
     const float boxHeight = static_cast<float>(metrics.height) / 64.0f;
-    out.left = bearingX - 1.0f;
-    out.top = size - bearingY - 1.0f;
-    out.right = bearingX + boxWidth + 1.0f;
-    out.bottom = size - bearingY + boxHeight + 1.0f;
-    out.width = width + 2;
-    out.height = height + 2;
-    out.coverage.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
-                        0);
+    // The quad the window draws, from the origin.
+    const float quadLeft = bearingX - 1.0f;
+    const float quadTop = size - bearingY - 1.0f;
+    const float quadRight = bearingX + boxWidth + 1.0f;
+    const float quadBottom = size - bearingY + boxHeight + 1.0f;
+    // The bitmap with its blank border, as the texture holds it.
+    const int tw = width + 2;
+    const int th = height + 2;
+    std::vector<std::uint8_t> texture(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th),
+                                      0);
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < width; ++x) {
@@ -181,8 +189,41 @@ bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
             } else {
                 value = row[x];
             }
-            out.coverage[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(out.width) +
-                         static_cast<std::size_t>(x + 1)] = value;
+            texture[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(tw) +
+                    static_cast<std::size_t>(x + 1)] = value;
+        }
+    }
+    const auto texel = [&](int x, int y) {
+        x = std::min(std::max(x, 0), tw - 1);
+        y = std::min(std::max(y, 0), th - 1);
+        return static_cast<float>(
+            texture[static_cast<std::size_t>(y) * static_cast<std::size_t>(tw) +
+                    static_cast<std::size_t>(x)]);
+    };
+    // The pixels whose centres the quad covers, each sampled at its centre.
+    out.left = static_cast<int>(std::ceil(quadLeft - 0.5f));
+    out.top = static_cast<int>(std::ceil(quadTop - 0.5f));
+    out.width = static_cast<int>(std::ceil(quadRight - 0.5f)) - out.left;
+    out.height = static_cast<int>(std::ceil(quadBottom - 0.5f)) - out.top;
+    const float across = static_cast<float>(tw) / (quadRight - quadLeft);
+    const float down = static_cast<float>(th) / (quadBottom - quadTop);
+    out.coverage.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
+                        0);
+    for (int py = 0; py < out.height; ++py) {
+        const float v = (static_cast<float>(out.top + py) + 0.5f - quadTop) * down - 0.5f;
+        const float vf = std::floor(v);
+        const float fy = v - vf;
+        const int ty = static_cast<int>(vf);
+        for (int px = 0; px < out.width; ++px) {
+            const float u = (static_cast<float>(out.left + px) + 0.5f - quadLeft) * across - 0.5f;
+            const float uf = std::floor(u);
+            const float fx = u - uf;
+            const int tx = static_cast<int>(uf);
+            const float c = (texel(tx, ty) * (1.0f - fx) + texel(tx + 1, ty) * fx) * (1.0f - fy) +
+                            (texel(tx, ty + 1) * (1.0f - fx) + texel(tx + 1, ty + 1) * fx) * fy;
+            out.coverage[static_cast<std::size_t>(py) * static_cast<std::size_t>(out.width) +
+                         static_cast<std::size_t>(px)] =
+                static_cast<std::uint8_t>(std::min(255L, std::lround(c)));
         }
     }
     FT_Done_Glyph(glyph);

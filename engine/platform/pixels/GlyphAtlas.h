@@ -15,22 +15,20 @@ class GlyphAtlas {
 public:
     // A glyph as the window's text draws it: the emboldened bitmap, with a
     // blank pixel around it, stretched over the font's unemboldened box
-    // grown by that pixel, so a bold glyph is drawn a little narrower than
-    // it was rasterised and sampled between its pixels.
+    // grown by that pixel and sampled between its pixels, as a filtered
+    // texture is. Glyph origins fall on whole pixels, so what that leaves
+    // on each pixel is worked out once, here.
     struct Glyph {
-        // The box from the text's origin, which sits one character size
-        // above the baseline, as the window places text.
-        float left = 0.0f;
-        float top = 0.0f;
-        float right = 0.0f;
-        float bottom = 0.0f;
-        // width x height coverage values, rows from the top, blank around.
+        // The coverage's top-left pixel from the text's origin, which sits
+        // one character size above the baseline, as the window places text.
+        int left = 0;
+        int top = 0;
         int width = 0;
         int height = 0;
+        // width x height coverage values, rows from the top.
         std::vector<std::uint8_t> coverage;
         // False for a code point no font has (the caller draws a box).
         bool found = true;
-        bool drawn() const { return width > 0; }
         std::uint8_t at(int x, int y) const {
             return coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(x)];
@@ -43,10 +41,11 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // The font to draw with: a TrueType file, or the built-in font for an
-    // empty path. A file that cannot be read is logged once and the
-    // built-in font draws: -1 then, 0 otherwise. The same font again keeps
-    // what was rasterised.
-    int useFont(const std::string& file);
+    // empty path. A file that cannot be read is logged once (unless
+    // `quiet`: the default font a game did not choose) and the built-in
+    // font draws: -1 then, 0 otherwise. The same font again keeps what was
+    // rasterised.
+    int useFont(const std::string& file, bool quiet = false);
     // Glyphs of this many pixels; a new size forgets the bitmaps.
     void setCharacterSize(unsigned size);
     unsigned getCharacterSize() const { return characterSize; }

@@ -199,20 +199,32 @@ int PngFile::decode(const std::string& png, PixelImage& image, const std::string
     const std::size_t rowBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
     const std::size_t expected = (rowBytes + 1) * static_cast<std::size_t>(height);
-    std::vector<unsigned char> raw(expected + 1);
+    // Grown as the stream gives bytes, so a small file claiming a huge
+    // size costs no more memory than it unpacks to.
+    std::vector<unsigned char> raw;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         return refuse(name, "zlib could not start");
     }
     stream.next_in = reinterpret_cast<Bytef*>(&packed[0]);
     stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = raw.data();
-    // One byte more than the pixels need shows a stream that is too long.
-    stream.avail_out = static_cast<uInt>(raw.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const std::size_t produced = raw.size() - stream.avail_out;
+    constexpr std::size_t STEP = 1u << 16;
+    int result = Z_OK;
+    while (result == Z_OK && raw.size() <= expected) {
+        const std::size_t had = raw.size();
+        // One byte more than the pixels need shows a stream that is too long.
+        const std::size_t room = std::min(STEP, expected + 1 - had);
+        raw.resize(had + room);
+        stream.next_out = raw.data() + had;
+        stream.avail_out = static_cast<uInt>(room);
+        result = inflate(&stream, Z_NO_FLUSH);
+        raw.resize(had + room - stream.avail_out);
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) {
+            break; // the data ends before the stream does
+        }
+    }
     inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != expected) {
+    if (result != Z_STREAM_END || raw.size() != expected) {
         return refuse(name, "its pixel data is damaged or of the wrong length");
     }
     raw.resize(expected);

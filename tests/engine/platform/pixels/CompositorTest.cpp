@@ -84,17 +84,24 @@ TEST_F(CompositorTest, ShadesBlendAndGlyphsDrawEvenWithAMissingFont) {
     EXPECT_GT(grey, 0);
     EXPECT_GT(lit, 20);
 
-    DisplaySettings missing;
-    missing.fontFile = (workDir / "no-such-font.ttf").string();
-    Compositor other;
-    PixelImage fallback;
-    const int from = static_cast<int>(messagesSince(0).size());
-    ASSERT_EQ(other.compose(grid, false, geometry, 1, missing, fallback), 0);
-    ASSERT_EQ(other.compose(grid, false, geometry, 1, missing, fallback), 0);
-    const std::vector<std::string> lines = messagesSince(static_cast<std::size_t>(from));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("no-such-font.ttf"), std::string::npos) << lines[0];
-    EXPECT_EQ(fallback, builtIn);
+    // A chosen font that is missing is named once; the default one, which
+    // a game need not ship, goes unsaid. The built-in font draws either way.
+    for (bool chosen : {true, false}) {
+        DisplaySettings missing;
+        missing.fontFile = (workDir / "no-such-font.ttf").string();
+        missing.fontChosen = chosen;
+        Compositor other;
+        PixelImage fallback;
+        const std::size_t from = messagesSince(0).size();
+        ASSERT_EQ(other.compose(grid, false, geometry, 1, missing, fallback), 0);
+        ASSERT_EQ(other.compose(grid, false, geometry, 1, missing, fallback), 0);
+        const std::vector<std::string> lines = messagesSince(from);
+        ASSERT_EQ(lines.size(), chosen ? 1u : 0u);
+        if (chosen) {
+            EXPECT_NE(lines[0].find("no-such-font.ttf"), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(fallback, builtIn);
+    }
 }
 
 TEST_F(CompositorTest, RefusesScalesAndGeometriesItCannotDraw) {

@@ -72,6 +72,12 @@ TEST_F(PngFileTest, DamagedOrUnsupportedFilesAreRefusedWithOneLineAndTheImageKep
              fixCrc(p, 8);
          },
          "wrong length"},
+        {"16384 x 16384 in a few bytes",
+         [](std::string& p) {
+             p.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+             fixCrc(p, 8);
+         },
+         "wrong length"},
         {"huge",
          [](std::string& p) {
              p[16] = 0x7F;
