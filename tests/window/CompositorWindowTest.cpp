@@ -10,6 +10,7 @@
 #include "engine/platform/NullBackend.h"
 #include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PngFile.h"
+#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSetup.h"
@@ -135,6 +136,9 @@ class CompositorWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        if (!platform::WINDOW_GLYPHS_AS_COMPOSED) {
+            GTEST_SKIP() << "SFML 3 places glyphs otherwise than the compositor";
+        }
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {
