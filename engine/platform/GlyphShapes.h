@@ -28,4 +28,8 @@ bool isShapeGlyph(char32_t codePoint);
 // meets the line of the next cell exactly.
 bool glyphShapes(char32_t codePoint, int cellWidth, int cellHeight, std::vector<ShapeRect>& out);
 
+// The hollow box drawn for a code point no font has: four edges, each as
+// left, top, right, bottom in whole pixels from the cell's top-left corner.
+void missingBoxEdges(int cellWidth, int cellHeight, float edges[4][4]);
+
 } // namespace tq::platform

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/pixels/PngChunks.h"
 
 namespace tq::platform {
 
@@ -19,28 +20,10 @@ namespace {
 // A frame's delay is two 16-bit numbers: longer stills are split.
 constexpr std::uint32_t MOST_TICKS = 65535;
 
-void put32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>((v >> shift) & 0xFF));
-    }
-}
-
 void put16(std::string& out, std::uint32_t v) {
     out.push_back(static_cast<char>((v >> 8) & 0xFF));
     out.push_back(static_cast<char>(v & 0xFF));
 }
-
-#ifdef TESSELINK_PIXELS_ZLIB
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.append(type, 4);
-    out += data;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start),
-                            static_cast<uInt>(out.size() - start));
-    put32(out, static_cast<std::uint32_t>(crc));
-}
-#endif
 
 } // namespace
 
@@ -147,39 +130,39 @@ int ApngWriter::write(const std::string& path) {
     }
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string header;
-    put32(header, static_cast<std::uint32_t>(width));
-    put32(header, static_cast<std::uint32_t>(height));
+    appendBig32(header, static_cast<std::uint32_t>(width));
+    appendBig32(header, static_cast<std::uint32_t>(height));
     header += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk(out, "IHDR", header);
+    appendPngChunk(out, "IHDR", header);
     std::string control;
-    put32(control, static_cast<std::uint32_t>(frames.size()));
-    put32(control, 0);
-    chunk(out, "acTL", control);
+    appendBig32(control, static_cast<std::uint32_t>(frames.size()));
+    appendBig32(control, 0);
+    appendPngChunk(out, "acTL", control);
     // fcTL and fdAT share one sequence; the first frame is the IDAT, so that
     // a viewer without APNG shows the opening picture.
     std::uint32_t sequence = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         std::string frame;
-        put32(frame, sequence++);
-        put32(frame, static_cast<std::uint32_t>(width));
-        put32(frame, static_cast<std::uint32_t>(height));
-        put32(frame, 0);
-        put32(frame, 0);
+        appendBig32(frame, sequence++);
+        appendBig32(frame, static_cast<std::uint32_t>(width));
+        appendBig32(frame, static_cast<std::uint32_t>(height));
+        appendBig32(frame, 0);
+        appendBig32(frame, 0);
         put16(frame, frames[i].ticks * static_cast<std::uint32_t>(tickNumerator));
         put16(frame, static_cast<std::uint32_t>(tickDenominator));
         frame.push_back('\0'); // dispose: none
         frame.push_back('\0'); // blend: source, every pixel replaced
-        chunk(out, "fcTL", frame);
+        appendPngChunk(out, "fcTL", frame);
         if (i == 0) {
-            chunk(out, "IDAT", frames[i].data);
+            appendPngChunk(out, "IDAT", frames[i].data);
         } else {
             std::string data;
-            put32(data, sequence++);
+            appendBig32(data, sequence++);
             data += frames[i].data;
-            chunk(out, "fdAT", data);
+            appendPngChunk(out, "fdAT", data);
         }
     }
-    chunk(out, "IEND", "");
+    appendPngChunk(out, "IEND", "");
     // Written beside and renamed, so a failed write leaves no half file.
     const std::string temporary = path + ".part";
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/GlyphShapes.h"
 #include "engine/platform/pixels/PngFile.h"
 
 namespace tq::platform {
@@ -48,25 +49,6 @@ void fillBox(PixelImage& out, float left, float top, float right, float bottom,
             } else {
                 blend(p, colour, alpha);
             }
-        }
-    }
-}
-
-// The hollow box the window draws for a code point no font has.
-void missingBox(int cellWidth, int cellHeight, float edges[4][4]) {
-    const int across = std::max(1, cellWidth / 6);
-    const int down = std::max(1, cellHeight / 5);
-    const int thick = std::max(1, cellWidth / 10);
-    const float l = static_cast<float>(across);
-    const float r = static_cast<float>(cellWidth - across);
-    const float t = static_cast<float>(down);
-    const float b = static_cast<float>(cellHeight - down);
-    const float w = static_cast<float>(thick);
-    const float box[4][4] = {
-        {l, t, r, t + w}, {l, b - w, r, b}, {l, t + w, l + w, b - w}, {r - w, t + w, r, b - w}};
-    for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            edges[i][k] = box[i][k];
         }
     }
 }
@@ -187,7 +169,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
     const GlyphAtlas::Glyph& g = atlas.glyph(ch);
     if (!g.found) {
         float edges[4][4];
-        missingBox(geometry.cellWidth(), geometry.cellHeight(), edges);
+        missingBoxEdges(geometry.cellWidth(), geometry.cellHeight(), edges);
         for (const auto& e : edges) {
             fillBox(out, left + e[0], top + e[1], left + e[2], top + e[3], fore, 255);
         }

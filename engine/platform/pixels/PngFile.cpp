@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/pixels/PngChunks.h"
 #include "engine/platform/system/DurableFile.h"
 
 #if TESSELINK_PIXELS_ZLIB
@@ -27,29 +28,12 @@ std::uint32_t readBig32(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
-void putBig32(std::string& out, std::uint32_t v) {
-    out.push_back(static_cast<char>((v >> 24) & 0xFF));
-    out.push_back(static_cast<char>((v >> 16) & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-    out.push_back(static_cast<char>(v & 0xFF));
-}
-
 int refuse(const std::string& name, const char* reason) {
     LogManager::getInstance().writeLog("PngFile: %s cannot be read: %s.", name.c_str(), reason);
     return -1;
 }
 
 #if TESSELINK_PIXELS_ZLIB
-void putChunk(std::string& out, const char* type, const std::string& data) {
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.append(type, 4);
-    out += data;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start),
-                            static_cast<uInt>(out.size() - start));
-    putBig32(out, static_cast<std::uint32_t>(crc));
-}
-
 int paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a);
@@ -116,13 +100,13 @@ int PngFile::encode(const PixelImage& image, std::string& png) {
     }
     packed.resize(packedSize);
     std::string header;
-    putBig32(header, static_cast<std::uint32_t>(image.getWidth()));
-    putBig32(header, static_cast<std::uint32_t>(image.getHeight()));
+    appendBig32(header, static_cast<std::uint32_t>(image.getWidth()));
+    appendBig32(header, static_cast<std::uint32_t>(image.getHeight()));
     header += std::string("\x08\x06\x00\x00\x00", 5);
     png.assign(reinterpret_cast<const char*>(SIGNATURE), sizeof SIGNATURE);
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", packed);
-    putChunk(png, "IEND", std::string());
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", packed);
+    appendPngChunk(png, "IEND", std::string());
     return 0;
 #else
     (void)image;

@@ -64,24 +64,6 @@ void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom,
     quad[5] = sf::Vertex{sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2)};
 }
 
-void missingBoxEdges(int cellWidth, int cellHeight, float edges[4][4]) {
-    const int across = std::max(1, cellWidth / 6);
-    const int down = std::max(1, cellHeight / 5);
-    const int thick = std::max(1, cellWidth / 10);
-    const float l = static_cast<float>(across);
-    const float r = static_cast<float>(cellWidth - across);
-    const float t = static_cast<float>(down);
-    const float b = static_cast<float>(cellHeight - down);
-    const float w = static_cast<float>(thick);
-    const float box[4][4] = {
-        {l, t, r, t + w}, {l, b - w, r, b}, {l, t + w, l + w, b - w}, {r - w, t + w, r, b - w}};
-    for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            edges[i][k] = box[i][k];
-        }
-    }
-}
-
 sf::Color toSfColor(Color color) {
     switch (color) {
     case BLACK: return sf::Color(0, 0, 0, 255);

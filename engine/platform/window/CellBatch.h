@@ -23,10 +23,6 @@ sf::Color toSfColor(Rgb rgb);
 void setQuad(sf::Vertex* quad, float left, float top, float right, float bottom, float u1, float v1,
              float u2, float v2, sf::Color color);
 
-// The hollow box drawn for a code point no font has: four edges, each as
-// left, top, right, bottom in whole pixels from the cell's top-left corner.
-void missingBoxEdges(int cellWidth, int cellHeight, float edges[4][4]);
-
 // Collects a frame's cells as textured triangles and submits them in a few
 // draw calls of many quads each. Every quad is placed exactly where the
 // per-character path would put its rectangle and its glyph, and quads keep

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/LogManager.h"
+#include "engine/platform/GlyphShapes.h"
 #include "engine/platform/pixels/EmbeddedFont.h"
 #include "engine/platform/sfml/SfmlKeys.h"
 #include "engine/platform/sfml/SfmlSeam.h"
