@@ -393,6 +393,19 @@ std::vector<std::string> GameTest::logMessages() const {
     return messages;
 }
 
+std::vector<std::filesystem::path> GameTest::savedScreenshots() const {
+    const std::string saved = "DisplayManager: Screenshot saved to '";
+    const std::string end = "'.";
+    std::vector<std::filesystem::path> files;
+    for (const std::string& m : logMessages()) {
+        if (m.rfind(saved, 0) == 0 && m.size() >= saved.size() + end.size() &&
+            m.compare(m.size() - end.size(), end.size(), end) == 0) {
+            files.push_back(folder / m.substr(saved.size(), m.size() - saved.size() - end.size()));
+        }
+    }
+    return files;
+}
+
 int GameTest::countLog(const std::string& message) const {
     int count = 0;
     for (const std::string& m : logMessages()) {

@@ -113,6 +113,9 @@ protected:
     std::vector<std::string> logLines() const;
     // The same lines without their "[step] " prefix.
     std::vector<std::string> logMessages() const;
+    // The files the log says screenshots were saved to, in the test's
+    // working folder, in the order saved.
+    std::vector<std::filesystem::path> savedScreenshots() const;
     // How many lines carry exactly this message.
     int countLog(const std::string& message) const;
     // True when a line holds the text anywhere.

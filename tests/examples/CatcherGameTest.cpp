@@ -53,17 +53,9 @@ TEST_F(CatcherGameTest, F12SavesTheScreen) {
     const tq::platform::PixelImage shown = screenPixels();
     tapKey(tq::KeyboardKey::F12);
     runFrames(1);
-    const std::string saved = "DisplayManager: Screenshot saved to '";
-    int lines = 0;
-    for (const std::string& message : logMessages()) {
-        if (message.rfind(saved, 0) == 0) {
-            ++lines;
-            const std::string name =
-                message.substr(saved.size(), message.size() - saved.size() - 2);
-            EXPECT_TRUE(picturesMatch(shown, (workDir() / name).string()));
-        }
-    }
-    EXPECT_EQ(lines, 1);
+    const std::vector<std::filesystem::path> saved = savedScreenshots();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(picturesMatch(shown, saved[0].string()));
 }
 
 } // namespace

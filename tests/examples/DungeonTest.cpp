@@ -350,17 +350,9 @@ TEST_F(DungeonTest, F12SavesTheScreen) {
     const platform::PixelImage shown = screenPixels();
     key(KeyboardKey::F12);
     EXPECT_FALSE(GameManager::getInstance().getGameOver());
-    const std::string saved = "DisplayManager: Screenshot saved to '";
-    int lines = 0;
-    for (const std::string& message : logMessages()) {
-        if (message.rfind(saved, 0) == 0) {
-            ++lines;
-            const std::string name =
-                message.substr(saved.size(), message.size() - saved.size() - 2);
-            EXPECT_TRUE(picturesMatch(shown, (workDir() / name).string()));
-        }
-    }
-    EXPECT_EQ(lines, 1);
+    const std::vector<std::filesystem::path> saved = savedScreenshots();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(picturesMatch(shown, saved[0].string()));
 }
 
 // Typing a name: each case is the text typed before Enter ('\b' for

@@ -18,6 +18,7 @@
 #include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
 #include "tests/game/LureOnScreen.h"
+#include "tests/game/ReplayGameTest.h"
 
 namespace tq::test {
 namespace {
@@ -31,21 +32,8 @@ using platform::NullBackend;
 // When such a change is intended, record them again (see the README).
 const std::string REPLAYS = std::string(TQ_FIXTURES_DIR) + "/replays/";
 
-class ReplayFixtureTest : public GameTest {
+class ReplayFixtureTest : public ReplayGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        provideAssets();
-        // The game's own generator: rand(), seeded by the replay.
-        Fish::setRandomSource(nullptr);
-    }
-    void TearDown() override {
-        GameManager::getInstance().shutDown();
-        Replay::reset();
-        DisplayManager::getInstance().setBackend(nullptr);
-        GameTest::TearDown();
-    }
-
     // The game as main() runs it, played back headless: finish()'s status.
     int play(const std::string& path) {
         ReplayOptions options;

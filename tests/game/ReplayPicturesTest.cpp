@@ -12,6 +12,7 @@
 #include "game/Fish.h"
 #include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/ReplayGameTest.h"
 #include "tests/support/ApngFrames.h"
 
 namespace tq::test {
@@ -21,20 +22,8 @@ const std::string CATCH = std::string(TQ_FIXTURES_DIR) + "/replays/catch.replay"
 // The round's frames, as its recording says.
 constexpr long long CATCH_FRAMES = 398;
 
-class ReplayPicturesTest : public GameTest {
+class ReplayPicturesTest : public ReplayGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        provideAssets();
-        Fish::setRandomSource(nullptr);
-    }
-    void TearDown() override {
-        GameManager::getInstance().shutDown();
-        Replay::reset();
-        DisplayManager::getInstance().setBackend(nullptr);
-        GameTest::TearDown();
-    }
-
     // The game as main() runs it with --replay --fast and the pictures.
     int play(long long shotFrame, const std::string& shot, const std::string& animation) {
         ReplayOptions options;
