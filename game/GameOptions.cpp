@@ -86,7 +86,7 @@ std::string GameOptions::usage(const std::string& program) {
            "  --fullscreen  start in fullscreen (F11 switches)\n"
            "  --record FILE save this round's input to FILE\n"
            "  --replay FILE play a saved round back (--fast: headless, as fast as it goes)\n"
-           "  --shot-at N PNG  with --replay: frame N as a PNG picture\n"
+           "  --shot-at N PNG  with --replay: frame N as a PNG picture (may be repeated)\n"
            "  --gif FILE    with --replay: the whole round as an animated PNG\n"
            "  --seed N      seed the fish's randomness\n"
            "  --help, -h    show this and exit\n"

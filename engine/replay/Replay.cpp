@@ -66,9 +66,9 @@ int Replay::install(const ReplayOptions& options, const std::string& game) {
         state.player = std::make_unique<ReplayPlayer>(options.replayPath, game);
         state.seed = state.player->getFile().seed;
         state.seedFixed = true;
-        if (options.shotFrame > 0 || !options.animationPath.empty()) {
-            state.player->takePictures(std::make_unique<ReplayPictures>(
-                options.shotFrame, options.shotPath, options.animationPath));
+        if (!options.shots.empty() || !options.animationPath.empty()) {
+            state.player->takePictures(
+                std::make_unique<ReplayPictures>(options.shots, options.animationPath));
         }
         GameManager::getInstance().setFrameTap(state.player.get());
     } else if (!options.recordPath.empty()) {

@@ -53,7 +53,8 @@ int ReplayOptions::take(int argc, const char* const* argv, int index, std::strin
         return 1;
     }
     if (std::strcmp(arg, "--shot-at") == 0) {
-        if (index + 1 >= argc || !parseFrame(argv[index + 1], shotFrame)) {
+        Shot shot;
+        if (index + 1 >= argc || !parseFrame(argv[index + 1], shot.frame)) {
             error = "--shot-at takes a frame number from 1 to 999999999 and a file name.";
             return -1;
         }
@@ -61,7 +62,8 @@ int ReplayOptions::take(int argc, const char* const* argv, int index, std::strin
             error = "--shot-at needs a file name after the frame number.";
             return -1;
         }
-        shotPath = argv[index + 2];
+        shot.path = argv[index + 2];
+        shots.push_back(shot);
         return 3;
     }
     const bool gif = std::strcmp(arg, "--gif") == 0;
@@ -99,7 +101,7 @@ int ReplayOptions::validate(std::string& error) const {
         error = "--fast plays a replay: it needs --replay FILE.";
         return -1;
     }
-    if ((!shotPath.empty() || !animationPath.empty()) && replayPath.empty()) {
+    if ((!shots.empty() || !animationPath.empty()) && replayPath.empty()) {
         error = "--shot-at and --gif picture a replay: they need --replay FILE.";
         return -1;
     }
@@ -136,7 +138,7 @@ int ReplayOptions::parse(int argc, const char* const* argv, std::string& error) 
 }
 
 const char* ReplayOptions::usage() {
-    return "[--record FILE | --replay FILE [--fast] [--shot-at N PNG] [--gif FILE]] [--seed N]";
+    return "[--record FILE | --replay FILE [--fast] [--shot-at N PNG]... [--gif FILE]] [--seed N]";
 }
 
 } // namespace tq

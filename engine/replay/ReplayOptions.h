@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -10,9 +11,15 @@ namespace tq {
 // no sound, no waiting between frames) and --seed N (the seed of rand() and
 // of Random::engine(), or of the game's own generator through
 // Replay::chooseSeed). With --replay, --shot-at N PNG writes frame N (the
-// first frame is 1) as a picture, and --gif FILE the whole round as an
-// animated PNG at the game's pace.
+// first frame is 1) as a picture, as often as it is given, and --gif FILE
+// the whole round as an animated PNG at the game's pace.
 struct ReplayOptions {
+    // A frame to save as a picture: frame N (from 1) into a PNG file.
+    struct Shot {
+        long long frame = 0;
+        std::string path;
+    };
+
     std::string recordPath;
     std::string replayPath;
     bool fast = false;
@@ -21,9 +28,8 @@ struct ReplayOptions {
     // Frames between world checks in a recording, 1 to
     // ReplayFile::MAX_CHECK_EVERY.
     int checkEvery = 30;
-    // 0 for no shot.
-    long long shotFrame = 0;
-    std::string shotPath;
+    // In the order given; one frame may be saved to several files.
+    std::vector<Shot> shots;
     std::string animationPath;
 
     // Reads the flag at argv[index] (and its value): the count of arguments

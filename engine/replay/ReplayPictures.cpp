@@ -1,5 +1,7 @@
 #include "engine/replay/ReplayPictures.h"
 
+#include <algorithm>
+
 #include "engine/core/GameManager.h"
 #include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
@@ -10,9 +12,20 @@
 
 namespace tq {
 
-ReplayPictures::ReplayPictures(long long shotFrame, std::string shotPath, std::string animationPath)
-    : shotFrame(shotPath.empty() ? 0 : shotFrame), shotPath(std::move(shotPath)),
-      animationPath(std::move(animationPath)), shotTaken(false), failed(false), finished(false) {}
+ReplayPictures::ReplayPictures(const std::vector<ReplayOptions::Shot>& asked,
+                               std::string animationPath)
+    : animationPath(std::move(animationPath)), failed(false), finished(false) {
+    for (const ReplayOptions::Shot& shot : asked) {
+        if (shot.frame > 0 && !shot.path.empty()) {
+            shots.push_back(shot);
+        }
+    }
+    // Taken from the front; those of one frame keep the order given.
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const ReplayOptions::Shot& a, const ReplayOptions::Shot& b) {
+                         return a.frame < b.frame;
+                     });
+}
 
 ReplayPictures::~ReplayPictures() = default;
 
@@ -21,10 +34,12 @@ void ReplayPictures::frameEnded(long long frame) {
         return;
     }
     DisplayManager& display = DisplayManager::getInstance();
-    if (shotFrame > 0 && frame == shotFrame) {
-        shotTaken = true;
-        failed = display.saveScreenshot(shotPath) != 0 || failed;
+    std::size_t taken = 0;
+    while (taken < shots.size() && shots[taken].frame == frame) {
+        failed = display.saveScreenshot(shots[taken].path) != 0 || failed;
+        ++taken;
     }
+    shots.erase(shots.begin(), shots.begin() + static_cast<std::ptrdiff_t>(taken));
     if (animationPath.empty() || failed) {
         return;
     }
@@ -60,12 +75,13 @@ void ReplayPictures::finish(long long lastFrame) {
     }
     finished = true;
     LogManager& log = LogManager::getInstance();
-    if (shotFrame > 0 && !shotTaken) {
+    for (const ReplayOptions::Shot& shot : shots) {
         log.writeLog("Replay: No shot saved to '%s': the round ended at frame %lld, before frame "
                      "%lld.",
-                     shotPath.c_str(), lastFrame, shotFrame);
+                     shot.path.c_str(), lastFrame, shot.frame);
         failed = true;
     }
+    shots.clear();
     if (animationPath.empty()) {
         return;
     }

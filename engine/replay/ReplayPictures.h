@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/replay/ReplayOptions.h"
 
 namespace tq {
 
@@ -9,29 +12,29 @@ namespace platform {
 class ApngWriter;
 } // namespace platform
 
-// The pictures a playback was asked for: one frame as a PNG, and the whole
+// The pictures a playback was asked for: frames as PNGs, and the whole
 // round as an animated PNG at the game's pace, taken from the cells each
 // frame showed.
 class ReplayPictures {
 public:
-    // A frame of 0 or an empty path asks for none of that picture.
-    ReplayPictures(long long shotFrame, std::string shotPath, std::string animationPath);
+    // A shot of frame 0 or with an empty path is none; an empty animation
+    // path asks for no animation.
+    ReplayPictures(const std::vector<ReplayOptions::Shot>& shots, std::string animationPath);
     ~ReplayPictures();
     ReplayPictures(const ReplayPictures&) = delete;
     ReplayPictures& operator=(const ReplayPictures&) = delete;
 
     // Frame `frame` (from 1) has been shown.
     void frameEnded(long long frame);
-    // Writes the animation, and logs a shot whose frame never came. Once.
+    // Writes the animation, and logs each shot whose frame never came. Once.
     void finish(long long lastFrame);
     // True when a picture asked for was not written.
     bool hasFailed() const { return failed; }
 
 private:
-    long long shotFrame;
-    std::string shotPath;
+    // Still to take, by frame.
+    std::vector<ReplayOptions::Shot> shots;
     std::string animationPath;
-    bool shotTaken;
     bool failed;
     bool finished;
     std::unique_ptr<platform::ApngWriter> animation;

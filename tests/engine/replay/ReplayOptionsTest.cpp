@@ -54,7 +54,7 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         if (!c.ok) {
             EXPECT_TRUE(options.recordPath.empty() && options.replayPath.empty() && !options.fast &&
-                        !options.seedGiven && options.shotPath.empty() &&
+                        !options.seedGiven && options.shots.empty() &&
                         options.animationPath.empty());
         }
     }
@@ -66,11 +66,16 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
     EXPECT_TRUE(options.seedGiven);
     EXPECT_EQ(options.recordPath, "r.replay");
 
-    const char* pictures[] = {"game", "--replay", "a", "--shot-at", "40", "s.png", "--gif", "g"};
+    const char* pictures[] = {"game",  "--replay", "a",       "--shot-at", "40",
+                              "s.png", "--gif",    "g",       "--shot-at", "7",
+                              "t.png"};
     ReplayOptions shots;
-    ASSERT_EQ(shots.parse(8, pictures, error), 0);
-    EXPECT_EQ(shots.shotFrame, 40);
-    EXPECT_EQ(shots.shotPath, "s.png");
+    ASSERT_EQ(shots.parse(11, pictures, error), 0);
+    ASSERT_EQ(shots.shots.size(), 2u);
+    EXPECT_EQ(shots.shots[0].frame, 40);
+    EXPECT_EQ(shots.shots[0].path, "s.png");
+    EXPECT_EQ(shots.shots[1].frame, 7);
+    EXPECT_EQ(shots.shots[1].path, "t.png");
     EXPECT_EQ(shots.animationPath, "g");
 }
 
