@@ -5,6 +5,7 @@
 #include "engine/world/WorldManager.h"
 #include "game/AssetManifest.h"
 #include "game/GameStart.h"
+#include "game/Records.h"
 
 namespace tq {
 
@@ -20,6 +21,8 @@ void loadAssets() {
 }
 
 void setUpGame() {
+    // A new game: no earlier round's records held in memory.
+    Records::forgetRun();
     loadAssets();
     const Box world(Vector(0.0f, 0.0f), 78.0f, 24.0f);
     WorldManager::getInstance().setBoundary(world);

@@ -18,10 +18,19 @@
 
 namespace tq {
 
+namespace {
 // A replay's catches are not the player's: its records stay in memory.
-GameStart::GameStart()
-    : music(nullptr), records(Replay::isPlaying() ? Records() : Records::openDefault()),
-      started(false), logShown(false) {
+// Records in memory go on from this run's earlier rounds.
+Records titleRecords() {
+    Records records = Replay::isPlaying() ? Records() : Records::openDefault();
+    if (records.isInMemoryOnly()) {
+        Records::heldForRun(records);
+    }
+    return records;
+}
+} // namespace
+
+GameStart::GameStart() : music(nullptr), records(titleRecords()), started(false), logShown(false) {
     setSprite("gamestart");
     setType("GameStart");
     const Box view = WorldManager::getInstance().getView();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "engine/core/LogManager.h"
@@ -79,6 +80,30 @@ Records Records::openDefault() {
     records.load();
     return records;
 }
+
+namespace {
+// The run's records when no file keeps them.
+std::unique_ptr<Records>& runRecords() {
+    static std::unique_ptr<Records> held;
+    return held;
+}
+} // namespace
+
+bool Records::isInMemoryOnly() const { return path.empty() || inMemory; }
+
+void Records::holdForRun(const Records& records) {
+    runRecords() = std::make_unique<Records>(records);
+}
+
+bool Records::heldForRun(Records& out) {
+    if (!runRecords()) {
+        return false;
+    }
+    out = *runRecords();
+    return true;
+}
+
+void Records::forgetRun() { runRecords().reset(); }
 
 Records::Records(std::string path)
     : path(std::move(path)), failureLogged(false), saveFailing(false), syncWarned(false),

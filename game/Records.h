@@ -91,6 +91,17 @@ public:
     // nullptr when nothing was caught.
     const SpeciesRecord* best() const;
     const std::string& getPath() const;
+    // True when saving cannot keep them: no file, or a damaged one left in
+    // place.
+    bool isInMemoryOnly() const;
+
+    // Records kept in memory only live as long as the run, not as long as
+    // one round: the latest of them are held here, so that the next title
+    // and round go on from them. forgetRun() drops them, for a new game.
+    static void holdForRun(const Records& records);
+    // Records held for the run: true with them in `out`, false when none.
+    static bool heldForRun(Records& out);
+    static void forgetRun();
 
     // The player's choice to mute sound and music, kept with the records.
     bool isMuted() const;

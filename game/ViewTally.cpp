@@ -45,6 +45,9 @@ void ViewTally::addCatch(const std::string& name, int length) {
 
 void ViewTally::saveRecords() {
     records.save();
+    if (records.isInMemoryOnly()) {
+        Records::holdForRun(records);
+    }
     // Each new trouble once, for a few seconds; the title showed any before play.
     const std::string& notice = records.getNotice();
     if (!notice.empty() && notice != shownNotice) {

@@ -192,6 +192,24 @@ TEST_F(CatchFeedbackTest, WithoutAHomeTheTallyStillCounts) {
     EXPECT_EQ(countLog("Records: HOME is not set; records are kept in memory only for this run."),
               1);
     EXPECT_FALSE(fs::exists(dataDir));
+
+    // They last the run: the next title names the best, and the next round
+    // counts on from them.
+    const EventKeyboard escape = key(KeyboardKey::ESCAPE);
+    frame({&escape});
+    frame();
+    const std::vector<Object*> titles = all("GameStart");
+    ASSERT_EQ(titles.size(), 1u);
+    const auto* title = static_cast<const GameStart*>(titles[0]);
+    EXPECT_NE(title->getBestLine().find("Guppy"), std::string::npos) << title->getBestLine();
+    ASSERT_NE(title->getRecords().find("Guppy"), nullptr);
+    EXPECT_EQ(title->getRecords().find("Guppy")->count, 2);
+    const EventKeyboard p = key(KeyboardKey::P);
+    frame({&p});
+    ASSERT_NE(tally(), nullptr);
+    landFish(GUPPY, 0);
+    EXPECT_EQ(tally()->getRecords().find("Guppy")->count, 3);
+    EXPECT_FALSE(fs::exists(dataDir));
 }
 
 // Bite in frame B: a press in B+1 to B+29 lands the fish. Without one, the

@@ -9,6 +9,7 @@
 #include "engine/world/ObjectListIterator.h"
 #include "engine/world/WorldManager.h"
 #include "game/AssetManifest.h"
+#include "game/Records.h"
 
 namespace tq::test {
 
@@ -37,6 +38,7 @@ void GameTest::SetUp() {
     idle = 1;
     taken = 0;
     Fish::setRandomSource(&scriptedRoll);
+    Records::forgetRun();
 }
 
 void GameTest::TearDown() {
