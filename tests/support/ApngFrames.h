@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +14,16 @@
 namespace tq::test {
 
 // An animated PNG read chunk by chunk, as a viewer would: its size, the
-// frame count acTL promises, and each frame's delay and picture.
+// frame count acTL promises, and each frame's delay, rectangle and picture
+// (each frame's rectangle drawn over the frames before it).
 struct ApngFrames {
     struct Frame {
         std::uint32_t delayNumerator = 0;
         std::uint32_t delayDenominator = 0;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint32_t left = 0;
+        std::uint32_t top = 0;
         // The frame's compressed pixels (IDAT, or fdAT without its number).
         std::string data;
     };
@@ -78,6 +84,10 @@ struct ApngFrames {
                 promised = get32(data, 0);
             } else if (type == "fcTL") {
                 Frame frame;
+                frame.width = get32(data, 4);
+                frame.height = get32(data, 8);
+                frame.left = get32(data, 12);
+                frame.top = get32(data, 16);
                 frame.delayNumerator = (std::uint8_t(data[20]) << 8) | std::uint8_t(data[21]);
                 frame.delayDenominator = (std::uint8_t(data[22]) << 8) | std::uint8_t(data[23]);
                 frames.push_back(frame);
@@ -92,20 +102,35 @@ struct ApngFrames {
         }
     }
 
-    // Frame `index` as a picture, through a PNG of its own written at `scratch`.
+    // What shows during frame `index`: every rectangle up to it in turn,
+    // each through a PNG of its own written at `scratch`.
     platform::PixelImage picture(std::size_t index, const std::filesystem::path& scratch) const {
-        std::string png("\x89PNG\r\n\x1a\n", 8);
-        std::string header;
-        put32(header, width);
-        put32(header, height);
-        header += std::string("\x08\x06\x00\x00\x00", 5);
-        chunk(png, "IHDR", header);
-        chunk(png, "IDAT", frames.at(index).data);
-        chunk(png, "IEND", "");
-        std::ofstream(scratch, std::ios::binary) << png;
-        platform::PixelImage image;
-        platform::PngFile::read(scratch.string(), image);
-        return image;
+        platform::PixelImage canvas(static_cast<int>(width), static_cast<int>(height));
+        for (std::size_t i = 0; i <= index && i < frames.size(); ++i) {
+            const Frame& f = frames[i];
+            std::string png("\x89PNG\r\n\x1a\n", 8);
+            std::string header;
+            put32(header, f.width);
+            put32(header, f.height);
+            header += std::string("\x08\x06\x00\x00\x00", 5);
+            chunk(png, "IHDR", header);
+            chunk(png, "IDAT", f.data);
+            chunk(png, "IEND", "");
+            std::ofstream(scratch, std::ios::binary) << png;
+            platform::PixelImage part;
+            if (platform::PngFile::read(scratch.string(), part) != 0 || f.left + f.width > width ||
+                f.top + f.height > height) {
+                return platform::PixelImage();
+            }
+            for (std::uint32_t y = 0; y < f.height; ++y) {
+                for (std::uint32_t x = 0; x < f.width; ++x) {
+                    const std::uint8_t* from = part.at(static_cast<int>(x), static_cast<int>(y));
+                    std::copy(from, from + 4,
+                              canvas.at(static_cast<int>(f.left + x), static_cast<int>(f.top + y)));
+                }
+            }
+        }
+        return canvas;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <zlib.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -94,23 +95,66 @@ int ApngWriter::getFrameCount() const {
 }
 
 void ApngWriter::pack() {
+    // The rectangle holding every pixel that differs from what shows now;
+    // the whole picture for the first frame.
+    int left = 0;
+    int top = 0;
+    int right = width;
+    int bottom = height;
+    if (!shown.empty()) {
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        const std::uint8_t* now = pending.bytes().data();
+        const std::uint8_t* before = shown.bytes().data();
+        auto rowDiffers = [&](int y) {
+            return std::memcmp(now + row * y, before + row * y, row) != 0;
+        };
+        while (top < bottom && !rowDiffers(top)) {
+            ++top;
+        }
+        while (bottom > top && !rowDiffers(bottom - 1)) {
+            --bottom;
+        }
+        if (top == bottom) {
+            // Only a delay split a still: one pixel again.
+            bottom = top + 1;
+            right = 1;
+        } else {
+            left = width;
+            right = 0;
+            for (int y = top; y < bottom; ++y) {
+                const std::uint32_t* a = reinterpret_cast<const std::uint32_t*>(now + row * y);
+                const std::uint32_t* b = reinterpret_cast<const std::uint32_t*>(before + row * y);
+                int x = 0;
+                while (x < left && a[x] == b[x]) {
+                    ++x;
+                }
+                left = std::min(left, x);
+                int end = width;
+                while (end > right && a[end - 1] == b[end - 1]) {
+                    --end;
+                }
+                right = std::max(right, end);
+            }
+        }
+    }
+    Packed packedFrame{std::string(), pendingTicks, left, top, right - left, bottom - top};
 #ifdef TESSELINK_PIXELS_ZLIB
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    const std::size_t span = static_cast<std::size_t>(packedFrame.width) * 4;
     std::string raw;
-    raw.reserve((row + 1) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
+    raw.reserve((span + 1) * static_cast<std::size_t>(packedFrame.height));
+    for (int y = top; y < bottom; ++y) {
         raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(pending.bytes().data()) + row * y, row);
+        raw.append(reinterpret_cast<const char*>(pending.at(left, y)), span);
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
               reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6);
     // Only the compressed bytes stay: a round holds hundreds of frames.
-    frames.push_back(Packed{packed.substr(0, size), pendingTicks});
-#else
-    frames.push_back(Packed{std::string(), pendingTicks});
+    packedFrame.data = packed.substr(0, size);
 #endif
+    frames.push_back(std::move(packedFrame));
+    shown = std::move(pending);
     pending = PixelImage();
     pendingTicks = 0;
 }
@@ -144,14 +188,14 @@ int ApngWriter::write(const std::string& path) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         std::string frame;
         appendBig32(frame, sequence++);
-        appendBig32(frame, static_cast<std::uint32_t>(width));
-        appendBig32(frame, static_cast<std::uint32_t>(height));
-        appendBig32(frame, 0);
-        appendBig32(frame, 0);
+        appendBig32(frame, static_cast<std::uint32_t>(frames[i].width));
+        appendBig32(frame, static_cast<std::uint32_t>(frames[i].height));
+        appendBig32(frame, static_cast<std::uint32_t>(frames[i].left));
+        appendBig32(frame, static_cast<std::uint32_t>(frames[i].top));
         put16(frame, frames[i].ticks * static_cast<std::uint32_t>(tickNumerator));
         put16(frame, static_cast<std::uint32_t>(tickDenominator));
         frame.push_back('\0'); // dispose: none
-        frame.push_back('\0'); // blend: source, every pixel replaced
+        frame.push_back('\0'); // blend: source, the rectangle's pixels replaced
         appendPngChunk(out, "fcTL", frame);
         if (i == 0) {
             appendPngChunk(out, "IDAT", frames[i].data);

@@ -12,8 +12,11 @@ namespace tq::platform {
 // every colour exactly (a GIF frame has 256 at most) and needs nothing but
 // zlib. Each frame added lasts one tick of `tickNumerator / tickDenominator`
 // seconds; a frame equal to the one before lengthens it instead of adding
-// one, so a still scene costs nothing. Frames are compressed as they are
-// left behind, so a long round is held as its compressed frames only.
+// one, so a still scene costs nothing. After the first, a frame holds only
+// the rectangle that changed since the one before (drawn over it, as APNG
+// allows), so a fish swimming costs its own pixels, not the screen's. Frames
+// are compressed as they are left behind, so a long round is held as its
+// compressed frames only.
 class ApngWriter {
 public:
     ApngWriter(int tickNumerator, int tickDenominator);
@@ -37,6 +40,11 @@ private:
     struct Packed {
         std::string data;
         std::uint32_t ticks;
+        // The rectangle the frame replaces.
+        int left;
+        int top;
+        int width;
+        int height;
     };
     // Compresses the pending frame into `frames`.
     void pack();
@@ -47,6 +55,8 @@ private:
     int height;
     PixelImage pending;
     std::uint32_t pendingTicks;
+    // The picture the animation shows after its last packed frame.
+    PixelImage shown;
     std::vector<Packed> frames;
     bool refusedSize;
 };

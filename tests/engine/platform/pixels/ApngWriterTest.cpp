@@ -72,6 +72,42 @@ TEST_F(ApngWriterTest, EqualFramesInARowMergeAndTheirDelaysAdd) {
     }
 }
 
+// After the first frame, each holds only the rectangle that changed, and a
+// viewer drawing the rectangles in turn sees every picture as it was added.
+TEST_F(ApngWriterTest, AFrameHoldsOnlyTheRectangleThatChanged) {
+    const PixelImage first = filled(40, 30, 10);
+    PixelImage small = first;
+    for (int y = 10; y < 12; ++y) {
+        for (int x = 5; x < 8; ++x) {
+            small.at(x, y)[1] = 99;
+        }
+    }
+    PixelImage corners = small;
+    corners.at(0, 29)[0] = 1;
+    corners.at(39, 0)[2] = 2;
+    const PixelImage* pictures[] = {&first, &small, &corners, &first};
+    ApngWriter writer(1, 30);
+    for (const PixelImage* frame : pictures) {
+        ASSERT_EQ(writer.add(*frame), 0);
+    }
+    ASSERT_EQ(writer.write("out.png"), 0);
+
+    const ApngFrames file(workDir / "out.png");
+    ASSERT_EQ(file.frames.size(), 4u);
+    struct Rect {
+        std::uint32_t left, top, width, height;
+    };
+    const Rect rects[] = {{0, 0, 40, 30}, {5, 10, 3, 2}, {0, 0, 40, 30}, {0, 0, 40, 30}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(file.frames[i].left, rects[i].left);
+        EXPECT_EQ(file.frames[i].top, rects[i].top);
+        EXPECT_EQ(file.frames[i].width, rects[i].width);
+        EXPECT_EQ(file.frames[i].height, rects[i].height);
+        EXPECT_TRUE(file.picture(i, workDir / "frame.png") == *pictures[i]);
+    }
+}
+
 // A delay is 16 bits: a still longer than that goes on in a second frame.
 TEST_F(ApngWriterTest, AStillLongerThanADelayHoldsSplitsIntoFrames) {
     ApngWriter writer(1, 30);
