@@ -66,9 +66,8 @@ TEST(ReplayOptionsTest, ReadsTheFlagsAndRefusesWhatDoesNotGoTogether) {
     EXPECT_TRUE(options.seedGiven);
     EXPECT_EQ(options.recordPath, "r.replay");
 
-    const char* pictures[] = {"game",  "--replay", "a",       "--shot-at", "40",
-                              "s.png", "--gif",    "g",       "--shot-at", "7",
-                              "t.png"};
+    const char* pictures[] = {"game",  "--replay", "a",         "--shot-at", "40",   "s.png",
+                              "--gif", "g",        "--shot-at", "7",         "t.png"};
     ReplayOptions shots;
     ASSERT_EQ(shots.parse(11, pictures, error), 0);
     ASSERT_EQ(shots.shots.size(), 2u);
