@@ -10,7 +10,6 @@
 #include "engine/platform/NullBackend.h"
 #include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PngFile.h"
-#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSetup.h"
@@ -136,9 +135,6 @@ class CompositorWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!platform::WINDOW_GLYPHS_AS_COMPOSED) {
-            GTEST_SKIP() << "SFML 3 places glyphs otherwise than the compositor";
-        }
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {
@@ -195,7 +191,10 @@ protected:
         return settings;
     }
 
-    static constexpr int TOLERANCE = 1;
+    // SFML 3 draws each glyph texel on one pixel, so its window is matched
+    // exactly. SFML 2.5 stretches a glyph's texture a little and the GPU's
+    // filter weights round otherwise than ours: 1 off on glyph edges.
+    static constexpr int TOLERANCE = SFML_VERSION_MAJOR >= 3 ? 0 : 1;
 };
 
 // Tiles stretched from 8 x 8 over the classic 13 x 32 cell, tinted or in

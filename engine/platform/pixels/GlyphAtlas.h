@@ -13,11 +13,12 @@ namespace tq::platform {
 // neither has is drawn as a box by the caller.
 class GlyphAtlas {
 public:
-    // A glyph as the window's text draws it: the emboldened bitmap, with a
-    // blank pixel around it, stretched over the font's unemboldened box
-    // grown by that pixel and sampled between its pixels, as a filtered
-    // texture is. Glyph origins fall on whole pixels, so what that leaves
-    // on each pixel is worked out once, here.
+    // A glyph as the window's text draws it. SFML 2.5 stretches the
+    // emboldened bitmap, with a blank pixel around it, over the font's
+    // unemboldened box grown by that pixel and samples it between its
+    // pixels, as a filtered texture is; SFML 3 draws the bitmap at its own
+    // size and offset. Glyph origins fall on whole pixels, so what that
+    // leaves on each pixel is worked out once, here.
     struct Glyph {
         // The coverage's top-left pixel from the text's origin, which sits
         // one character size above the baseline, as the window places text.
