@@ -11,6 +11,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/pixels/EmbeddedFont.h"
+#include "engine/platform/system/AssetPath.h"
 
 namespace tq::platform {
 
@@ -87,7 +88,8 @@ int GlyphAtlas::useFont(const std::string& file, bool quiet) {
         return 0;
     }
     auto* face = new Face();
-    if (FT_New_Face(asLibrary(library), file.c_str(), 0, &face->face) != 0) {
+    // Found where the window finds it: the working folder, then the program's.
+    if (FT_New_Face(asLibrary(library), findAsset(file).c_str(), 0, &face->face) != 0) {
         face->face = nullptr;
         delete face;
         if (quiet) {

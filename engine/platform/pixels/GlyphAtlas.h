@@ -41,7 +41,8 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // The font to draw with: a TrueType file, or the built-in font for an
+    // The font to draw with: a TrueType file (a relative path looked for as
+    // findAsset looks, as the window does), or the built-in font for an
     // empty path. A file that cannot be read is logged once (unless
     // `quiet`: the default font a game did not choose) and the built-in
     // font draws: -1 then, 0 otherwise. The same font again keeps what was
