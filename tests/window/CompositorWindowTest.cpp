@@ -226,6 +226,14 @@ void fishingPlay(Compared& s) {
         start.first();
         ASSERT_FALSE(start.isDone());
         static_cast<GameStart*>(start.currentObject())->start();
+        // The starter fish wait off screen: brought into sight on their rows.
+        const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
+        ObjectListIterator each(&fish);
+        float x = 12.0f;
+        for (each.first(); !each.isDone(); each.next(), x += 22.0f) {
+            Object* f = each.currentObject();
+            ASSERT_EQ(WorldManager::getInstance().moveObject(f, Vector(x, f->getPosition().y)), 0);
+        }
         gameFrame();
         const ObjectList hands = WorldManager::getInstance().objectsOfType("Reticle");
         ObjectListIterator hand(&hands);
