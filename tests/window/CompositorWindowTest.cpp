@@ -2,19 +2,33 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Events.h"
+#include "engine/display/InputManager.h"
 #include "engine/platform/CellGrid.h"
 #include "engine/platform/NullBackend.h"
 #include "engine/platform/pixels/Compositor.h"
 #include "engine/platform/pixels/PngFile.h"
-#include "engine/platform/sfml/SfmlSeam.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/types/Charmap.h"
+#include "engine/world/ObjectList.h"
+#include "engine/world/ObjectListIterator.h"
 #include "engine/world/WorldManager.h"
 #include "game/GameSetup.h"
+#include "game/GameStart.h"
+#include "game/Reticle.h"
 #include "tests/window/WindowTest.h"
+
+#if defined(TQ_DUNGEON_DIR)
+#include "Dungeon.h"
+#include "Palette.h"
+#endif
 
 namespace tq::test {
 namespace {
@@ -22,12 +36,12 @@ namespace {
 using platform::CellGrid;
 using platform::PixelImage;
 
-// Cells drawn both into the window and into a grid the compositor reads.
-class Scene {
-public:
-    Scene() : grid(78, 24) {}
+// A frame to compare: cells in a grid the compositor reads and the window
+// is given in reading order, the window's geometry at scale 1 and what it
+// draws with.
+struct Compared {
+    Compared() : grid(78, 24), geometry{1024, 768, 78, 24} { settings.fontFile = "tq-font.ttf"; }
     void put(int column, int row, char32_t ch, tq::Rgb fg, tq::Rgb bg) {
-        DisplayManager::getInstance().drawCh(Vector(column, row), ch, fg, bg);
         grid.draw(Vector(column, row), ch, fg, bg);
     }
     void text(int column, int row, const std::u32string& s, tq::Rgb fg, tq::Rgb bg) {
@@ -36,9 +50,11 @@ public:
         }
     }
     CellGrid grid;
+    platform::WindowGeometry geometry;
+    platform::DisplaySettings settings;
 };
 
-void asciiScene(Scene& s) {
+void asciiScene(Compared& s) {
     const Color colours[] = {BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE};
     for (int row = 0; row < 24; ++row) {
         for (int column = 0; column < 78; ++column) {
@@ -52,7 +68,7 @@ void asciiScene(Scene& s) {
     }
 }
 
-void boxScene(Scene& s) {
+void boxScene(Compared& s) {
     const char32_t shapes[] = {U'\u2500', U'\u2502', U'\u250C', U'\u2510', U'\u2514', U'\u2518',
                                U'\u253C', U'\u2550', U'\u2551', U'\u2554', U'\u256C', U'\u2580',
                                U'\u2584', U'\u2588', U'\u258C', U'\u2590', U'\u2591', U'\u2592',
@@ -67,7 +83,7 @@ void boxScene(Scene& s) {
     }
 }
 
-void accentScene(Scene& s) {
+void accentScene(Compared& s) {
     const std::u32string lines[] = {
         U"\u00C9t\u00E9 \u00E0 la p\u00EAche: na\u00EFve \u00E7a \u00F1 \u00DF \u00F8 \u00E5 "
         U"\u00C6\u00D8\u00C5 \u00FC\u00F6\u00E4",
@@ -132,13 +148,171 @@ void expectSame(const Capture& window, const PixelImage& composed, int tolerance
     EXPECT_EQ(differing, 0) << what << ": " << first.str() << "; worst " << worst;
 }
 
-class CompositorWindowTest : public WindowTest {
+// The tile scenes: the pattern sheet stretched from 8 x 8 over the classic
+// 13 x 32 cell, tinted or in its own colours, with text the sheet has no
+// tile for from the font.
+void tileScene(Compared& s, SheetKind kind, TileColouring colouring) {
+    writeSheet("sheet.png", kind);
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.setTileset("sheet.png", 16, 16, Charmap::cp437(), colouring), 0);
+    ASSERT_EQ(display.setCellSize(13, 32), 0);
+    s.settings.tileset = Tileset{"sheet.png", 16, 16, Charmap::cp437(), colouring, 8, 8};
+    asciiScene(s);
+    s.text(2, 1, U"\u20AC\u4E2D\u2500\u2591", toRgb(WHITE), toRgb(BLUE));
+}
+
+// One frame of a game: the step, the input, the world's update and drawing.
+void gameFrame(const std::vector<const Event*>& input = {}) {
+    static int steps = 0;
+    const EventStep step(++steps);
+    InputManager::deliver(&step);
+    for (const Event* event : input) {
+        InputManager::deliver(event);
+    }
+    WorldManager::getInstance().update();
+    WorldManager::getInstance().draw();
+    DisplayManager::getInstance().swapBuffers();
+}
+
+// The cells a game shows after `play`, kept by a display that keeps cells,
+// on the grid and cells the game chose.
+void keepShownCells(Compared& s, const std::function<void()>& play) {
+    DisplayManager& display = DisplayManager::getInstance();
+    auto keeping = std::make_unique<platform::NullBackend>();
+    platform::NullBackend* cells = keeping.get();
+    ASSERT_EQ(display.setBackend(std::move(keeping)), 0);
+    ASSERT_EQ(display.startUp(), 0);
+    play();
+    const int columns = display.getWidthInCells();
+    const int rows = display.getHeightInCells();
+    s.grid = CellGrid(columns, rows);
+    s.geometry = platform::WindowGeometry{display.getWidthInPixels(), display.getHeightInPixels(),
+                                          columns, rows};
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const platform::NullBackend::Cell c = cells->getShownCell(column, row);
+            s.put(column, row, c.ch, c.foreground, c.background);
+        }
+    }
+    display.shutDown();
+    ASSERT_EQ(display.setBackend(nullptr), 0);
+}
+
+void linkAssets(const std::filesystem::path& from, std::initializer_list<const char*> dirs) {
+    for (const char* dir : dirs) {
+        std::filesystem::create_directory_symlink(from / dir, dir);
+    }
+}
+
+// The fishing game's title as its own set-up draws it.
+void fishingTitle(Compared& s) {
+    linkAssets(TQ_ASSETS_DIR, {"sprites", "sounds"});
+    ResourceManager::getInstance().startUp();
+    keepShownCells(s, [] {
+        setUpGame();
+        gameFrame();
+    });
+}
+
+// The fishing game in play: sky, water, the starter fish, a lure cast out
+// and the status line.
+void fishingPlay(Compared& s) {
+    linkAssets(TQ_ASSETS_DIR, {"sprites", "sounds"});
+    ResourceManager::getInstance().startUp();
+    keepShownCells(s, [] {
+        setUpGame();
+        const ObjectList starts = WorldManager::getInstance().objectsOfType("GameStart");
+        ObjectListIterator start(&starts);
+        start.first();
+        ASSERT_FALSE(start.isDone());
+        static_cast<GameStart*>(start.currentObject())->start();
+        // The starter fish wait off screen: brought into sight on their rows.
+        const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
+        ObjectListIterator each(&fish);
+        float x = 12.0f;
+        for (each.first(); !each.isDone(); each.next(), x += 22.0f) {
+            Object* f = each.currentObject();
+            ASSERT_EQ(WorldManager::getInstance().moveObject(f, Vector(x, f->getPosition().y)), 0);
+        }
+        gameFrame();
+        const ObjectList hands = WorldManager::getInstance().objectsOfType("Reticle");
+        ObjectListIterator hand(&hands);
+        hand.first();
+        ASSERT_FALSE(hand.isDone());
+        auto* reticle = static_cast<Reticle*>(hand.currentObject());
+        EventMouse click;
+        click.setMouseAction(MouseAction::CLICKED);
+        click.setMouseButton(MouseButton::LEFT);
+        click.setMousePosition(Vector(30.0f, 12.0f));
+        // A cast at a strength that reaches the fish, held still on its bar.
+        gameFrame({&click});
+        reticle->getAnimation().setIndex(3);
+        reticle->getAnimation().setSlowdownCount(-1);
+        gameFrame({&click});
+        ASSERT_NE(reticle->getLure(), nullptr);
+        for (int i = 0; i < 30; ++i) {
+            gameFrame();
+        }
+        ASSERT_NE(reticle->getLure(), nullptr);
+    });
+}
+
+#if defined(TQ_DUNGEON_DIR)
+// The Dungeon's first screen of its crawl, in its font or from its sheet:
+// joined walls, the hero, the status line.
+void dungeonCrawl(Compared& s, bool tiles) {
+    linkAssets(TQ_DUNGEON_DIR, {"sounds", "tiles"});
+    ResourceManager::getInstance().startUp();
+    DisplayManager& display = DisplayManager::getInstance();
+    ASSERT_EQ(display.setGridSize(dungeon::COLUMNS, dungeon::ROWS), 0);
+    ASSERT_EQ(display.setCellSize(dungeon::CELL_PIXELS, dungeon::CELL_PIXELS), 0);
+    if (tiles) {
+        ASSERT_EQ(dungeon::askForTiles(dungeon::TILE_SHEET), 0);
+        s.settings.tileset =
+            Tileset{dungeon::TILE_SHEET,    dungeon::TILE_COLUMNS,      dungeon::TILE_ROWS,
+                    dungeon::tileCharmap(), TileColouring::OWN_COLOURS, dungeon::CELL_PIXELS,
+                    dungeon::CELL_PIXELS};
+    }
+    keepShownCells(s, [] {
+        dungeon::loadDungeonAssets();
+        dungeon::setUpDungeon();
+        ASSERT_NE(dungeon::startCrawl(5, "Ada"), nullptr);
+        gameFrame();
+    });
+}
+#endif
+
+struct SceneCase {
+    const char* name;
+    std::function<void(Compared&)> make;
+};
+
+std::ostream& operator<<(std::ostream& out, const SceneCase& c) { return out << c.name; }
+
+const SceneCase SCENES[] = {
+    {"Ascii", asciiScene},
+    {"BoxDrawing", boxScene},
+    {"Accents", accentScene},
+    {"TilesTinted",
+     [](Compared& s) { tileScene(s, SheetKind::WHITE_ON_CLEAR, TileColouring::TINTED); }},
+    {"TilesGrey",
+     [](Compared& s) { tileScene(s, SheetKind::WHITE_ON_BLACK, TileColouring::TINTED); }},
+    {"TilesOwnColours",
+     [](Compared& s) { tileScene(s, SheetKind::FULL_COLOUR, TileColouring::OWN_COLOURS); }},
+    {"FishingTitle", fishingTitle},
+    {"FishingPlay", fishingPlay},
+#if defined(TQ_DUNGEON_DIR)
+    {"DungeonFont", [](Compared& s) { dungeonCrawl(s, false); }},
+    {"DungeonTiles", [](Compared& s) { dungeonCrawl(s, true); }},
+#endif
+};
+
+// Each scene drawn into the window at each scale the screen holds, the
+// capture compared with the composed frame.
+class CompositorWindowTest : public WindowTest, public ::testing::WithParamInterface<SceneCase> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!platform::WINDOW_GLYPHS_AS_COMPOSED) {
-            GTEST_SKIP() << "SFML 3 places glyphs otherwise than the compositor";
-        }
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {
@@ -146,138 +320,48 @@ protected:
         display.shutDown();
         EXPECT_EQ(display.setScale(1), 0);
         EXPECT_EQ(display.setTileset("", 0, 0), 0);
+        EXPECT_EQ(display.setCellSize(13, 32), 0);
+        EXPECT_EQ(display.setGridSize(78, 24), 0);
+#if defined(TQ_DUNGEON_DIR)
+        dungeon::useTiles(false);
+#endif
+        ResourceManager::getInstance().shutDown();
         WindowTest::TearDown();
     }
 
-    // Opens the window at each scale the screen holds, draws the scene,
-    // and compares the capture with the composed frame.
-    void expectComposedLikeWindow(const std::function<void(Scene&)>& draw,
-                                  const platform::DisplaySettings& settings, const char* what) {
-        for (int k : {1, 2}) {
-            if (k > 1 && !screenHolds(k)) {
-                continue;
-            }
-            DisplayManager& display = DisplayManager::getInstance();
-            ASSERT_EQ(display.setScale(k), 0);
-            ASSERT_EQ(display.startUp(), 0);
-            ASSERT_NE(window(), nullptr);
-            Scene scene;
-            draw(scene);
-            const Capture captured = capture();
-            display.swapBuffers();
-            scene.grid.present();
-            platform::Compositor compositor;
-            PixelImage composed;
-            ASSERT_EQ(compositor.compose(scene.grid, true,
-                                         platform::WindowGeometry{1024, 768, 78, 24}, k, settings,
-                                         composed),
-                      0);
-            std::ostringstream name;
-            name << what << "-" << k;
-            expectSame(captured, composed, TOLERANCE, name.str().c_str());
-            // The window's screenshot is composed from the cells it showed.
-            PixelImage screenshot;
-            ASSERT_EQ(display.captureScreen(screenshot), 0);
-            EXPECT_TRUE(screenshot == composed) << "the window's screenshot, " << name.str();
-            if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
-                platform::PngFile::write("/tmp/composed-" + name.str() + ".png", composed);
-                PixelImage shot(captured.width(), captured.height());
-                shot.bytes() = captured.pixels.rgba;
-                platform::PngFile::write("/tmp/window-" + name.str() + ".png", shot);
-            }
-            display.shutDown();
-        }
+    static bool screenHolds(const platform::WindowGeometry& g, int scale) {
+        const sf::Vector2u desktop = platform::desktopSize();
+        return desktop.x >= static_cast<unsigned>(g.widthInPixels * scale) &&
+               desktop.y >= static_cast<unsigned>(g.heightInPixels * scale);
     }
 
-    static platform::DisplaySettings fontSettings() {
-        platform::DisplaySettings settings;
-        settings.fontFile = "tq-font.ttf";
-        return settings;
-    }
-
-    static constexpr int TOLERANCE = 1;
+    // SFML 3 draws each glyph texel on one pixel, so its window is matched
+    // exactly. SFML 2.5 stretches a glyph's texture a little and the GPU's
+    // filter weights round otherwise than ours: 1 off on glyph edges.
+    static constexpr int TOLERANCE = SFML_VERSION_MAJOR >= 3 ? 0 : 1;
 };
 
-// Tiles stretched from 8 x 8 over the classic 13 x 32 cell, tinted or in
-// their own colours, with text the sheet has no tile for from the font.
-TEST_F(CompositorWindowTest, TileSheetCells) {
-    const struct {
-        SheetKind kind;
-        TileColouring colouring;
-        const char* what;
-    } sheets[] = {
-        {SheetKind::WHITE_ON_CLEAR, TileColouring::TINTED, "tinted"},
-        {SheetKind::WHITE_ON_BLACK, TileColouring::TINTED, "grey"},
-        {SheetKind::FULL_COLOUR, TileColouring::OWN_COLOURS, "own"},
-    };
-    for (const auto& sheet : sheets) {
-        writeSheet("sheet.png", sheet.kind);
-        DisplayManager& display = DisplayManager::getInstance();
-        ASSERT_EQ(display.setTileset("sheet.png", 16, 16, Charmap::cp437(), sheet.colouring), 0);
-        ASSERT_EQ(display.setCellSize(13, 32), 0);
-        platform::DisplaySettings settings = fontSettings();
-        settings.tileset = Tileset{"sheet.png", 16, 16, Charmap::cp437(), sheet.colouring, 8, 8};
-        expectComposedLikeWindow(
-            [](Scene& s) {
-                asciiScene(s);
-                s.text(2, 1, U"\u20AC\u4E2D\u2500\u2591", toRgb(WHITE), toRgb(BLUE));
-            },
-            settings, sheet.what);
-        ASSERT_EQ(display.setTileset("", 0, 0), 0);
+TEST_P(CompositorWindowTest, ComposedFrameIsTheWindows) {
+    Compared scene;
+    GetParam().make(scene);
+    if (HasFatalFailure()) {
+        return;
     }
-}
-
-TEST_F(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {
-    expectComposedLikeWindow(asciiScene, fontSettings(), "ascii");
-}
-
-TEST_F(CompositorWindowTest, BoxDrawingAndShades) {
-    expectComposedLikeWindow(boxScene, fontSettings(), "boxes");
-}
-
-TEST_F(CompositorWindowTest, AccentedLettersAndSymbols) {
-    expectComposedLikeWindow(accentScene, fontSettings(), "accents");
-}
-
-// The fishing game's title as its own set-up draws it, kept by a display
-// that keeps cells, then drawn into the window. The window gets the cells
-// in reading order, as the compositor takes them: in the game's own order a
-// glyph spilling into a cell drawn before it stays, which a grid of cells
-// cannot tell.
-TEST_F(CompositorWindowTest, FishingGameTitle) {
-    for (const char* dir : {"sprites", "sounds"}) {
-        std::filesystem::create_directory_symlink(std::filesystem::path(TQ_ASSETS_DIR) / dir,
-                                                  workDir / dir);
-    }
-    ResourceManager::getInstance().startUp();
+    scene.grid.present();
     DisplayManager& display = DisplayManager::getInstance();
-    auto keeping = std::make_unique<platform::NullBackend>();
-    platform::NullBackend* cells = keeping.get();
-    ASSERT_EQ(display.setBackend(std::move(keeping)), 0);
-    ASSERT_EQ(display.startUp(), 0);
-    setUpGame();
-    WorldManager::getInstance().draw();
-    display.swapBuffers();
-    CellGrid grid(78, 24);
-    for (int row = 0; row < 24; ++row) {
-        for (int column = 0; column < 78; ++column) {
-            const platform::NullBackend::Cell c = cells->getShownCell(column, row);
-            grid.draw(Vector(column, row), c.ch, c.foreground, c.background);
-        }
-    }
-    grid.present();
-    display.shutDown();
-    ASSERT_EQ(display.setBackend(nullptr), 0);
     for (int k : {1, 2}) {
-        if (k > 1 && !screenHolds(k)) {
+        if (k > 1 && !screenHolds(scene.geometry, k)) {
             continue;
         }
         ASSERT_EQ(display.setScale(k), 0);
         ASSERT_EQ(display.startUp(), 0);
         ASSERT_NE(window(), nullptr);
-        for (int row = 0; row < 24; ++row) {
-            for (int column = 0; column < 78; ++column) {
-                const CellGrid::Cell c = grid.shownAt(column, row);
+        // In reading order, as the compositor takes them: in a game's own
+        // order a glyph spilling into a cell drawn before it stays, which a
+        // grid of cells cannot tell.
+        for (int row = 0; row < scene.grid.getRows(); ++row) {
+            for (int column = 0; column < scene.grid.getColumns(); ++column) {
+                const CellGrid::Cell c = scene.grid.shownAt(column, row);
                 if (c != CellGrid::Cell()) {
                     display.drawCh(Vector(column, row), c.ch, c.foreground, c.background);
                 }
@@ -287,11 +371,16 @@ TEST_F(CompositorWindowTest, FishingGameTitle) {
         display.swapBuffers();
         platform::Compositor compositor;
         PixelImage composed;
-        ASSERT_EQ(compositor.compose(grid, true, platform::WindowGeometry{1024, 768, 78, 24}, k,
-                                     fontSettings(), composed),
+        ASSERT_EQ(compositor.compose(scene.grid, true, scene.geometry, k, scene.settings, composed),
                   0);
-        const std::string name = "title-" + std::to_string(k);
+        const std::string name = std::string(GetParam().name) + "-" + std::to_string(k);
         expectSame(captured, composed, TOLERANCE, name.c_str());
+        EXPECT_FALSE(composed == PixelImage(composed.getWidth(), composed.getHeight()))
+            << name << " is blank";
+        // The window's screenshot is composed from the cells it showed.
+        PixelImage screenshot;
+        ASSERT_EQ(display.captureScreen(screenshot), 0);
+        EXPECT_TRUE(screenshot == composed) << "the window's screenshot, " << name;
         if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
             platform::PngFile::write("/tmp/composed-" + name + ".png", composed);
             PixelImage shot(captured.width(), captured.height());
@@ -300,8 +389,12 @@ TEST_F(CompositorWindowTest, FishingGameTitle) {
         }
         display.shutDown();
     }
-    ResourceManager::getInstance().shutDown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CompositorWindowTest, ::testing::ValuesIn(SCENES),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tq::test

@@ -6,6 +6,7 @@
 #include "engine/core/LogManager.h"
 #include "engine/platform/GlyphShapes.h"
 #include "engine/platform/pixels/PngFile.h"
+#include "engine/platform/system/AssetPath.h"
 
 namespace tq::platform {
 
@@ -66,7 +67,8 @@ void Compositor::useSheet(const Tileset& tileset) {
         return;
     }
     PixelImage image;
-    if (PngFile::read(tileset.path, image) != 0) {
+    // Found where the window finds it: the working folder, then the program's.
+    if (PngFile::read(findAsset(tileset.path), image) != 0) {
         LogManager::getInstance().writeLog(
             "Compositor: Tile sheet '%s' cannot be read; drawing with the font.",
             tileset.path.c_str());

@@ -22,7 +22,8 @@ namespace tq::platform {
 class Compositor {
 public:
     // The grid's shown frame (or the one being drawn) at `scale` times the
-    // geometry's pixels, into `out`, with the settings' font and tile sheet.
+    // geometry's pixels, into `out`, with the settings' font and tile sheet
+    // (found where the window finds them).
     // 0; -1 (logged) for a scale below 1 or above 8, or a geometry without
     // cells, with `out` left as it was. A font or sheet that cannot be read
     // is logged (a default font the game did not choose is not) and drawing

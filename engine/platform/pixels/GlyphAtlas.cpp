@@ -11,6 +11,7 @@
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/pixels/EmbeddedFont.h"
+#include "engine/platform/system/AssetPath.h"
 
 namespace tq::platform {
 
@@ -20,6 +21,14 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 
 // The window's bold: outlines grown by one pixel (in 26.6 units).
 constexpr FT_Pos BOLD_WEIGHT = 1 << 6;
+
+// The glyph geometry of the SFML the window is built on; the build says
+// which, since this library cannot see SFML.
+#if defined(TESSELINK_SFML3_GLYPHS)
+constexpr bool SFML3_GLYPHS = true;
+#else
+constexpr bool SFML3_GLYPHS = false;
+#endif
 
 FT_Library asLibrary(void* p) { return static_cast<FT_Library>(p); }
 
@@ -79,7 +88,8 @@ int GlyphAtlas::useFont(const std::string& file, bool quiet) {
         return 0;
     }
     auto* face = new Face();
-    if (FT_New_Face(asLibrary(library), file.c_str(), 0, &face->face) != 0) {
+    // Found where the window finds it: the working folder, then the program's.
+    if (FT_New_Face(asLibrary(library), findAsset(file).c_str(), 0, &face->face) != 0) {
         face->face = nullptr;
         delete face;
         if (quiet) {
@@ -164,6 +174,30 @@ bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
         FT_Done_Glyph(glyph);
         return true; // nothing to draw, as for a space
     }
+    const auto bitmapAt = [&](int x, int y) -> std::uint8_t {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            return (row[x / 8] & (0x80 >> (x % 8))) != 0 ? 255 : 0;
+        }
+        return row[x];
+    };
+    if (SFML3_GLYPHS) {
+        // SFML 3 draws the bitmap at its own size and offset, so each pixel
+        // samples one texel at its centre: the coverage is the bitmap.
+        out.left = bitmapGlyph->left;
+        out.top = static_cast<int>(characterSize) - bitmapGlyph->top;
+        out.width = width;
+        out.height = height;
+        out.coverage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                out.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(x)] = bitmapAt(x, y);
+            }
+        }
+        FT_Done_Glyph(glyph);
+        return true;
+    }
     const FT_Glyph_Metrics& metrics = face->glyph->metrics;
     const float size = static_cast<float>(characterSize);
     const float bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
@@ -181,16 +215,9 @@ bool GlyphAtlas::renderFrom(Face& f, char32_t codePoint, Glyph& out) {
     std::vector<std::uint8_t> texture(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th),
                                       0);
     for (int y = 0; y < height; ++y) {
-        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < width; ++x) {
-            std::uint8_t value = 0;
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-                value = (row[x / 8] & (0x80 >> (x % 8))) != 0 ? 255 : 0;
-            } else {
-                value = row[x];
-            }
             texture[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(tw) +
-                    static_cast<std::size_t>(x + 1)] = value;
+                    static_cast<std::size_t>(x + 1)] = bitmapAt(x, y);
         }
     }
     const auto texel = [&](int x, int y) {

@@ -13,11 +13,12 @@ namespace tq::platform {
 // neither has is drawn as a box by the caller.
 class GlyphAtlas {
 public:
-    // A glyph as the window's text draws it: the emboldened bitmap, with a
-    // blank pixel around it, stretched over the font's unemboldened box
-    // grown by that pixel and sampled between its pixels, as a filtered
-    // texture is. Glyph origins fall on whole pixels, so what that leaves
-    // on each pixel is worked out once, here.
+    // A glyph as the window's text draws it. SFML 2.5 stretches the
+    // emboldened bitmap, with a blank pixel around it, over the font's
+    // unemboldened box grown by that pixel and samples it between its
+    // pixels, as a filtered texture is; SFML 3 draws the bitmap at its own
+    // size and offset. Glyph origins fall on whole pixels, so what that
+    // leaves on each pixel is worked out once, here.
     struct Glyph {
         // The coverage's top-left pixel from the text's origin, which sits
         // one character size above the baseline, as the window places text.
@@ -40,7 +41,8 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // The font to draw with: a TrueType file, or the built-in font for an
+    // The font to draw with: a TrueType file (a relative path looked for as
+    // findAsset looks, as the window does), or the built-in font for an
     // empty path. A file that cannot be read is logged once (unless
     // `quiet`: the default font a game did not choose) and the built-in
     // font draws: -1 then, 0 otherwise. The same font again keeps what was

@@ -24,11 +24,6 @@ inline constexpr sf::Keyboard::Key GRAVE_KEY = sf::Keyboard::Key::Grave;
 inline constexpr sf::Keyboard::Key GRAVE_KEY = sf::Keyboard::Tilde;
 #endif
 
-// The software compositor places glyphs as SFML 2.5 does; SFML 3 places its
-// glyph quads otherwise, so only a 2.5 window shows exactly the composed
-// pixels.
-inline constexpr bool WINDOW_GLYPHS_AS_COMPOSED = SFML_VERSION_MAJOR < 3;
-
 // The desktop's size in pixels.
 inline sf::Vector2u desktopSize() {
 #if SFML_VERSION_MAJOR >= 3

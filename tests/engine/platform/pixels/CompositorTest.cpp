@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "engine/platform/pixels/PngFile.h"
+#include "engine/platform/system/AssetPath.h"
+#include "engine/types/Charmap.h"
 #include "tests/support/EngineTest.h"
 
 namespace tq::test {
@@ -116,6 +125,51 @@ TEST_F(CompositorTest, RefusesScalesAndGeometriesItCannotDraw) {
         compositor.compose(grid, true, WindowGeometry{13, 32, 0, 1}, 1, DisplaySettings(), image),
         -1);
     EXPECT_EQ(image, before);
+}
+
+// A file next to the test program, removed when done with.
+struct BesideTheProgram {
+    explicit BesideTheProgram(const std::string& name)
+        : path(std::filesystem::path(platform::executableDirectory()) / name) {}
+    ~BesideTheProgram() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// A game's font and tile sheet staged beside the program are found from
+// another working folder, as the window finds them.
+TEST_F(CompositorTest, FindsFontAndSheetBesideTheProgram) {
+    ASSERT_FALSE(platform::executableDirectory().empty());
+    std::random_device seed;
+    const std::string stem = "tq-beside-" + std::to_string(seed());
+    const BesideTheProgram font(stem + ".ttf");
+    const BesideTheProgram sheet(stem + ".png");
+    std::filesystem::copy_file(TQ_FONT_FILE, font.path);
+    PixelImage white(16, 16);
+    std::fill(white.bytes().begin(), white.bytes().end(), 255);
+    ASSERT_EQ(platform::PngFile::write(sheet.path.string(), white), 0);
+    ASSERT_FALSE(std::filesystem::exists(font.path.filename()));
+    ASSERT_FALSE(std::filesystem::exists(sheet.path.filename()));
+
+    // A space, which only a tile draws: solid, as the sheet is white.
+    CellGrid grid(1, 1);
+    grid.draw(Vector(0, 0), ' ', RED_RGB, BLACK_RGB);
+    grid.present();
+    DisplaySettings settings;
+    settings.fontFile = font.path.filename().string();
+    settings.fontChosen = true;
+    settings.tileset = Tileset{sheet.path.filename().string(), 16, 16, Charmap::cp437(),
+                               TileColouring::TINTED,          1,  1};
+    Compositor compositor;
+    PixelImage image;
+    const std::size_t from = messagesSince(0).size();
+    ASSERT_EQ(compositor.compose(grid, true, WindowGeometry{13, 32, 1, 1}, 1, settings, image), 0);
+    for (const std::string& line : messagesSince(from)) {
+        ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(pixel(image, 6, 16), RED_RGB) << "the sheet's tile";
 }
 
 } // namespace
