@@ -94,12 +94,13 @@ int main(int argc, char** argv) {
     std::vector<char32_t> codes = atlas.codePoints(LAST_CODE_POINT);
     codes.push_back(0xFFFD);
     BakedGlyphs baked;
-    std::size_t count = 0;
     for (int scale : scales) {
+        std::size_t count = 0;
         const WindowGeometry geometry{cellWidth * scale, cellHeight * scale, 1, 1};
         atlas.setCharacterSize(geometry.characterSize());
         for (char32_t c : codes) {
-            if (c < 0x21 || (c >= 0x7F && c < 0xA0) || isShapeGlyph(c) ||
+            // The page draws spaces as nothing whatever the font says.
+            if (c == U' ' || c == U'\n' || c == U'\t' || c == U'\r' || isShapeGlyph(c) ||
                 count >= BakedGlyphs::MAX_GLYPHS) {
                 continue;
             }
