@@ -153,6 +153,15 @@ def open_scene(driver, base, name):
 
 
 def check_drawn(driver, base, shots):
+    # Room for scale 1 only, the scale of the window's frame it is held to.
+    driver.set_window_size(500, 450)
+    try:
+        drawn(driver, base, shots)
+    finally:
+        driver.set_window_size(1100, 900)
+
+
+def drawn(driver, base, shots):
     page = open_scene(driver, base, "glyph_scene")
     wait_for("the sheet and the font", lambda: page.js(
         "return Module.tq.sheetState === 1 && Module.tq.fontState === 1"))
@@ -163,7 +172,7 @@ def check_drawn(driver, base, shots):
 
     # é, ♥ and · in the game's font, and a box for a value that is no code
     # point, as the window draws them; the blank cell stays dark.
-    assert page.js("return Module.tq.pixelScale") == 1, "the cells are not composed"
+    assert page.js("return Module.tq.pixelScale") == 1, "the cells are not composed at scale 1"
     for column in (1, 2, 3, 5, 7):
         assert canvas.lit(column, 1) > 0, "column %d of row 1 is dark" % column
     assert canvas.lit(4, 1) == 0, "column 4 of row 1 is lit"
