@@ -51,10 +51,15 @@ test-sfml3: deps
 	cd $(SFML3_BUILD_DIR) && ALSOFT_DRIVERS=null ../scripts/with-display ctest --output-on-failure -j $(JOBS)
 
 # The fishing game, hello and Gem Catcher as WebAssembly with one page.
+# The pages' glyphs are baked by a native tool (FreeType does not run in
+# the page), built first in the native tree.
 web:
 	@bash scripts/install-deps --web
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tesselink-bake-glyphs page_glyph_scene
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -DCMAKE_BUILD_TYPE=Release \
-	  -DTESSELINK_WEB_DIR=$(abspath $(WEB_DIR))
+	  -DTESSELINK_WEB_DIR=$(abspath $(WEB_DIR)) \
+	  -DTESSELINK_GLYPH_BAKER=$(abspath $(BUILD_DIR))/tools/tesselink-bake-glyphs
 	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS)
 
 serve-web: web
@@ -66,9 +71,10 @@ serve-web: web
 test-web: web
 	/usr/bin/python3 tests/web/test_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
 	$(WEB_ENV) cmake --build $(WEB_TREE) -j $(JOBS) --target key_repeat_scene glyph_scene \
-	  glyph_scene_opaque glyph_scene_own glyph_scene_broken glyph_scene_missing
+	  glyph_scene_opaque glyph_scene_own glyph_scene_broken glyph_scene_missing glyph_scene_unbaked
 	/usr/bin/python3 tests/web/key_repeat_web.py $(WEB_DIR)
-	/usr/bin/python3 tests/web/glyphs_web.py $(WEB_DIR) $(WEB_TREE)/screenshots
+	/usr/bin/python3 tests/web/glyphs_web.py $(WEB_DIR) $(WEB_TREE)/screenshots \
+	  $(abspath $(BUILD_DIR))/tests/page_glyph_scene
 	cd $(WEB_TREE) && $(WEB_ENV) ctest --output-on-failure -L web
 
 # Download size, load-to-title time and frame cost of the page in Chromium,

@@ -39,7 +39,7 @@ LAYERS = {
     "sfml": ["types", "system", "core", "seam", "scene"],
     "window": ["types", "system", "core", "seam", "pixels", "scene", "sfml"],
     "terminal": ["types", "system", "core", "seam", "scene"],
-    "web": ["types", "system", "core", "seam", "scene"],
+    "web": ["types", "system", "core", "seam", "pixels", "scene"],
 }
 
 FOLDERS = {

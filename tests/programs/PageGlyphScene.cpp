@@ -4,7 +4,9 @@
 // the cells, a shade and blocks, and two tiles of a sheet tinted green on
 // blue. Built with GLYPH_SCENE_SHEET and GLYPH_SCENE_FONT naming other
 // files (broken ones, say), or GLYPH_SCENE_OWN_COLOURS for the sheet's own
-// colours. Q ends it, and so does a minute without it.
+// colours. Q ends it, and so does a minute without it. Natively,
+// "--shot FILE" saves the third frame as the window draws it and ends: what
+// the page must show.
 //
 //   row 1   é ♥ · at columns 1-3, A at column 5, then at columns 7-9 a
 //           value that is no code point, U+0085 (a control) and U+3000
@@ -12,6 +14,9 @@
 //   row 3   ┼ across all 20 columns
 //   row 5   ▒ █ ▀ at columns 1-3
 //   row 6   tiles 0 and 1 (U+E000, U+E001) at columns 1-2, green on blue
+
+#include <string>
+#include <utility>
 
 #include "engine/core/Events.h"
 #include "engine/core/GameManager.h"
@@ -37,10 +42,15 @@ constexpr int COLUMNS = 20;
 
 class GlyphBoard : public tq::Object {
 public:
-    GlyphBoard() { setType("GlyphBoard"); }
+    explicit GlyphBoard(std::string shot) : shot(std::move(shot)) { setType("GlyphBoard"); }
     int eventHandler(const tq::Event* event) override {
         if (event->getType() == tq::STEP_EVENT) {
-            if (static_cast<const tq::EventStep*>(event)->getStepCount() > 1800) {
+            const int step = static_cast<const tq::EventStep*>(event)->getStepCount();
+            if (!shot.empty() && step == 3) {
+                tq::DisplayManager::getInstance().saveScreenshot(shot);
+                tq::GameManager::getInstance().setGameOver();
+            }
+            if (step > 1800) {
                 tq::GameManager::getInstance().setGameOver();
             }
             return 1;
@@ -73,11 +83,15 @@ public:
         display.drawCh(tq::Vector(2, 6), U'\uE001', green, blue);
         return 0;
     }
+
+private:
+    std::string shot;
 };
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string shot = argc == 3 && std::string(argv[1]) == "--shot" ? argv[2] : "";
     tq::DisplayManager& display = tq::DisplayManager::getInstance();
     display.setGridSize(COLUMNS, 8);
     display.setCellSize(16, 32);
@@ -90,7 +104,7 @@ int main() {
         return 1;
     }
     display.setTitle("Glyph scene");
-    new GlyphBoard;
+    new GlyphBoard(shot);
     game.run();
     game.shutDown();
     return 0;

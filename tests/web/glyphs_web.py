@@ -1,20 +1,27 @@
 #!/usr/bin/python3
 """The glyph scene's pages in headless Chromium, read back from the canvas:
-letters beyond ASCII from the font, the engine's own shapes on exactly the
-pixels it computed (a row of crosses joined across every cell), tinted
-tiles from the game's sheet with its font, and a sheet and a font the
-browser cannot decode or a font that is not there, each logged once, the
-engine's font drawing instead. The scenes (the glyph_scene targets of the
-browser build) must be in the page folder. Closes with "N passed, N failed".
+the canvas pixel for pixel the frame the window draws of the same cells
+(the native scene's screenshot), letters beyond ASCII from the font, a row
+of crosses joined across every cell, also on a screen of 1.3 device pixels
+a page pixel, tinted tiles from the game's sheet with its font, and a
+sheet and a font the browser cannot decode or a font that is not there,
+each logged once, the engine's font drawing instead. With baked glyphs that
+cannot be read, the page draws the cells its own way, the engine's shapes
+on exactly the pixels it computed. The scenes (the glyph_scene targets of
+the browser build) must be in the page folder; the native scene is the
+native build's page_glyph_scene. Closes with "N passed, N failed".
 
-    tests/web/glyphs_web.py build-web [screenshots-folder]
+    tests/web/glyphs_web.py build-web [screenshots-folder [native-scene]]
 """
 
 import os
 import shutil
+import struct
+import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -23,6 +30,70 @@ from test_web import Page, browser, run_checks, wait_for  # noqa: E402
 
 COLUMNS, ROWS, CELL_W, CELL_H = 20, 8, 16, 32
 WHITE, BLACK, GREEN, BLUE = (255, 255, 255), (0, 0, 0), (0, 255, 0), (0, 0, 255)
+NATIVE_SCENE = None  # the native build's page_glyph_scene, from the command line
+SITE = None  # the page folder
+
+
+def png_pixels(data):
+    """Width, height and RGB triples of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG"
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "an unread PNG kind"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, cur = line[0], bytearray(line[1:])
+        for i in range(stride):
+            a = cur[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                cur[i] = (cur[i] + a) & 255
+            elif kind == 2:
+                cur[i] = (cur[i] + b) & 255
+            elif kind == 3:
+                cur[i] = (cur[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                cur[i] = (cur[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(cur)
+        prev = cur
+    pixels = [tuple(row[x * channels:x * channels + 3]) for row in rows for x in range(width)]
+    return width, height, pixels
+
+
+def native_frame():
+    """The scene's frame as the window draws it: the native scene's
+    screenshot, taken in a folder holding its sheet and font."""
+    assert NATIVE_SCENE and os.path.isfile(NATIVE_SCENE), \
+        "the native page_glyph_scene is needed (third argument)"
+    folder = tempfile.mkdtemp(prefix="tq-native-")
+    try:
+        os.symlink(os.path.join(HERE, "..", "programs", "glyph_scene"),
+                   os.path.join(folder, "glyph_scene"))
+        os.mkdir(os.path.join(folder, "glyph_fonts"))
+        shutil.copy(os.path.join(SITE, "tq-font.ttf"),
+                    os.path.join(folder, "glyph_fonts", "game-font.ttf"))
+        env = dict(os.environ, TESSELINK_DISPLAY="null", TESSELINK_AUDIO="null")
+        shot = os.path.join(folder, "native.png")
+        subprocess.run([NATIVE_SCENE, "--shot", shot], cwd=folder, env=env, check=True,
+                       timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(shot, "rb") as f:
+            return png_pixels(f.read())
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class Canvas:
@@ -82,11 +153,65 @@ def open_scene(driver, base, name):
 
 
 def check_drawn(driver, base, shots):
+    # Room for scale 1 only, the scale of the window's frame it is held to.
+    driver.set_window_size(500, 450)
+    try:
+        drawn(driver, base, shots)
+    finally:
+        driver.set_window_size(1100, 900)
+
+
+def drawn(driver, base, shots):
     page = open_scene(driver, base, "glyph_scene")
     wait_for("the sheet and the font", lambda: page.js(
         "return Module.tq.sheetState === 1 && Module.tq.fontState === 1"))
     time.sleep(0.3)  # their arrival draws every cell again
     page.screenshot(shots, "web-glyph-scene.png")
+    canvas = Canvas(page)
+    scale = canvas.scale
+
+    # é, ♥ and · in the game's font, and a box for a value that is no code
+    # point, as the window draws them; the blank cell stays dark.
+    assert page.js("return Module.tq.pixelScale") == 1, "the cells are not composed at scale 1"
+    for column in (1, 2, 3, 5, 7):
+        assert canvas.lit(column, 1) > 0, "column %d of row 1 is dark" % column
+    assert canvas.lit(4, 1) == 0, "column 4 of row 1 is lit"
+    # Which makes the cross's line one unbroken run along the whole row.
+    band = range(3 * CELL_H * scale, 4 * CELL_H * scale)
+    full = [y for y in band if all(canvas.data[4 * (y * canvas.width + x)] == 255
+                                   for x in range(canvas.width))]
+    assert full, "no pixel row of the crosses runs unbroken across the canvas"
+
+    # Tinted: the foreground through the tile's alpha.
+    check_tiles(canvas, GREEN)
+
+    # And every pixel the window's: the page puts the composed pixels as
+    # they are, and the tinted sheet's alpha comes through its decoding
+    # unchanged, so nothing may differ at all.
+    width, height, want = native_frame()
+    assert (width, height) == (canvas.width, len(canvas.data) // (4 * canvas.width)), \
+        "the window's frame is %d x %d" % (width, height)
+    differ = [(i % width, i // width, tuple(canvas.data[4 * i:4 * i + 3]), colour)
+              for i, colour in enumerate(want) if tuple(canvas.data[4 * i:4 * i + 3]) != colour]
+    assert not differ, "%d pixels differ from the window's, the first %r" % (
+        len(differ), differ[:5])
+
+    assert not [l for l in page.log_lines() if l.startswith("WebBackend:")], page.log()
+    page.key("q")
+    wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
+
+
+def check_unbaked(driver, base, shots):
+    """Baked glyphs that cannot be read: logged once, and the page draws the
+    cells as before, from the browser's text and the shapes handed over."""
+    page = open_scene(driver, base, "glyph_scene_unbaked")
+    wait_for("the sheet and the font", lambda: page.js(
+        "return Module.tq.sheetState === 1 && Module.tq.fontState === 1"))
+    time.sleep(0.3)
+    page.screenshot(shots, "web-glyph-scene-unbaked.png")
+    told = [l for l in page.log_lines() if "baked glyphs" in l]
+    assert len(told) == 1 and "tq-glyphs.bin" in told[0], page.log()
+    assert not page.js("return Module.tq.pixelScale"), "composed without glyphs"
     canvas = Canvas(page)
     scale = canvas.scale
 
@@ -113,10 +238,7 @@ def check_drawn(driver, base, shots):
                                    for x in range(canvas.width))]
     assert full, "no pixel row of the crosses runs unbroken across the canvas"
 
-    # Tinted: the foreground through the tile's alpha.
     check_tiles(canvas, GREEN)
-
-    assert not [l for l in page.log_lines() if l.startswith("WebBackend:")], page.log()
     page.key("q")
     wait_for("the end", lambda: page.log_lines()[-1:] == ["LogManager shutdown"])
 
@@ -128,8 +250,11 @@ def check_fractional_ratio(driver, base, shots):
     zoomed = browser(profile, ["--force-device-scale-factor=1.3"])
     try:
         page = open_scene(zoomed, base, "glyph_scene")
+        # The canvas's own pixels: composed at a whole scale, or drawn by the
+        # page on device pixels.
         full = page.js("""
-            const c = document.getElementById('canvas'), k = Module.tq.scale * Module.tq.ratio;
+            const c = document.getElementById('canvas');
+            const k = Module.tq.pixelScale || Module.tq.scale * Module.tq.ratio;
             const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
             let full = 0;
             for (let y = Math.round(3 * 32 * k); y < Math.round(4 * 32 * k); y++) {
@@ -140,6 +265,17 @@ def check_fractional_ratio(driver, base, shots):
             return full;""")
         assert full > 0, "no device pixel row of the crosses runs unbroken"
         page.screenshot(shots, "web-glyph-scene-ratio-1.3.png")
+        # And on the screen, stretched by the browser: a device pixel row of
+        # the crosses bright all along, where a seam would leave it dark.
+        left, top, width, height = page.js("""
+            const r = document.getElementById('canvas').getBoundingClientRect(),
+                  k = window.devicePixelRatio;
+            return [r.left * k, r.top * k, r.width * k, r.height * k];""")
+        shot_width, _, shot = png_pixels(zoomed.get_screenshot_as_png())
+        x0, x1 = int(round(left)) + 1, int(round(left + width)) - 1
+        rows = range(int(top + 3 * height / ROWS) + 1, int(top + 4 * height / ROWS) - 1)
+        bright = [y for y in rows if min(shot[y * shot_width + x][0] for x in range(x0, x1)) > 200]
+        assert bright, "no screen row of the crosses runs unbroken"
     finally:
         zoomed.quit()
         shutil.rmtree(profile, ignore_errors=True)
@@ -205,9 +341,11 @@ def check_font_fallback(page, tiled):
 
 
 CHECKS = [
-    ("glyph scene: letters, shapes on their pixels, tinted tiles, the game's font",
+    ("glyph scene: the window's pixels: letters, crosses joined, tinted tiles, the game's font",
      check_drawn),
     ("glyph scene: lines join at a fractional device pixel ratio", check_fractional_ratio),
+    ("glyph scene: baked glyphs that cannot be read are logged once, the page draws",
+     check_unbaked),
     # With no transparency the grey level tints; own colours ignore the foreground.
     ("glyph scene: an opaque sheet tinted by its grey", check_sheet("glyph_scene_opaque", GREEN)),
     ("glyph scene: a sheet in its own colours", check_sheet("glyph_scene_own", WHITE)),
@@ -223,6 +361,9 @@ def main():
         print("usage: glyphs_web.py <built page folder holding glyph_scene.html> [screenshots]",
               file=sys.stderr)
         return 2
+    global NATIVE_SCENE, SITE
+    NATIVE_SCENE = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
+    SITE = os.path.abspath(sys.argv[1])
     return run_checks(CHECKS, sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
 
 

@@ -179,9 +179,11 @@ def check_scaled(driver, base, shots):
     try:
         page = Page(driver, base + "/index.html?game=fishing")
         page.wait_drawn()
+        # Shown at twice the size; its pixels at the scale the page's glyphs
+        # were baked for (1), or drawn by the page at the shown size.
         wait_for("the canvas at twice the size", lambda: page.js(
-            "const c = document.getElementById('canvas');"
-            "return c.width === 2028 && c.height === 1536 && c.clientWidth === 2028;"))
+            "const c = document.getElementById('canvas'), k = Module.tq.pixelScale || 2;"
+            "return c.width === 1014 * k && c.height === 768 * k && c.clientWidth === 2028;"))
         page.key("p")
         wait_for("play", lambda: "Made a fish!" in page.log())
         for column in (7, 70):

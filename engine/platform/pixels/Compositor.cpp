@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/GlyphShapes.h"
@@ -34,12 +35,12 @@ void blend(std::uint8_t* p, const std::uint8_t colour[3], int alpha) {
     }
 }
 
-void fillBox(PixelImage& out, float left, float top, float right, float bottom,
-             const std::uint8_t colour[3], int alpha) {
-    const int x0 = std::max(firstCovered(left), 0);
-    const int x1 = std::min(firstCovered(right), out.getWidth());
-    const int y0 = std::max(firstCovered(top), 0);
-    const int y1 = std::min(firstCovered(bottom), out.getHeight());
+void fillBox(PixelImage& out, const Compositor::Area& clip, float left, float top, float right,
+             float bottom, const std::uint8_t colour[3], int alpha) {
+    const int x0 = std::max(firstCovered(left), clip.left);
+    const int x1 = std::min(firstCovered(right), clip.right);
+    const int y0 = std::max(firstCovered(top), clip.top);
+    const int y1 = std::min(firstCovered(bottom), clip.bottom);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             std::uint8_t* p = out.at(x, y);
@@ -74,6 +75,22 @@ void Compositor::useSheet(const Tileset& tileset) {
             tileset.path.c_str());
         return;
     }
+    prepareSheet(std::move(image));
+}
+
+void Compositor::useSheetPixels(const Tileset& tileset, PixelImage image) {
+    sheetKnown = true;
+    sheet = Sheet();
+    sheet.tileset = tileset;
+    prepareSheet(std::move(image));
+}
+
+void Compositor::useBaked(std::shared_ptr<const BakedGlyphs> baked) {
+    atlas.useBaked(std::move(baked));
+}
+
+void Compositor::prepareSheet(PixelImage image) {
+    const Tileset& tileset = sheet.tileset;
     if (tileset.columns < 1 || tileset.rows < 1 || tileset.tileWidth < 1 ||
         tileset.tileHeight < 1 || image.getWidth() != tileset.columns * tileset.tileWidth ||
         image.getHeight() != tileset.rows * tileset.tileHeight) {
@@ -111,10 +128,10 @@ void Compositor::drawTile(PixelImage& out, const WindowGeometry& geometry, int t
     const int ty = (tile / t.columns) * t.tileHeight;
     const float across = static_cast<float>(t.tileWidth) / (right - left);
     const float down = static_cast<float>(t.tileHeight) / (bottom - top);
-    const int x0 = std::max(firstCovered(left), 0);
-    const int x1 = std::min(firstCovered(right), out.getWidth());
-    const int y0 = std::max(firstCovered(top), 0);
-    const int y1 = std::min(firstCovered(bottom), out.getHeight());
+    const int x0 = std::max(firstCovered(left), clip.left);
+    const int x1 = std::min(firstCovered(right), clip.right);
+    const int y0 = std::max(firstCovered(top), clip.top);
+    const int y1 = std::min(firstCovered(bottom), clip.bottom);
     const std::uint8_t tint[3] = {colour.r, colour.g, colour.b};
     for (int y = y0; y < y1; ++y) {
         const int v =
@@ -142,7 +159,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
     const float left = x + geometry.backgroundLeft();
     const float top = y + geometry.backgroundTop();
     const std::uint8_t background[3] = {cell.background.r, cell.background.g, cell.background.b};
-    fillBox(out, left, top, left + cw, top + chh, background, 255);
+    fillBox(out, clip, left, top, left + cw, top + chh, background, 255);
     const char32_t ch = cell.ch;
     const std::uint8_t fore[3] = {cell.foreground.r, cell.foreground.g, cell.foreground.b};
     // A sheet's own tile first, then what the engine draws itself, then
@@ -163,8 +180,8 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
         for (const ShapeRect& r : shapes[at]) {
             const float l = left + static_cast<float>(r.left);
             const float t = top + static_cast<float>(r.top);
-            fillBox(out, l, t, l + static_cast<float>(r.width), t + static_cast<float>(r.height),
-                    fore, r.coverage);
+            fillBox(out, clip, l, t, l + static_cast<float>(r.width),
+                    t + static_cast<float>(r.height), fore, r.coverage);
         }
         return;
     }
@@ -173,17 +190,18 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
         float edges[4][4];
         missingBoxEdges(geometry.cellWidth(), geometry.cellHeight(), edges);
         for (const auto& e : edges) {
-            fillBox(out, left + e[0], top + e[1], left + e[2], top + e[3], fore, 255);
+            fillBox(out, clip, left + e[0], top + e[1], left + e[2], top + e[3], fore, 255);
         }
         return;
     }
+    noteReach(geometry, g);
     // Cells and glyph tops lie on whole pixels.
     const int ox = static_cast<int>(std::lround(x)) + g.left;
     const int oy = static_cast<int>(std::lround(y)) + g.top;
-    const int x0 = std::max(ox, 0);
-    const int x1 = std::min(ox + g.width, out.getWidth());
-    const int y0 = std::max(oy, 0);
-    const int y1 = std::min(oy + g.height, out.getHeight());
+    const int x0 = std::max(ox, clip.left);
+    const int x1 = std::min(ox + g.width, clip.right);
+    const int y0 = std::max(oy, clip.top);
+    const int y1 = std::min(oy + g.height, clip.bottom);
     for (int py = y0; py < y1; ++py) {
         for (int px = x0; px < x1; ++px) {
             blend(out.at(px, py), fore, g.at(px - ox, py - oy));
@@ -191,8 +209,8 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
     }
 }
 
-int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeometry& base,
-                        int scale, const DisplaySettings& settings, PixelImage& out) {
+int Compositor::prepare(const WindowGeometry& base, int scale, const DisplaySettings& settings,
+                        WindowGeometry& geometry) {
     if (scale < 1 || scale > MAX_SCALE) {
         LogManager::getInstance().writeLog("Compositor: Scale %d is not between 1 and %d.", scale,
                                            MAX_SCALE);
@@ -207,8 +225,8 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
             base.widthInPixels, base.heightInPixels, base.widthInCells, base.heightInCells);
         return -1;
     }
-    const WindowGeometry geometry{base.widthInPixels * scale, base.heightInPixels * scale,
-                                  base.widthInCells, base.heightInCells};
+    geometry = WindowGeometry{base.widthInPixels * scale, base.heightInPixels * scale,
+                              base.widthInCells, base.heightInCells};
     // A missing default font goes unsaid, as in the window.
     atlas.useFont(settings.fontFile, !settings.fontChosen);
     atlas.setCharacterSize(geometry.characterSize());
@@ -219,12 +237,104 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
         shapeHeight = geometry.cellHeight();
         shapes.assign(LAST_SHAPE - FIRST_SHAPE + 1, {});
         shapeKnown.assign(LAST_SHAPE - FIRST_SHAPE + 1, false);
+        reach = 0;
+    }
+    return 0;
+}
+
+int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeometry& base,
+                        int scale, const DisplaySettings& settings, PixelImage& out) {
+    WindowGeometry geometry{};
+    if (prepare(base, scale, settings, geometry) != 0) {
+        return -1;
     }
     out.reset(geometry.widthInPixels, geometry.heightInPixels);
+    clip = Area{0, 0, out.getWidth(), out.getHeight()};
+    drawCells(grid, shownFrame, geometry, 0, 0, grid.getColumns(), grid.getRows(), out);
+    return 0;
+}
+
+int Compositor::recompose(const CellGrid& grid, bool shownFrame, const WindowGeometry& base,
+                          int scale, const DisplaySettings& settings, const Area& cells,
+                          PixelImage& out, Area& drawn) {
+    WindowGeometry geometry{};
+    if (prepare(base, scale, settings, geometry) != 0) {
+        return -1;
+    }
+    if (out.getWidth() != geometry.widthInPixels || out.getHeight() != geometry.heightInPixels) {
+        drawn = Area{0, 0, geometry.widthInPixels, geometry.heightInPixels};
+        return compose(grid, shownFrame, base, scale, settings, out);
+    }
+    const int cw = geometry.cellWidth();
+    const int chh = geometry.cellHeight();
+    const int column0 = std::max(cells.left, 0);
+    const int row0 = std::max(cells.top, 0);
+    const int column1 = std::min(cells.right, grid.getColumns());
+    const int row1 = std::min(cells.bottom, grid.getRows());
+    drawn = Area{};
+    if (column0 >= column1 || row0 >= row1) {
+        return 0;
+    }
+    // The cells' glyphs first, so that the area holds how far they reach;
+    // what they covered before reached no farther than what was drawn.
+    for (int row = row0; row < row1; ++row) {
+        for (int column = column0; column < column1; ++column) {
+            const CellGrid::Cell cell =
+                shownFrame ? grid.shownAt(column, row) : grid.drawnAt(column, row);
+            noteReach(geometry, cell);
+        }
+    }
+    // A classic cell's background sits a fifth of a cell off its box.
+    const int byX = reach + cw / 5 + 1;
+    const int byY = reach + chh / 5 + 1;
+    clip = Area{std::max(column0 * cw - byX, 0), std::max(row0 * chh - byY, 0),
+                std::min(column1 * cw + byX, out.getWidth()),
+                std::min(row1 * chh + byY, out.getHeight())};
+    drawn = clip;
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        std::uint8_t* p = out.at(clip.left, y);
+        for (int x = clip.left; x < clip.right; ++x, p += 4) {
+            p[0] = p[1] = p[2] = 0;
+            p[3] = 255;
+        }
+    }
+    // Every cell that may reach into the area, in reading order.
+    const int aroundX = 1 + (byX + cw - 1) / cw;
+    const int aroundY = 1 + (byY + chh - 1) / chh;
+    drawCells(grid, shownFrame, geometry, std::max(column0 - aroundX, 0),
+              std::max(row0 - aroundY, 0), std::min(column1 + aroundX, grid.getColumns()),
+              std::min(row1 + aroundY, grid.getRows()), out);
+    return 0;
+}
+
+void Compositor::noteReach(const WindowGeometry& geometry, const CellGrid::Cell& cell) {
+    if (cell == CellGrid::Cell() ||
+        (cell.ch >= FIRST_SHAPE && cell.ch <= LAST_SHAPE && isShapeGlyph(cell.ch))) {
+        return;
+    }
+    if (sheet.usable && sheet.tileset.charmap.tileOf(cell.ch, sheet.tileset.tileCount()) >= 0) {
+        return;
+    }
+    const GlyphAtlas::Glyph& g = atlas.glyph(cell.ch);
+    if (g.found) {
+        noteReach(geometry, g);
+    }
+}
+
+void Compositor::noteReach(const WindowGeometry& geometry, const GlyphAtlas::Glyph& g) {
+    if (g.width > 0 && g.height > 0) {
+        reach = std::max(
+            {reach, -g.left, -g.top - static_cast<int>(std::floor(geometry.glyphTop())),
+             g.left + g.width - geometry.cellWidth(), g.top + g.height - geometry.cellHeight()});
+    }
+}
+
+void Compositor::drawCells(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry,
+                           int column0, int row0, int column1, int row1, PixelImage& out) {
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
-    for (int row = 0; row < grid.getRows(); ++row) {
-        for (int column = 0; column < grid.getColumns(); ++column) {
+    for (int row = row0; row < row1; ++row) {
+        for (int column = column0; column < column1; ++column) {
             const CellGrid::Cell cell =
                 shownFrame ? grid.shownAt(column, row) : grid.drawnAt(column, row);
             // The window draws only the cells a game drew: a blank one
@@ -236,7 +346,6 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
                      static_cast<float>(row) * chh + geometry.glyphTop(), cell);
         }
     }
-    return 0;
 }
 
 } // namespace tq::platform

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/platform/CellGrid.h"
 #include "engine/platform/DisplayRegistry.h"
 #include "engine/platform/GlyphShapes.h"
+#include "engine/platform/pixels/BakedGlyphs.h"
 #include "engine/platform/pixels/GlyphAtlas.h"
 #include "engine/platform/pixels/PixelImage.h"
 #include "engine/types/Tileset.h"
@@ -31,6 +33,28 @@ public:
     int compose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
                 const DisplaySettings& settings, PixelImage& out);
 
+    // [left, right) x [top, bottom), of pixels or of cells.
+    struct Area {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    // Draws again the `cells` of `out`, which holds this compositor's
+    // picture of an earlier frame at the same geometry, scale and settings,
+    // with all around them that their glyphs reach, old and new: after it,
+    // `out` is what compose would give now. `drawn` is the pixels drawn
+    // again. For a page that shows only what changed. A picture of another
+    // size is composed whole.
+    int recompose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
+                  const DisplaySettings& settings, const Area& cells, PixelImage& out, Area& drawn);
+
+    // The tile sheet's RGBA pixels, decoded by the caller (a build without
+    // zlib, the browser's): used while the settings name this sheet.
+    void useSheetPixels(const Tileset& tileset, PixelImage pixels);
+    // Glyphs from a baked set (GlyphAtlas::useBaked).
+    void useBaked(std::shared_ptr<const BakedGlyphs> baked);
+
     static constexpr int MAX_SCALE = 8;
 
 private:
@@ -41,7 +65,15 @@ private:
         // tile's alpha (or grey level on a sheet with no transparency).
         PixelImage pixels;
     };
+    int prepare(const WindowGeometry& base, int scale, const DisplaySettings& settings,
+                WindowGeometry& geometry);
+    void drawCells(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry,
+                   int column0, int row0, int column1, int row1, PixelImage& out);
+    // How far glyphs reach past their cells, for recompose.
+    void noteReach(const WindowGeometry& geometry, const CellGrid::Cell& cell);
+    void noteReach(const WindowGeometry& geometry, const GlyphAtlas::Glyph& glyph);
     void useSheet(const Tileset& tileset);
+    void prepareSheet(PixelImage image);
     void drawCell(PixelImage& out, const WindowGeometry& geometry, float x, float y,
                   const CellGrid::Cell& cell);
     void drawTile(PixelImage& out, const WindowGeometry& geometry, int tile, float left, float top,
@@ -54,6 +86,10 @@ private:
     int shapeHeight = 0;
     std::vector<std::vector<ShapeRect>> shapes;
     std::vector<bool> shapeKnown;
+    // Where drawing lands: the picture, or recompose's area.
+    Area clip;
+    // The most pixels a glyph drawn so far reached past its cell.
+    int reach = 0;
 };
 
 } // namespace tq::platform

@@ -73,8 +73,6 @@ GlyphAtlas::~GlyphAtlas() {
     }
 }
 
-void GlyphAtlas::forget() { glyphs.clear(); }
-
 int GlyphAtlas::useFont(const std::string& file, bool quiet) {
     if (fontKnown && file == fontFile) {
         return primary != nullptr || file.empty() ? 0 : -1;
@@ -104,22 +102,10 @@ int GlyphAtlas::useFont(const std::string& file, bool quiet) {
     return 0;
 }
 
-void GlyphAtlas::setCharacterSize(unsigned size) {
-    if (size != characterSize) {
-        forget();
-        characterSize = size;
-    }
-}
-
-const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codePoint) {
-    const auto found = glyphs.find(codePoint);
-    if (found != glyphs.end()) {
-        return found->second;
-    }
-    return glyphs.emplace(codePoint, render(codePoint)).first->second;
-}
-
 GlyphAtlas::Glyph GlyphAtlas::render(char32_t codePoint) {
+    if (baked) {
+        return fromBaked(codePoint);
+    }
     Glyph out;
     // Drawn as nothing, whatever a font's map says.
     if (codePoint == U' ' || codePoint == U'\n' || codePoint == U'\t' || codePoint == U'\r') {
@@ -136,6 +122,23 @@ GlyphAtlas::Glyph GlyphAtlas::render(char32_t codePoint) {
         }
     }
     out.found = false;
+    return out;
+}
+
+std::vector<char32_t> GlyphAtlas::codePoints(char32_t last) {
+    std::vector<char32_t> out;
+    for (Face* face : {primary, builtIn}) {
+        if (face == nullptr || face->face == nullptr) {
+            continue;
+        }
+        FT_UInt index = 0;
+        for (FT_ULong c = FT_Get_First_Char(face->face, &index); index != 0 && c <= last;
+             c = FT_Get_Next_Char(face->face, c, &index)) {
+            out.push_back(static_cast<char32_t>(c));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tq::platform {
 
+class BakedGlyphs;
+
 // Glyph bitmaps as the window shows them: bold, at one character size,
 // rasterised once per code point through FreeType. The chosen font draws
 // what it has, the built-in font what it lacks, then U+FFFD; a code point
-// neither has is drawn as a box by the caller.
+// neither has is drawn as a box by the caller. Where there is no FreeType
+// (the browser), the glyphs come from a baked set (BakedGlyphs) instead.
 class GlyphAtlas {
 public:
     // A glyph as the window's text draws it. SFML 2.5 stretches the
@@ -54,11 +58,19 @@ public:
 
     const Glyph& glyph(char32_t codePoint);
 
+    // Glyphs from `baked` from now on, whatever the font (nullptr: from
+    // the fonts again, where FreeType is built).
+    void useBaked(std::shared_ptr<const BakedGlyphs> baked);
+    // The code points the chosen font and the built-in font map, in order,
+    // up to `last`: what a baked set needs. Empty without FreeType.
+    std::vector<char32_t> codePoints(char32_t last);
+
 private:
     struct Face;
     Glyph render(char32_t codePoint);
     bool renderFrom(Face& face, char32_t codePoint, Glyph& out);
     void forget();
+    Glyph fromBaked(char32_t codePoint) const;
 
     void* library;
     Face* primary;
@@ -67,6 +79,7 @@ private:
     bool fontKnown;
     unsigned characterSize;
     std::unordered_map<char32_t, Glyph> glyphs;
+    std::shared_ptr<const BakedGlyphs> baked;
 };
 
 } // namespace tq::platform

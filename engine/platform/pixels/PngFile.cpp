@@ -17,16 +17,9 @@ namespace tq::platform {
 
 namespace {
 
-const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 // A sheet or a screenshot is far below this; a larger file is refused
 // before it is read whole.
 constexpr std::size_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
-
-std::uint32_t readBig32(const unsigned char* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
-}
 
 int refuse(const std::string& name, const char* reason) {
     LogManager::getInstance().writeLog("PngFile: %s cannot be read: %s.", name.c_str(), reason);
@@ -34,6 +27,13 @@ int refuse(const std::string& name, const char* reason) {
 }
 
 #if TESSELINK_PIXELS_ZLIB
+const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t readBig32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
 int paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a);

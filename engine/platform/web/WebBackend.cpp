@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/core/LogManager.h"
 #include "engine/platform/system/AssetPath.h"
 #include "engine/platform/system/RegularFile.h"
@@ -17,8 +21,18 @@ EM_JS(void, tq_canvas_space, (double* size), {
     var space = Module.tq.space();
     HEAPF64[size >> 3] = space[0];
     HEAPF64[(size >> 3) + 1] = space[1];
+    HEAPF64[(size >> 3) + 2] = window.devicePixelRatio || 1;
 });
-EM_JS(void, tq_canvas_scale, (int scale), { Module.tq.setScale(scale); });
+EM_JS(void, tq_canvas_scale, (int scale, int pixelScale), {
+    Module.tq.setScale(scale, pixelScale);
+});
+EM_JS(void, tq_canvas_pixels, (const unsigned char* rgba, int width, int height, const int* areas,
+                               int count), {
+    Module.tq.putPixels(rgba, width, height, areas, count);
+});
+EM_JS(int, tq_sheet_pixels, (unsigned char* rgba, int length), {
+    return Module.tq.sheetPixels(rgba, length);
+});
 EM_JS(int, tq_canvas_take_whole, (), { return Module.tq.takeWhole(); });
 EM_JS(void, tq_canvas_draw, (const int* cells, int count, const int* tiles), {
     Module.tq.draw(cells, count, tiles);
@@ -48,13 +62,34 @@ namespace {
 // Larger files are refused rather than copied onto the page.
 constexpr std::size_t FONT_BYTES_MAX = 64u << 20;
 constexpr std::size_t SHEET_BYTES_MAX = 64u << 20;
+constexpr std::size_t GLYPHS_BYTES_MAX = 64u << 20;
+// Where the browser build packs the glyphs baked for the game's font and
+// cells (tesselink-bake-glyphs).
+constexpr const char* BAKED_GLYPHS = "/tq-glyphs.bin";
 
 } // namespace
 
 WebBackend::WebBackend(const WindowGeometry& geometry)
     : geometry(geometry), cells(geometry.widthInCells, geometry.heightInCells),
-      glyphs(geometry.cellWidth(), geometry.cellHeight()), fontState(0), sheetState(0),
-      opened(false), keyRepeat(false), scale(0), titled(false) {}
+      glyphs(geometry.cellWidth(), geometry.cellHeight()), pixels(geometry), fontState(0),
+      sheetState(0), opened(false), keyRepeat(false), scale(0), pixelScale(0), titled(false),
+      bakedTried(false) {}
+
+void WebBackend::loadBaked() {
+    if (bakedTried) {
+        return;
+    }
+    bakedTried = true;
+    std::string bytes;
+    std::string reason;
+    if (readRegularFile(BAKED_GLYPHS, GLYPHS_BYTES_MAX, bytes, reason) != 0 ||
+        pixels.useBaked(bytes, reason) != 0) {
+        LogManager::getInstance().writeLog(
+            "WebBackend: No baked glyphs in '%s' (%s): the page draws the cells with its own "
+            "text.",
+            BAKED_GLYPHS, reason.c_str());
+    }
+}
 
 void WebBackend::setFontFile(const std::string& file) { fontFile = file; }
 
@@ -118,6 +153,16 @@ void WebBackend::checkPageLoads() {
     }
     if (sheetState == 0 && glyphs.hasSheet()) {
         sheetState = tq_sheet_state();
+        if (sheetState > 0 && pixels.isReady()) {
+            PixelImage sheet(tileset.columns * tileset.tileWidth,
+                             tileset.rows * tileset.tileHeight);
+            if (tq_sheet_pixels(sheet.bytes().data(), static_cast<int>(sheet.bytes().size())) ==
+                0) {
+                pixels.useSheet(tileset, std::move(sheet));
+            } else {
+                sheetState = -1;
+            }
+        }
         if (sheetState < 0) {
             glyphs.dropSheet();
             log.writeLog("WebBackend: The browser cannot decode tile sheet '%s', drawing with "
@@ -141,6 +186,8 @@ int WebBackend::open() {
     }
     opened = true;
     scale = 0;
+    pixelScale = 0;
+    loadBaked();
     glyphs.forgetShapes();
     handOverFont();
     handOverSheet();
@@ -178,19 +225,35 @@ void WebBackend::present() {
     if (!opened) {
         return;
     }
-    double space[2] = {0.0, 0.0};
+    double space[3] = {0.0, 0.0, 1.0};
     tq_canvas_space(space);
     const int wanted = wholeScale(space[0], space[1], geometry.cellWidth() * cells.getColumns(),
                                   geometry.cellHeight() * cells.getRows());
-    if (wanted != scale) {
+    // Composed at the whole scale nearest the screen's pixels that glyphs
+    // were baked for; the canvas is stretched to the rest.
+    const int pixelsWanted =
+        pixels.isReady()
+            ? pixels.chooseScale(std::max(1, static_cast<int>(std::lround(wanted * space[2]))))
+            : 0;
+    if (wanted != scale || pixelsWanted != pixelScale) {
         scale = wanted;
-        tq_canvas_scale(scale);
+        pixelScale = pixelsWanted;
+        tq_canvas_scale(scale, pixelScale);
     }
     // A new scale or the web font arriving: every cell again.
     const bool whole = tq_canvas_take_whole() != 0;
     checkPageLoads();
     const std::vector<std::int32_t>& changes = cells.present(whole);
     if (changes.empty()) {
+        return;
+    }
+    if (pixels.isReady()) {
+        const std::vector<std::int32_t>& areas = pixels.present(cells.getGrid(), changes, whole);
+        const PixelImage& image = pixels.getImage();
+        if (!areas.empty()) {
+            tq_canvas_pixels(image.bytes().data(), image.getWidth(), image.getHeight(),
+                             areas.data(), static_cast<int>(areas.size() / 4));
+        }
         return;
     }
     glyphs.prepare(changes);

@@ -14,7 +14,7 @@ Module['tq'] = (function () {
   var RECORDS_DIR = '/home/web_user/.local/share';
   var tq = {
     canvas: null, ctx: null, columns: 0, rows: 0, cellWidth: 0, cellHeight: 0, fontSize: 0,
-    scale: 1, ratio: 1, whole: true, repeat: false, events: [], listening: false,
+    scale: 1, ratio: 1, pixelScale: 0, image: null, imageAt: 0, whole: true, repeat: false, events: [], listening: false,
     audio: null, audioFailed: false, gestured: false, voices: {}, nextVoice: 1,
     frames: 0, frameMsSum: 0, frameMsMax: 0, titleAt: 0, over: false,
     shapes: new Map(), gameFont: null, fontState: 0, sheet: null, sheetState: 0
@@ -130,7 +130,8 @@ Module['tq'] = (function () {
         throw new Error('the sheet is ' + image.width + ' x ' + image.height);
       }
       var sheet = {image: image, columns: columns, count: columns * rows, width: tileWidth,
-                   height: tileHeight, tinted: !!tinted, mask: null, ready: new Map()};
+                   height: tileHeight, tinted: !!tinted, mask: null, ready: new Map(),
+                   rgba: rgbaOf(image)};
       if (sheet.tinted) {
         sheet.mask = maskOf(image);
       }
@@ -157,6 +158,26 @@ Module['tq'] = (function () {
     canvas.height = height;
     return canvas;
   }
+
+  // The decoded pixels, for the engine's compositor. A canvas keeps its
+  // colours premultiplied, so a part-transparent pixel's colour may come
+  // back off by a step; tinted tiles use the alpha alone, which is exact.
+  function rgbaOf(image) {
+    var canvas = canvasOf(image.width, image.height);
+    var ctx = canvas.getContext('2d', {willReadFrequently: true});
+    ctx.drawImage(image, 0, 0);
+    return ctx.getImageData(0, 0, image.width, image.height).data;
+  }
+
+  // The sheet's RGBA onto the heap; -1 for no sheet of that size.
+  tq.sheetPixels = function (rgba, length) {
+    var sheet = tq.sheet;
+    if (!sheet || !sheet.rgba || sheet.rgba.length !== length) {
+      return -1;
+    }
+    HEAPU8.set(sheet.rgba, rgba);
+    return 0;
+  };
 
   // The sheet as white through its alpha; a sheet with no transparency
   // lends its grey level as the alpha.
@@ -253,13 +274,31 @@ Module['tq'] = (function () {
     return [window.innerWidth, window.innerHeight];
   };
 
-  tq.setScale = function (scale) {
+  tq.setScale = function (scale, pixelScale) {
     var width = tq.columns * tq.cellWidth, height = tq.rows * tq.cellHeight;
     // Drawn at the shown size in device pixels, so glyphs stay sharp at
     // every whole scale and on screens of more pixels per page pixel.
     var ratio = window.devicePixelRatio || 1;
     tq.scale = scale;
     tq.ratio = ratio;
+    tq.pixelScale = pixelScale || 0;
+    tq.image = null;
+    if (tq.pixelScale > 0) {
+      // The engine's pixels at their own scale, stretched by the browser to
+      // the shown size: by whole device pixels each, where they fit so.
+      var stretch = scale * ratio / tq.pixelScale;
+      tq.canvas.width = width * tq.pixelScale;
+      tq.canvas.height = height * tq.pixelScale;
+      tq.canvas.style.imageRendering =
+          Math.abs(stretch - Math.round(stretch)) < 1e-6 ? 'pixelated' : 'auto';
+      fit();
+      tq.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      tq.ctx.fillStyle = '#000000';
+      tq.ctx.fillRect(0, 0, tq.canvas.width, tq.canvas.height);
+      tq.whole = true;
+      return;
+    }
+    tq.canvas.style.imageRendering = '';
     tq.canvas.width = Math.round(width * scale * ratio);
     tq.canvas.height = Math.round(height * scale * ratio);
     fit();
@@ -276,7 +315,7 @@ Module['tq'] = (function () {
       return;
     }
     if ((window.devicePixelRatio || 1) !== tq.ratio) {
-      tq.setScale(tq.scale); // zoomed, or moved to another screen
+      tq.setScale(tq.scale, tq.pixelScale); // zoomed, or moved to another screen
       return;
     }
     var room = tq.space();
@@ -348,6 +387,28 @@ Module['tq'] = (function () {
         ctx.fillText(String.fromCodePoint(drawable(code)), x + dx, y + dy);
         ctx.restore();
       }
+    }
+    if (!tq.titleAt && count > 0) {
+      tq.titleAt = performance.now();
+    }
+  };
+
+  // The engine's composed picture (width x height RGBA on the heap) onto
+  // the canvas: `count` areas of left, top, width and height.
+  tq.putPixels = function (rgba, width, height, areas, count) {
+    var image = tq.image;
+    // The heap moves when it grows; the picture when its size changes.
+    if (!image || tq.imageAt !== rgba || image.width !== width || image.height !== height ||
+        image.data.buffer !== HEAPU8.buffer) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                            width, height);
+      tq.image = image;
+      tq.imageAt = rgba;
+    }
+    var at = areas >> 2;
+    for (var i = 0; i < count; ++i, at += 4) {
+      tq.ctx.putImageData(image, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2],
+                          HEAP32[at + 3]);
     }
     if (!tq.titleAt && count > 0) {
       tq.titleAt = performance.now();
