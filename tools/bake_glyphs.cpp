@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     std::vector<char32_t> codes = atlas.codePoints(LAST_CODE_POINT);
     codes.push_back(0xFFFD);
     BakedGlyphs baked;
+    // The name the page checks against the font the game chooses.
+    baked.setFontName(BakedGlyphs::fontNameOf(font));
     for (int scale : scales) {
         std::size_t count = 0;
         const WindowGeometry geometry{cellWidth * scale, cellHeight * scale, 1, 1};

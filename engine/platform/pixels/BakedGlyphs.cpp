@@ -40,6 +40,15 @@ private:
 
 } // namespace
 
+void BakedGlyphs::setFontName(const std::string& name) {
+    fontName = name.substr(0, MAX_FONT_NAME);
+}
+
+std::string BakedGlyphs::fontNameOf(const std::string& fontFile) {
+    const std::size_t slash = fontFile.find_last_of('/');
+    return slash == std::string::npos ? fontFile : fontFile.substr(slash + 1);
+}
+
 void BakedGlyphs::add(unsigned characterSize, char32_t codePoint, const GlyphAtlas::Glyph& glyph) {
     bySize[characterSize][codePoint] = glyph;
 }
@@ -65,6 +74,8 @@ std::vector<unsigned> BakedGlyphs::sizes() const {
 
 std::string BakedGlyphs::encode() const {
     std::string out(MAGIC, MAGIC_SIZE);
+    put(out, static_cast<std::uint32_t>(fontName.size()), 2);
+    out += fontName;
     put(out, static_cast<std::uint32_t>(bySize.size()), 4);
     for (const auto& size : bySize) {
         put(out, size.first, 4);
@@ -99,16 +110,27 @@ int BakedGlyphs::decode(const std::string& bytes, BakedGlyphs& out, std::string&
         return -1;
     }
     in.skip(MAGIC_SIZE);
-    if (!in.has(4)) {
+    if (!in.has(2)) {
         reason = "it is cut short";
         return -1;
     }
+    const std::uint32_t nameLength = in.take(2);
+    if (nameLength > MAX_FONT_NAME) {
+        reason = "its font name is too long";
+        return -1;
+    }
+    if (!in.has(nameLength + 4)) {
+        reason = "it is cut short";
+        return -1;
+    }
+    BakedGlyphs read;
+    read.fontName.assign(in.here(), nameLength);
+    in.skip(nameLength);
     const std::uint32_t sizeCount = in.take(4);
     if (sizeCount > MAX_SIZES) {
         reason = "it claims too many sizes";
         return -1;
     }
-    BakedGlyphs read;
     for (std::uint32_t s = 0; s < sizeCount; ++s) {
         if (!in.has(8)) {
             reason = "it is cut short";

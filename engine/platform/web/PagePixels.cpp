@@ -12,9 +12,19 @@ PagePixels::PagePixels(const WindowGeometry& geometry)
     settings.geometry = geometry;
 }
 
-int PagePixels::useBaked(const std::string& bytes, std::string& reason) {
+int PagePixels::useBaked(const std::string& bytes, const std::string& fontFile,
+                         std::string& reason) {
     auto set = std::make_shared<BakedGlyphs>();
     if (BakedGlyphs::decode(bytes, *set, reason) != 0) {
+        return -1;
+    }
+    // Glyphs of another font would pass for the game's without a word.
+    const std::string wanted = BakedGlyphs::fontNameOf(fontFile);
+    if (set->getFontName() != wanted) {
+        const auto named = [](const std::string& name) {
+            return name.empty() ? std::string("the built-in font") : "'" + name + "'";
+        };
+        reason = "they are of " + named(set->getFontName()) + ", not of " + named(wanted);
         return -1;
     }
     if (!set->hasSize(geometry.characterSize())) {

@@ -22,10 +22,11 @@ class PagePixels {
 public:
     explicit PagePixels(const WindowGeometry& geometry);
 
-    // The baked glyphs' file bytes: 0, or -1 with `reason` when they cannot
-    // be read or hold no glyphs for the geometry's cells (the page draws
-    // its own way then).
-    int useBaked(const std::string& bytes, std::string& reason);
+    // The baked glyphs' file bytes, for the font file the game chose ("" for
+    // the engine's own): 0, or -1 with `reason` when they cannot be read,
+    // are of another font or hold no glyphs for the geometry's cells (the
+    // page draws its own way then).
+    int useBaked(const std::string& bytes, const std::string& fontFile, std::string& reason);
     bool isReady() const { return ready; }
 
     // The largest scale up to `wanted` the glyphs were baked for (at least

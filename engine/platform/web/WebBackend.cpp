@@ -83,7 +83,7 @@ void WebBackend::loadBaked() {
     std::string bytes;
     std::string reason;
     if (readRegularFile(BAKED_GLYPHS, GLYPHS_BYTES_MAX, bytes, reason) != 0 ||
-        pixels.useBaked(bytes, reason) != 0) {
+        pixels.useBaked(bytes, fontFile, reason) != 0) {
         LogManager::getInstance().writeLog(
             "WebBackend: No baked glyphs in '%s' (%s): the page draws the cells with its own "
             "text.",

@@ -28,6 +28,7 @@ bool same(const GlyphAtlas::Glyph& a, const GlyphAtlas::Glyph& b) {
 
 BakedGlyphs sample() {
     BakedGlyphs baked;
+    baked.setFontName("game-font.ttf");
     baked.add(26, U'A', glyphOf(-1, 4, 3, 5));
     baked.add(26, U'\u00E9', glyphOf(2, -3, 4, 2));
     GlyphAtlas::Glyph none;
@@ -55,7 +56,11 @@ TEST(BakedGlyphsTest, GlyphsComeBackAsTheyWereBaked) {
     }
     EXPECT_FALSE(read.find(26, U'\uFFFD')->found);
     EXPECT_EQ(read.find(13, U'A'), nullptr);
+    EXPECT_EQ(read.getFontName(), "game-font.ttf");
     EXPECT_EQ(read.encode(), baked.encode());
+    EXPECT_EQ(BakedGlyphs::fontNameOf("fonts/dir/game-font.ttf"), "game-font.ttf");
+    EXPECT_EQ(BakedGlyphs::fontNameOf("game-font.ttf"), "game-font.ttf");
+    EXPECT_EQ(BakedGlyphs::fontNameOf(""), "");
 }
 
 TEST(BakedGlyphsTest, ACutFileIsRefusedAtEveryLengthAndLeavesTheSetAsItWas) {
@@ -75,7 +80,7 @@ TEST(BakedGlyphsTest, MalformedFilesAreRefused) {
         return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
     };
-    const std::string head = "TQGLYPH1";
+    const std::string head = std::string("TQGLYPH1\0\0", 10); // the built-in font
     const std::string glyph26 = u32(26) + u32(1) + u32('A');
     const std::string cases[] = {
         "TQGLYPH2" + good.substr(8),                         // another format
@@ -85,6 +90,7 @@ TEST(BakedGlyphsTest, MalformedFilesAreRefused) {
         head + u32(2) + u32(26) + u32(0) + u32(26) + u32(0), // a size twice
         head + u32(1) + glyph26 + std::string(4, '\0') + std::string("\x01\x04\x01\x00", 4),
         good + "x", // bytes after the glyphs
+        std::string("TQGLYPH1\x00\x01", 10) + std::string(256, 'f') + u32(0), // a long name
     };
     for (const std::string& bytes : cases) {
         BakedGlyphs read;

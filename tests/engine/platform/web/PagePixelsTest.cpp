@@ -27,11 +27,12 @@ class PagePixelsTest : public EngineTest {};
 
 // The built-in font's glyphs at the geometry's size, as the bake tool
 // takes them: every code point the font maps.
-std::string baked(const WindowGeometry& geometry) {
+std::string baked(const WindowGeometry& geometry, const std::string& fontName = "") {
     GlyphAtlas atlas;
     atlas.useFont("");
     atlas.setCharacterSize(geometry.characterSize());
     BakedGlyphs set;
+    set.setFontName(fontName);
     for (char32_t c : atlas.codePoints(0xFFFF)) {
         set.add(geometry.characterSize(), c, atlas.glyph(c));
     }
@@ -96,7 +97,7 @@ TEST_F(PagePixelsTest, EachFrameIsTheComposedFrameOfItsCells) {
          {WindowGeometry{96, 96, 6, 3}, WindowGeometry{78, 96, 6, 3}}) {
         PagePixels page(geometry);
         std::string reason;
-        ASSERT_EQ(page.useBaked(baked(geometry), reason), 0) << reason;
+        ASSERT_EQ(page.useBaked(baked(geometry), "", reason), 0) << reason;
         page.useSheet(tileset, sheet);
         DisplaySettings settings;
         settings.geometry = geometry;
@@ -123,13 +124,23 @@ TEST_F(PagePixelsTest, EachFrameIsTheComposedFrameOfItsCells) {
 TEST_F(PagePixelsTest, GlyphsThatCannotBeUsedLeaveThePageDrawing) {
     const WindowGeometry geometry{96, 96, 6, 3};
     const std::string good = baked(geometry);
-    const std::string cases[] = {"", good.substr(0, good.size() / 2),
-                                 baked(WindowGeometry{78, 96, 6, 3})};
-    for (const std::string& bytes : cases) {
+    struct Case {
+        std::string bytes;
+        std::string fontFile;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"", "", "it is no baked glyph file"},
+        {good.substr(0, good.size() / 2), "", "it is cut short"},
+        {baked(WindowGeometry{78, 96, 6, 3}), "", "it holds no glyphs of 32 pixels"},
+        {baked(geometry, "other.ttf"), "", "they are of 'other.ttf', not of the built-in font"},
+        {good, "fonts/game.ttf", "they are of the built-in font, not of 'game.ttf'"},
+    };
+    for (const Case& c : cases) {
         PagePixels page(geometry);
         std::string reason;
-        EXPECT_EQ(page.useBaked(bytes, reason), -1);
-        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(page.useBaked(c.bytes, c.fontFile, reason), -1);
+        EXPECT_EQ(reason, c.reason);
         EXPECT_FALSE(page.isReady());
         CellChanges cells(6, 3);
         cells.draw(Vector(1, 1), 'A', WHITE_RGB, BLACK_RGB);
