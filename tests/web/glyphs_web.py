@@ -14,6 +14,7 @@ native build's page_glyph_scene. Closes with "N passed, N failed".
     tests/web/glyphs_web.py build-web [screenshots-folder [native-scene]]
 """
 
+import math
 import os
 import shutil
 import struct
@@ -195,6 +196,22 @@ def drawn(driver, base, shots):
               for i, colour in enumerate(want) if tuple(canvas.data[4 * i:4 * i + 3]) != colour]
     assert not differ, "%d pixels differ from the window's, the first %r" % (
         len(differ), differ[:5])
+
+    # On the screen too: Chromium's own screenshot of the canvas, one page
+    # pixel a device pixel, is the window's frame.
+    left, top, shown_width, shown_height, ratio = page.js("""
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height, window.devicePixelRatio];""")
+    assert ratio == 1 and (shown_width, shown_height) == (width, height), \
+        "the canvas shows at %r x %r, ratio %r" % (shown_width, shown_height, ratio)
+    shot_width, _, shot = png_pixels(page.driver.get_screenshot_as_png())
+    # A canvas laid out at half a pixel is shown on the next whole one.
+    x0, y0 = int(math.floor(left + 0.5)), int(math.floor(top + 0.5))
+    on_screen = [(x, y, shot[(y0 + y) * shot_width + x0 + x], want[y * width + x])
+                 for y in range(height) for x in range(width)
+                 if shot[(y0 + y) * shot_width + x0 + x] != want[y * width + x]]
+    assert not on_screen, "%d screen pixels differ from the window's, the first %r" % (
+        len(on_screen), on_screen[:5])
 
     assert not [l for l in page.log_lines() if l.startswith("WebBackend:")], page.log()
     page.key("q")
