@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/CellGrid.h"
@@ -32,6 +35,27 @@ public:
 
     static constexpr int MAX_SCALE = 8;
 
+    // A rectangle of pixels, inclusive of left and top, exclusive of right
+    // and bottom.
+    struct Box {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+
+    // Drawing single cells into a picture kept between frames, for a window
+    // that shows composed pixels: first the font, sheet and geometry (at the
+    // size drawn, already scaled) to draw with.
+    void prepare(const WindowGeometry& geometry, const DisplaySettings& settings);
+    // One cell with its glyph origin at (x, y) in the picture's pixels,
+    // touching only pixels inside `clip`.
+    void drawCellInto(PixelImage& out, const WindowGeometry& geometry, float x, float y,
+                      const CellGrid::Cell& cell, const Box& clip);
+    // Every pixel that drawing the cell may touch; empty (right <= left)
+    // for none.
+    Box reach(const WindowGeometry& geometry, float x, float y, char32_t ch);
+
 private:
     struct Sheet {
         Tileset tileset;
@@ -45,6 +69,20 @@ private:
                   const CellGrid::Cell& cell);
     void drawTile(PixelImage& out, const WindowGeometry& geometry, int tile, float left, float top,
                   Rgb colour);
+    void prepareShapes(const WindowGeometry& geometry);
+    // A glyph's coverage repeated for each of a pixel's four bytes, so that
+    // blending a row is one flat loop that vectorises.
+    struct Spread {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        // Rows of rgba: the width rounded up to whole blocks of four pixels.
+        int paddedWidth = 0;
+        bool found = true;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Spread& spreadOf(char32_t ch);
 
     GlyphAtlas atlas;
     Sheet sheet;
@@ -53,6 +91,15 @@ private:
     int shapeHeight = 0;
     std::vector<std::vector<ShapeRect>> shapes;
     std::vector<bool> shapeKnown;
+    // Spread glyphs of the font and size last prepared: the first 256 code
+    // points by index, the rest by look-up.
+    std::string spreadFont;
+    unsigned spreadSize = 0;
+    std::vector<Spread> lowSpreads;
+    std::vector<bool> lowKnown;
+    std::unordered_map<char32_t, Spread> spreads;
+    // Where drawing may touch: the whole picture unless a caller clips.
+    Box clip;
 };
 
 } // namespace tq::platform
