@@ -132,11 +132,16 @@ void expectSame(const Capture& window, const PixelImage& composed, int tolerance
     EXPECT_EQ(differing, 0) << what << ": " << first.str() << "; worst " << worst;
 }
 
-class CompositorWindowTest : public WindowTest {
+// Each scene drawn into the window with quads, which the compositor matches
+// within a level on glyph edges, and composed, which the window then shows
+// exactly.
+class CompositorWindowTest : public WindowTest, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!platform::WINDOW_GLYPHS_AS_COMPOSED) {
+        composited = GetParam();
+        DisplayManager::getInstance().setComposited(composited);
+        if (!composited && !platform::WINDOW_GLYPHS_AS_COMPOSED) {
             GTEST_SKIP() << "SFML 3 places glyphs otherwise than the compositor";
         }
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
@@ -161,6 +166,9 @@ protected:
             ASSERT_EQ(display.setScale(k), 0);
             ASSERT_EQ(display.startUp(), 0);
             ASSERT_NE(window(), nullptr);
+            // Start-up reaches into the window; the next frame is the first
+            // drawn the chosen way.
+            display.swapBuffers();
             Scene scene;
             draw(scene);
             const Capture captured = capture();
@@ -174,7 +182,7 @@ protected:
                       0);
             std::ostringstream name;
             name << what << "-" << k;
-            expectSame(captured, composed, TOLERANCE, name.str().c_str());
+            expectSame(captured, composed, tolerance(), name.str().c_str());
             // The window's screenshot is composed from the cells it showed.
             PixelImage screenshot;
             ASSERT_EQ(display.captureScreen(screenshot), 0);
@@ -195,12 +203,12 @@ protected:
         return settings;
     }
 
-    static constexpr int TOLERANCE = 1;
+    int tolerance() const { return composited ? 0 : 1; }
 };
 
 // Tiles stretched from 8 x 8 over the classic 13 x 32 cell, tinted or in
 // their own colours, with text the sheet has no tile for from the font.
-TEST_F(CompositorWindowTest, TileSheetCells) {
+TEST_P(CompositorWindowTest, TileSheetCells) {
     const struct {
         SheetKind kind;
         TileColouring colouring;
@@ -227,15 +235,15 @@ TEST_F(CompositorWindowTest, TileSheetCells) {
     }
 }
 
-TEST_F(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {
+TEST_P(CompositorWindowTest, AsciiInEveryColourOnRgbBackgrounds) {
     expectComposedLikeWindow(asciiScene, fontSettings(), "ascii");
 }
 
-TEST_F(CompositorWindowTest, BoxDrawingAndShades) {
+TEST_P(CompositorWindowTest, BoxDrawingAndShades) {
     expectComposedLikeWindow(boxScene, fontSettings(), "boxes");
 }
 
-TEST_F(CompositorWindowTest, AccentedLettersAndSymbols) {
+TEST_P(CompositorWindowTest, AccentedLettersAndSymbols) {
     expectComposedLikeWindow(accentScene, fontSettings(), "accents");
 }
 
@@ -244,7 +252,7 @@ TEST_F(CompositorWindowTest, AccentedLettersAndSymbols) {
 // in reading order, as the compositor takes them: in the game's own order a
 // glyph spilling into a cell drawn before it stays, which a grid of cells
 // cannot tell.
-TEST_F(CompositorWindowTest, FishingGameTitle) {
+TEST_P(CompositorWindowTest, FishingGameTitle) {
     for (const char* dir : {"sprites", "sounds"}) {
         std::filesystem::create_directory_symlink(std::filesystem::path(TQ_ASSETS_DIR) / dir,
                                                   workDir / dir);
@@ -275,6 +283,7 @@ TEST_F(CompositorWindowTest, FishingGameTitle) {
         ASSERT_EQ(display.setScale(k), 0);
         ASSERT_EQ(display.startUp(), 0);
         ASSERT_NE(window(), nullptr);
+        display.swapBuffers();
         for (int row = 0; row < 24; ++row) {
             for (int column = 0; column < 78; ++column) {
                 const CellGrid::Cell c = grid.shownAt(column, row);
@@ -291,7 +300,7 @@ TEST_F(CompositorWindowTest, FishingGameTitle) {
                                      fontSettings(), composed),
                   0);
         const std::string name = "title-" + std::to_string(k);
-        expectSame(captured, composed, TOLERANCE, name.c_str());
+        expectSame(captured, composed, tolerance(), name.c_str());
         if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
             platform::PngFile::write("/tmp/composed-" + name + ".png", composed);
             PixelImage shot(captured.width(), captured.height());
@@ -302,6 +311,11 @@ TEST_F(CompositorWindowTest, FishingGameTitle) {
     }
     ResourceManager::getInstance().shutDown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, CompositorWindowTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Composed" : "Quads");
+                         });
 
 } // namespace
 } // namespace tq::test
