@@ -111,17 +111,6 @@ inline bool sizeTexture(sf::Texture& texture, unsigned width, unsigned height) {
 #endif
 }
 
-// Puts width x height RGBA pixels, rows from the top, into the texture
-// with their first at (x, y).
-inline void updateTexture(sf::Texture& texture, const std::uint8_t* pixels, unsigned width,
-                          unsigned height, unsigned x, unsigned y) {
-#if SFML_VERSION_MAJOR >= 3
-    texture.update(pixels, {width, height}, {x, y});
-#else
-    texture.update(pixels, width, height, x, y);
-#endif
-}
-
 // Makes the image width x height RGBA pixels, copied from `pixels`.
 inline void imageFromPixels(sf::Image& image, unsigned width, unsigned height,
                             const std::uint8_t* pixels) {

@@ -215,12 +215,17 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
 
     if (batching) {
         if (compositing()) {
-            if (px == std::floor(px) && py == std::floor(py)) {
-                composite.record(KeptFrame::CellDraw{px, py, ch, foreground, background});
+            // The compositor puts glyphs on whole pixels only; a texture
+            // sampled between its pixels shows otherwise. A position a float
+            // rounding away from one (a pointer's pixel through cells and
+            // back) is one: a rasteriser resolves no finer than 1/256 pixel.
+            constexpr float NEAR = 1.0f / 1024.0f;
+            const float wx = std::round(px);
+            const float wy = std::round(py);
+            if (std::fabs(px - wx) < NEAR && std::fabs(py - wy) < NEAR) {
+                composite.record(KeptFrame::CellDraw{wx, wy, ch, foreground, background});
                 return;
             }
-            // The compositor puts glyphs on whole pixels only; a texture
-            // sampled between its pixels shows otherwise.
             endCompositing(false);
         }
         leaveComposed();
