@@ -285,7 +285,7 @@ protected:
 
     platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 
-    enum class Path { PER_CHARACTER, BATCHED, TRACKED, COMPOSED };
+    enum class Path { PER_CHARACTER, BATCHED, TRACKED, COMPOSED, COMPOSED_WHOLE };
 
     // Draws frames 0 to frames - 1, calling `between` before each frame's
     // scene. Tracked frames are read back without reaching into the window;
@@ -293,15 +293,16 @@ protected:
     std::vector<Capture> play(Path path, int frames, const Step& scene, const Step& between,
                               std::vector<double>* shares = nullptr) {
         DisplayManager& display = DisplayManager::getInstance();
+        const bool composed = path == Path::COMPOSED || path == Path::COMPOSED_WHOLE;
         display.setBatching(path != Path::PER_CHARACTER);
         display.setDamageTracking(path == Path::TRACKED || path == Path::COMPOSED);
-        display.setComposited(path == Path::COMPOSED);
+        display.setComposited(composed);
         std::vector<Capture> out;
         for (int i = 0; i < frames; ++i) {
             between(i);
             scene(i);
             Capture c;
-            if (path == Path::TRACKED || path == Path::COMPOSED) {
+            if (path == Path::TRACKED || composed) {
                 c.pixels =
                     platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend()));
                 if (shares != nullptr) {
@@ -324,8 +325,9 @@ protected:
     // Scaled, the software rasteriser may put a glyph edge pixel one level
     // apart between a glyph moved by its transform and one moved beforehand
     // (ScaledWindowTest). Composed frames, whatever the back buffer held,
-    // are the per-character frames within a level on glyph edges (the
-    // compositor's own rounding, CompositorWindowTest).
+    // are the frames composed whole exactly, and the per-character frames
+    // within a level on glyph edges (the compositor's own rounding,
+    // CompositorWindowTest) where the compositor places glyphs as SFML does.
     std::vector<double> expectSameFrames(
         int frames, const Step& scene, const Step& between = [](int) {}) {
         const std::vector<Capture> reference = play(Path::PER_CHARACTER, frames, scene, between);
@@ -335,12 +337,17 @@ protected:
         composedShares.clear();
         const std::vector<Capture> composed =
             play(Path::COMPOSED, frames, scene, between, &composedShares);
+        const std::vector<Capture> composedWhole =
+            play(Path::COMPOSED_WHOLE, frames, scene, between);
         for (std::size_t i = 0; i < tracked.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
             expectSame(batched[i], tracked[i]);
             const bool exact = tracked[i].width() == 1024;
             expectSame(reference[i], tracked[i], exact ? 0 : 1);
-            expectSame(reference[i], composed[i], 1);
+            expectSame(composedWhole[i], composed[i]);
+            if (platform::WINDOW_GLYPHS_AS_COMPOSED) {
+                expectSame(reference[i], composed[i], 1);
+            }
         }
         return shares;
     }

@@ -47,6 +47,7 @@ CompositedPresent::~CompositedPresent() = default;
 
 void CompositedPresent::setEnabled(bool on) {
     enabled = on;
+    directFrame = false;
     damage.invalidate();
     pictureMayBeLost();
 }

@@ -46,6 +46,8 @@ public:
     CompositedPresent(const CompositedPresent&) = delete;
     CompositedPresent& operator=(const CompositedPresent&) = delete;
 
+    // From this frame on, which is recorded whole: the caller says when
+    // it is not (skipFrame).
     void setEnabled(bool enabled);
     bool isEnabled() const;
     // Off: every frame composed, uploaded and copied whole.

@@ -31,7 +31,8 @@ WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string w
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
       title(std::move(windowTitle)), fontFile(std::move(fontFileName)), tileset(sheet),
       font(std::make_unique<sf::Font>()), sources(std::make_unique<GlyphSources>()),
-      batch(std::make_unique<CellBatch>()), batching(options.batching), composedInWindow(false) {
+      batch(std::make_unique<CellBatch>()), batching(options.batching), composedInWindow(false),
+      drewThisFrame(false) {
     keptFrame.setEnabled(options.damageTracking);
     composite.setEnabled(options.composited);
     composite.setDamageTracking(options.damageTracking);
@@ -207,6 +208,7 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
         return;
     }
     shownGrid.draw(view, ch, foreground, background);
+    drewThisFrame = true;
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     // The glyph origin: the cell's corner, raised where descenders need it.
@@ -448,6 +450,10 @@ void WindowBackend::setComposited(bool composited) {
         endCompositing(false);
     }
     composite.setEnabled(composited);
+    if (composited && drewThisFrame) {
+        // What this frame drew went the other ways: composing starts with the next.
+        composite.skipFrame();
+    }
 }
 
 void WindowBackend::composeFrame() {
@@ -483,6 +489,7 @@ void WindowBackend::present() {
         return;
     }
     shownGrid.present();
+    drewThisFrame = false;
     if (compositing()) {
         const CompositedPresent::Canvas c = compositedCanvas();
         fallbackDraws.clear();
@@ -644,6 +651,7 @@ const WindowGeometry* WindowBackend::getDrawnGeometry() const { return &geometry
 WindowScale::Placement WindowBackend::getPlacement() const { return placement; }
 
 void* WindowBackend::windowObject() {
+    drewThisFrame = true;
     endCompositing(true);
     drawDirectly();
     leaveComposed();

@@ -201,6 +201,8 @@ private:
     std::vector<KeptFrame::CellDraw> fallbackDraws;
     // The back buffer still holds a composed frame nothing cleared.
     bool composedInWindow;
+    // Something was drawn since the last present.
+    bool drewThisFrame;
     FrameStats stats;
 };
 
