@@ -209,6 +209,28 @@ TEST_F(BatchedDrawingTest, EmptyFrame) {
     expectSamePixels([] {});
 }
 
+// Where composing cannot serve (a driver without framebuffer blits), the
+// log says so once and frames are drawn with quads, the same pixels as the
+// reference path.
+TEST_F(BatchedDrawingTest, ComposingRefusedIsLoggedOnceAndFramesAreDrawnWithQuads) {
+    DisplayManager& display = DisplayManager::getInstance();
+    display.setComposited(true);
+    display.swapBuffers();
+    platform::WindowTestAccess::refuseComposing(*platform::WindowTestAccess::backend(),
+                                                "no blits here");
+    const std::string said =
+        "WindowBackend: Cannot present composed frames (no blits here); drawing them instead.";
+    const int first = findLog(said);
+    ASSERT_GE(first, 0);
+    for (int round = 0; round < 2; ++round) {
+        const Capture reference = render(false, titleScreen);
+        const Capture drawn = render(true, titleScreen);
+        expectSame(reference, drawn);
+    }
+    EXPECT_EQ(findLog(said, first + 1), -1);
+    display.setComposited(false);
+}
+
 // The same scenes with the grid drawn twice as large.
 class Scale2BatchedDrawingTest : public BatchedDrawingTest {
 protected:

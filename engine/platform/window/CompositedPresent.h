@@ -90,6 +90,9 @@ public:
     void setBufferAge(std::unique_ptr<BufferAge> age);
 
 private:
+    // Refuses composing as a driver without blits would, for tests.
+    friend class WindowTestAccess;
+
     bool prepare(const Canvas& canvas);
     void composePicture(const Canvas& canvas);
     void upload(const std::vector<FrameDamage::Run>& runs);

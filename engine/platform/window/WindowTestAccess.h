@@ -39,6 +39,11 @@ public:
     static void useComposedBufferAge(WindowBackend& window, std::unique_ptr<BufferAge> age) {
         window.composite.setBufferAge(std::move(age));
     }
+    // Composing fails from the next frame as where the driver cannot blit,
+    // logged with `why`.
+    static void refuseComposing(WindowBackend& window, const char* why) {
+        window.composite.fail(why);
+    }
     // Above this share of regions to touch a tracked frame is drawn whole.
     static void setWholeShare(WindowBackend& window, double share) {
         window.keptFrame.setWholeShare(share);
