@@ -140,6 +140,8 @@ bool CompositedPresent::prepare(const Canvas& canvas) {
         return false;
     }
     picture.reset(geometry.widthInPixels, geometry.heightInPixels);
+    // The font and sheet change only with a new window, which comes here.
+    compositor.prepare(geometry, canvas.settings);
     // Regions of a cell each, lined up with the backgrounds of cells at
     // whole positions.
     const int regionWidth = std::max(1, geometry.cellWidth());
@@ -158,9 +160,7 @@ bool CompositedPresent::prepare(const Canvas& canvas) {
 
 void CompositedPresent::composePicture(const Canvas& canvas) {
     const WindowGeometry& geometry = canvas.geometry;
-    compositor.prepare(geometry, canvas.settings);
-    std::vector<Compositor::Box> boxes;
-    boxes.reserve(draws.size());
+    boxes.clear();
     const bool probing = bufferAge->wantsProbe();
     FrameDamage::Run probeBox;
     damage.beginFrame();
@@ -192,7 +192,13 @@ void CompositedPresent::composePicture(const Canvas& canvas) {
     }
     // The picture always holds the last composed frame.
     damage.settle(tracked ? 1 : 0);
-    std::vector<FrameDamage::Run> changed;
+    // The oldest frame's list makes room for this one's, keeping its storage.
+    if (changes.size() < static_cast<std::size_t>(FrameDamage::MAX_AGE)) {
+        changes.emplace_back();
+    }
+    std::rotate(changes.begin(), changes.end() - 1, changes.end());
+    std::vector<FrameDamage::Run>& changed = changes.front();
+    changed.clear();
     if (damage.isWhole()) {
         const FrameDamage::Run all{0, 0, picture.getWidth(), picture.getHeight()};
         changed.push_back(all);
@@ -204,7 +210,7 @@ void CompositedPresent::composePicture(const Canvas& canvas) {
                                     clip);
         }
     } else {
-        changed = damage.getChangedRuns();
+        changed.assign(damage.getChangedRuns().begin(), damage.getChangedRuns().end());
         for (const FrameDamage::Run& run : changed) {
             for (int y = run.top; y < run.top + run.height; ++y) {
                 fillBlack(picture.at(run.left, y), static_cast<std::size_t>(run.width));
@@ -223,10 +229,6 @@ void CompositedPresent::composePicture(const Canvas& canvas) {
                 }
             }
         }
-    }
-    changes.insert(changes.begin(), std::move(changed));
-    if (changes.size() > static_cast<std::size_t>(FrameDamage::MAX_AGE)) {
-        changes.pop_back();
     }
 }
 

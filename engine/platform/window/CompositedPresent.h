@@ -106,6 +106,8 @@ private:
     std::unique_ptr<sf::Texture> texture;
     std::unique_ptr<BufferAge> bufferAge;
     std::vector<KeptFrame::CellDraw> draws;
+    // What each of this frame's draws may touch.
+    std::vector<Compositor::Box> boxes;
     // What each recent composed frame changed in the picture, newest first;
     // an empty list for none.
     std::vector<std::vector<FrameDamage::Run>> changes;
