@@ -203,8 +203,10 @@ void CompareScene(benchmark::State& state, void (*scene)(), int scale, bool shee
         state.SkipWithError("no window at this scale");
         return;
     }
-    // Every frame drawn whole, as these paths were before frames were kept.
+    // Every frame drawn whole with quads, as these paths were before frames
+    // were kept or composed.
     DisplayManager::getInstance().setDamageTracking(false);
+    DisplayManager::getInstance().setComposited(false);
     // Warm up: glyph pages and vertex storage reach their final size.
     for (int i = 0; i < 3; ++i) {
         timeFrame(false, scene, nullptr);
@@ -238,15 +240,18 @@ void CompareScene(benchmark::State& state, void (*scene)(), int scale, bool shee
     }
     DisplayManager::getInstance().setBatching(true);
     DisplayManager::getInstance().setDamageTracking(true);
+    DisplayManager::getInstance().setComposited(true);
 }
 
-// A run of frames with damage tracking on or off, the first left untimed
-// (switching drops the kept picture); the mean frame time, and the mean
-// share of the grid redrawn.
-double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut) {
+// A run of frames with damage tracking on or off, drawn with quads or (with
+// `composed`) composed on the CPU, the first left untimed (switching drops
+// the kept picture); the mean frame time, and the mean share of the grid
+// redrawn.
+double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut, bool composed = false) {
     DisplayManager& display = DisplayManager::getInstance();
     display.setBatching(true);
     display.setDamageTracking(tracked);
+    display.setComposited(composed);
     timeFrame(true, scene, nullptr);
     const platform::FrameStats before = display.getBackend()->getFrameStats();
     double total = 0.0;
@@ -262,8 +267,10 @@ double timeRun(bool tracked, void (*scene)(), int frames, double* shareOut) {
 }
 
 // Each iteration (an alternation): runs of the scene with tracking on and
-// off, and of the empty frame both ways, so all four see the same machine
-// load. The counters are medians over the alternations.
+// off, composed (the default), and of the empty frame both ways and
+// composed, so all see the same machine load. The empty frame the ratios
+// divide by is the one drawn whole with quads: a clear and a swap. The
+// counters are medians over the alternations.
 void TrackScene(benchmark::State& state, void (*scene)(), bool sheet = false,
                 const std::string& name = "") {
     if (!useWindow(1, sheet)) {
@@ -277,19 +284,28 @@ void TrackScene(benchmark::State& state, void (*scene)(), bool sheet = false,
     std::vector<double> trackedPerEmpty;
     std::vector<double> wholePerEmpty;
     std::vector<double> trackedPerWhole;
+    std::vector<double> composed;
+    std::vector<double> composedEmpty;
+    std::vector<double> composedPerEmpty;
     double share = 0.0;
+    double composedShare = 0.0;
     for (auto _ : state) {
         const double a = timeRun(true, scene, RUN, &share);
         const double b = timeRun(false, scene, RUN, nullptr);
         const double c = timeRun(true, nullptr, RUN, nullptr);
         const double d = timeRun(false, nullptr, RUN, nullptr);
+        const double e = timeRun(true, scene, RUN, &composedShare, true);
+        const double f = timeRun(true, nullptr, RUN, nullptr, true);
         on.push_back(a);
         off.push_back(b);
         emptyOff.push_back(d);
         trackedPerEmpty.push_back(a / d);
         wholePerEmpty.push_back(b / d);
         trackedPerWhole.push_back(a / b);
-        state.SetIterationTime((a + b + c + d) / 1000.0);
+        composed.push_back(e);
+        composedEmpty.push_back(f);
+        composedPerEmpty.push_back(e / d);
+        state.SetIterationTime((a + b + c + d + e + f) / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["tracked_ms"] = bench::median(on);
@@ -299,11 +315,16 @@ void TrackScene(benchmark::State& state, void (*scene)(), bool sheet = false,
     state.counters["whole_per_empty"] = bench::median(wholePerEmpty);
     state.counters["tracked_per_whole"] = bench::median(trackedPerWhole);
     state.counters["redrawn_share"] = share / n;
+    state.counters["composed_ms"] = bench::median(composed);
+    state.counters["composed_empty_ms"] = bench::median(composedEmpty);
+    state.counters["composed_per_empty"] = bench::median(composedPerEmpty);
+    state.counters["composed_share"] = composedShare / n;
     if (!name.empty()) {
         compareWithAscii(state, name, "tracked_ms", bench::median(on), sheet);
         compareWithAscii(state, name, "whole_ms", bench::median(off), sheet);
     }
     DisplayManager::getInstance().setDamageTracking(true);
+    DisplayManager::getInstance().setComposited(true);
 }
 
 int changingPercent = 0;
@@ -355,6 +376,7 @@ void ChangingShare(benchmark::State& state) {
     state.counters["redrawn_share"] = share / static_cast<double>(state.iterations());
     platform::WindowTestAccess::setWholeShare(*backend, wholeShare);
     DisplayManager::getInstance().setDamageTracking(true);
+    DisplayManager::getInstance().setComposited(true);
 }
 BENCHMARK(ChangingShare)
     ->Unit(benchmark::kMillisecond)

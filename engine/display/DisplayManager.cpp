@@ -162,6 +162,13 @@ void DisplayManager::setDamageTracking(bool tracked) {
 
 bool DisplayManager::isDamageTracking() const { return options.damageTracking; }
 
+void DisplayManager::setComposited(bool composited) {
+    options.composited = composited;
+    applyOptions();
+}
+
+bool DisplayManager::isComposited() const { return options.composited; }
+
 int DisplayManager::drawString(Vector worldPosition, const std::string& text, Color color,
                                TextAlign align) const {
     return drawString(worldPosition, text, toRgb(color), toRgb(BLACK), align);

@@ -126,6 +126,13 @@ public:
     void setDamageTracking(bool tracked);
     bool isDamageTracking() const;
 
+    // Composed frames (on by default; used with batching, where the window's
+    // pixels are the grid's at a whole scale): each frame is composed on the
+    // CPU, exactly as screenshots are, and copied into the window where it
+    // changed. Off, or where it cannot serve, the window draws quads.
+    void setComposited(bool composited);
+    bool isComposited() const;
+
     // The window, or none before start-up and while another display is used.
     // Whatever is drawn into it shows: this frame is drawn whole.
     sf::RenderWindow* getWindow() const;

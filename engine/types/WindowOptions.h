@@ -27,6 +27,10 @@ struct WindowOptions {
     // Only the cells whose drawing changed are drawn again, with the same
     // pixels; measured no slower than drawing whole in any workload.
     bool damageTracking = true;
+    // With batching, where grid pixels are window pixels at a whole scale:
+    // each frame composed on the CPU and copied into the window where it
+    // changed, rather than drawn with quads.
+    bool composited = true;
 };
 
 } // namespace platform

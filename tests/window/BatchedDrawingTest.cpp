@@ -78,8 +78,13 @@ protected:
                         first << "first at (" << x << "," << y << "): " << a << " vs " << b;
                     }
                     ++differing;
-                    worst = std::max(
-                        {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                    const int d =
+                        std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                    if (d > tolerance && worst <= tolerance) {
+                        first << "; first beyond at (" << x << "," << y << "): " << a << " vs "
+                              << b;
+                    }
+                    worst = std::max(worst, d);
                 }
             }
         }
@@ -204,6 +209,28 @@ TEST_F(BatchedDrawingTest, EmptyFrame) {
     expectSamePixels([] {});
 }
 
+// Where composing cannot serve (a driver without framebuffer blits), the
+// log says so once and frames are drawn with quads, the same pixels as the
+// reference path.
+TEST_F(BatchedDrawingTest, ComposingRefusedIsLoggedOnceAndFramesAreDrawnWithQuads) {
+    DisplayManager& display = DisplayManager::getInstance();
+    display.setComposited(true);
+    display.swapBuffers();
+    platform::WindowTestAccess::refuseComposing(*platform::WindowTestAccess::backend(),
+                                                "no blits here");
+    const std::string said =
+        "WindowBackend: Cannot present composed frames (no blits here); drawing them instead.";
+    const int first = findLog(said);
+    ASSERT_GE(first, 0);
+    for (int round = 0; round < 2; ++round) {
+        const Capture reference = render(false, titleScreen);
+        const Capture drawn = render(true, titleScreen);
+        expectSame(reference, drawn);
+    }
+    EXPECT_EQ(findLog(said, first + 1), -1);
+    display.setComposited(false);
+}
+
 // The same scenes with the grid drawn twice as large.
 class Scale2BatchedDrawingTest : public BatchedDrawingTest {
 protected:
@@ -280,7 +307,7 @@ protected:
 
     platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 
-    enum class Path { PER_CHARACTER, BATCHED, TRACKED };
+    enum class Path { PER_CHARACTER, BATCHED, TRACKED, COMPOSED, COMPOSED_WHOLE };
 
     // Draws frames 0 to frames - 1, calling `between` before each frame's
     // scene. Tracked frames are read back without reaching into the window;
@@ -288,14 +315,16 @@ protected:
     std::vector<Capture> play(Path path, int frames, const Step& scene, const Step& between,
                               std::vector<double>* shares = nullptr) {
         DisplayManager& display = DisplayManager::getInstance();
+        const bool composed = path == Path::COMPOSED || path == Path::COMPOSED_WHOLE;
         display.setBatching(path != Path::PER_CHARACTER);
-        display.setDamageTracking(path == Path::TRACKED);
+        display.setDamageTracking(path == Path::TRACKED || path == Path::COMPOSED);
+        display.setComposited(composed);
         std::vector<Capture> out;
         for (int i = 0; i < frames; ++i) {
             between(i);
             scene(i);
             Capture c;
-            if (path == Path::TRACKED) {
+            if (path == Path::TRACKED || composed) {
                 c.pixels =
                     platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend()));
                 if (shares != nullptr) {
@@ -308,28 +337,45 @@ protected:
             out.push_back(std::move(c));
         }
         display.setDamageTracking(false);
+        display.setComposited(false);
         return out;
     }
 
-    // Plays the frames per character, batched and tracked. Tracked frames
-    // are the batched frames exactly; both are the per-character frames
-    // exactly at one grid pixel per window pixel. Scaled, the software
-    // rasteriser may put a glyph edge pixel one level apart between a glyph
-    // moved by its transform and one moved beforehand (ScaledWindowTest).
+    // Plays the frames per character, batched, tracked and composed.
+    // Tracked frames are the batched frames exactly; both are the
+    // per-character frames exactly at one grid pixel per window pixel.
+    // Scaled, the software rasteriser may put a glyph edge pixel one level
+    // apart between a glyph moved by its transform and one moved beforehand
+    // (ScaledWindowTest). Composed frames, whatever the back buffer held,
+    // are the frames composed whole exactly, and the per-character frames
+    // within a level on glyph edges (the compositor's own rounding,
+    // CompositorWindowTest) where the compositor places glyphs as SFML does.
     std::vector<double> expectSameFrames(
         int frames, const Step& scene, const Step& between = [](int) {}) {
         const std::vector<Capture> reference = play(Path::PER_CHARACTER, frames, scene, between);
         const std::vector<Capture> batched = play(Path::BATCHED, frames, scene, between);
         std::vector<double> shares;
         const std::vector<Capture> tracked = play(Path::TRACKED, frames, scene, between, &shares);
+        composedShares.clear();
+        const std::vector<Capture> composed =
+            play(Path::COMPOSED, frames, scene, between, &composedShares);
+        const std::vector<Capture> composedWhole =
+            play(Path::COMPOSED_WHOLE, frames, scene, between);
         for (std::size_t i = 0; i < tracked.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
             expectSame(batched[i], tracked[i]);
             const bool exact = tracked[i].width() == 1024;
             expectSame(reference[i], tracked[i], exact ? 0 : 1);
+            expectSame(composedWhole[i], composed[i]);
+            // SFML 3 puts a glyph texel on a pixel, as composing does;
+            // SFML 2.5's filtering rounds a level otherwise on glyph edges.
+            expectSame(reference[i], composed[i], SFML_VERSION_MAJOR >= 3 ? 0 : 1);
         }
         return shares;
     }
+
+    // The share of the grid each composed frame of the last sequence drew.
+    std::vector<double> composedShares;
 };
 
 // Fish swim by fractions of a cell over the still background, the reticle
@@ -395,6 +441,11 @@ TEST_P(FrameSequenceTest, EverythingChangingThenNothingThenALittle) {
     if (framesToCatchUp() <= 2) {
         EXPECT_LT(shares[4], 0.2);
     }
+    // The composed picture is always the last frame's, whatever the back
+    // buffer holds: only what changed is composed again.
+    EXPECT_EQ(composedShares[3], 0.0);
+    EXPECT_GT(composedShares[4], 0.0);
+    EXPECT_LT(composedShares[4], 0.2);
 }
 
 TEST_P(FrameSequenceTest, ScenesOfTheGameOneAfterAnother) {

@@ -308,7 +308,8 @@ const SceneCase SCENES[] = {
 };
 
 // Each scene drawn into the window at each scale the screen holds, the
-// capture compared with the composed frame.
+// capture compared with the composed frame: drawn with quads, which the
+// compositor matches, and composed, which the window then shows exactly.
 class CompositorWindowTest : public WindowTest, public ::testing::WithParamInterface<SceneCase> {
 protected:
     void SetUp() override {
@@ -322,6 +323,7 @@ protected:
         EXPECT_EQ(display.setTileset("", 0, 0), 0);
         EXPECT_EQ(display.setCellSize(13, 32), 0);
         EXPECT_EQ(display.setGridSize(78, 24), 0);
+        display.setComposited(true);
 #if defined(TQ_DUNGEON_DIR)
         dungeon::useTiles(false);
 #endif
@@ -349,45 +351,53 @@ TEST_P(CompositorWindowTest, ComposedFrameIsTheWindows) {
     }
     scene.grid.present();
     DisplayManager& display = DisplayManager::getInstance();
-    for (int k : {1, 2}) {
-        if (k > 1 && !screenHolds(scene.geometry, k)) {
-            continue;
-        }
-        ASSERT_EQ(display.setScale(k), 0);
-        ASSERT_EQ(display.startUp(), 0);
-        ASSERT_NE(window(), nullptr);
-        // In reading order, as the compositor takes them: in a game's own
-        // order a glyph spilling into a cell drawn before it stays, which a
-        // grid of cells cannot tell.
-        for (int row = 0; row < scene.grid.getRows(); ++row) {
-            for (int column = 0; column < scene.grid.getColumns(); ++column) {
-                const CellGrid::Cell c = scene.grid.shownAt(column, row);
-                if (c != CellGrid::Cell()) {
-                    display.drawCh(Vector(column, row), c.ch, c.foreground, c.background);
+    for (const bool composited : {false, true}) {
+        for (int k : {1, 2}) {
+            if (k > 1 && !screenHolds(scene.geometry, k)) {
+                continue;
+            }
+            display.setComposited(composited);
+            ASSERT_EQ(display.setScale(k), 0);
+            ASSERT_EQ(display.startUp(), 0);
+            ASSERT_NE(window(), nullptr);
+            // Start-up reaches into the window; the next frame is the first
+            // drawn the chosen way.
+            display.swapBuffers();
+            // In reading order, as the compositor takes them: in a game's own
+            // order a glyph spilling into a cell drawn before it stays, which a
+            // grid of cells cannot tell.
+            for (int row = 0; row < scene.grid.getRows(); ++row) {
+                for (int column = 0; column < scene.grid.getColumns(); ++column) {
+                    const CellGrid::Cell c = scene.grid.shownAt(column, row);
+                    if (c != CellGrid::Cell()) {
+                        display.drawCh(Vector(column, row), c.ch, c.foreground, c.background);
+                    }
                 }
             }
+            const Capture captured = capture();
+            display.swapBuffers();
+            platform::Compositor compositor;
+            PixelImage composed;
+            ASSERT_EQ(
+                compositor.compose(scene.grid, true, scene.geometry, k, scene.settings, composed),
+                0);
+            const std::string name = std::string(GetParam().name) + "-" + std::to_string(k) +
+                                     (composited ? "-composed" : "-quads");
+            expectSame(captured, composed, composited ? 0 : TOLERANCE, name.c_str());
+            EXPECT_FALSE(composed == PixelImage(composed.getWidth(), composed.getHeight()))
+                << name << " is blank";
+            // The window's screenshot is composed from the cells it showed.
+            PixelImage screenshot;
+            ASSERT_EQ(display.captureScreen(screenshot), 0);
+            EXPECT_TRUE(screenshot == composed) << "the window's screenshot, " << name;
+            if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
+                platform::PngFile::write("/tmp/composed-" + name + ".png", composed);
+                PixelImage shot(captured.width(), captured.height());
+                shot.bytes() = captured.pixels.rgba;
+                platform::PngFile::write("/tmp/window-" + name + ".png", shot);
+            }
+            display.shutDown();
         }
-        const Capture captured = capture();
-        display.swapBuffers();
-        platform::Compositor compositor;
-        PixelImage composed;
-        ASSERT_EQ(compositor.compose(scene.grid, true, scene.geometry, k, scene.settings, composed),
-                  0);
-        const std::string name = std::string(GetParam().name) + "-" + std::to_string(k);
-        expectSame(captured, composed, TOLERANCE, name.c_str());
-        EXPECT_FALSE(composed == PixelImage(composed.getWidth(), composed.getHeight()))
-            << name << " is blank";
-        // The window's screenshot is composed from the cells it showed.
-        PixelImage screenshot;
-        ASSERT_EQ(display.captureScreen(screenshot), 0);
-        EXPECT_TRUE(screenshot == composed) << "the window's screenshot, " << name;
-        if (std::getenv("TQ_KEEP_COMPOSED") != nullptr) {
-            platform::PngFile::write("/tmp/composed-" + name + ".png", composed);
-            PixelImage shot(captured.width(), captured.height());
-            shot.bytes() = captured.pixels.rgba;
-            platform::PngFile::write("/tmp/window-" + name + ".png", shot);
-        }
-        display.shutDown();
     }
 }
 

@@ -26,6 +26,9 @@ void ForcedBufferAge::force(platform::WindowBackend& backend, Answer answer) {
     platform::WindowTestAccess::useBufferAge(
         backend, answer == Answer::DRIVER ? std::make_unique<platform::BufferAge>()
                                           : std::make_unique<ForcedBufferAge>(answer));
+    platform::WindowTestAccess::useComposedBufferAge(
+        backend, answer == Answer::DRIVER ? std::make_unique<platform::BufferAge>()
+                                          : std::make_unique<ForcedBufferAge>(answer));
 }
 
 int ForcedBufferAge::driverAge() {

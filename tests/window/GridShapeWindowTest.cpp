@@ -16,6 +16,7 @@ class GridShapeWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        DisplayManager::getInstance().setComposited(composited);
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {

@@ -12,6 +12,7 @@ class ShapeGlyphWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        DisplayManager::getInstance().setComposited(composited);
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {

@@ -61,6 +61,7 @@ class TileSheetWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        DisplayManager::getInstance().setComposited(composited);
         std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
     }
     void TearDown() override {
@@ -313,6 +314,7 @@ protected:
     void SetUp() override {
         withFont = false;
         EngineTest::SetUp();
+        DisplayManager::getInstance().setComposited(composited);
     }
     void TearDown() override {
         DisplayManager::getInstance().shutDown();

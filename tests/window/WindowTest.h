@@ -74,11 +74,17 @@ protected:
         if (withFont) {
             std::filesystem::copy_file(TQ_FONT_FILE, workDir / "tq-font.ttf");
         }
+        DisplayManager::getInstance().setComposited(composited);
         startResult = DisplayManager::getInstance().startUp();
         if (withFont) {
             ASSERT_EQ(startResult, 0);
             ASSERT_NE(window(), nullptr);
         }
+    }
+
+    void TearDown() override {
+        DisplayManager::getInstance().setComposited(platform::WindowOptions().composited);
+        EngineTest::TearDown();
     }
 
     sf::RenderWindow* window() const { return DisplayManager::getInstance().getWindow(); }
@@ -139,6 +145,8 @@ protected:
     }
 
     bool withFont = true;
+    // The quad paths unless a fixture asks for composed frames, the default.
+    bool composited = false;
     int startResult = 0;
 };
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/GlyphShapes.h"
@@ -23,8 +28,16 @@ int firstCovered(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); 
 // x * y / 255 to the nearest whole, as an 8-bit blend unit works it.
 int scaled(int x, int y) { return (x * y + 127) / 255; }
 
+// The same without a division, exact for the products of two levels, so
+// that a row of blends vectorises.
+inline std::uint32_t scaledFast(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 127;
+    return (t + 1 + (t >> 8)) >> 8;
+}
+
 // Lays `colour` over the pixel by `alpha` (0 to 255). Each side of the
-// blend is rounded on its own, as the window's 8-bit back buffer has it.
+// blend is rounded on its own, as the window's 8-bit back buffer has it;
+// the two sides never add up past 255.
 void blend(std::uint8_t* p, const std::uint8_t colour[3], int alpha) {
     if (alpha <= 0) {
         return;
@@ -35,21 +48,69 @@ void blend(std::uint8_t* p, const std::uint8_t colour[3], int alpha) {
     }
 }
 
-void fillBox(PixelImage& out, const Compositor::Area& clip, float left, float top, float right,
+// x * y / 255 rounded, on eight 16-bit lanes (scaledFast).
+#if defined(__SSE2__)
+inline __m128i scaledLanes(__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)),
+                          8);
+}
+#endif
+
+// `count` bytes of a row, each blended by its own coverage (a pixel's
+// coverage repeated for its four bytes); alpha stays opaque (255 blended
+// over 255 is 255 at every coverage).
+void blendRow(std::uint8_t* p, const std::uint8_t* coverage, int count,
+              const std::uint8_t colour[4]) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time.
+    std::uint32_t word = 0;
+    std::memcpy(&word, colour, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(word)), zero);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i aLow = _mm_unpacklo_epi8(a, zero);
+        const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
+        const __m128i low =
+            _mm_add_epi16(scaledLanes(c, aLow),
+                          scaledLanes(_mm_unpacklo_epi8(px, zero), _mm_sub_epi16(full, aLow)));
+        const __m128i high =
+            _mm_add_epi16(scaledLanes(c, aHigh),
+                          scaledLanes(_mm_unpackhi_epi8(px, zero), _mm_sub_epi16(full, aHigh)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t a = coverage[i];
+        p[i] = static_cast<std::uint8_t>(scaledFast(colour[i & 3], a) + scaledFast(p[i], 255 - a));
+    }
+}
+
+void fillBox(PixelImage& out, const Compositor::Box& clip, float left, float top, float right,
              float bottom, const std::uint8_t colour[3], int alpha) {
     const int x0 = std::max(firstCovered(left), clip.left);
     const int x1 = std::min(firstCovered(right), clip.right);
     const int y0 = std::max(firstCovered(top), clip.top);
     const int y1 = std::min(firstCovered(bottom), clip.bottom);
+    if (x1 <= x0 || alpha <= 0) {
+        return;
+    }
+    const std::uint8_t pixel[4] = {colour[0], colour[1], colour[2], 255};
+    std::uint32_t word = 0;
+    std::memcpy(&word, pixel, 4);
     for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            std::uint8_t* p = out.at(x, y);
-            if (alpha >= 255) {
-                p[0] = colour[0];
-                p[1] = colour[1];
-                p[2] = colour[2];
-            } else {
-                blend(p, colour, alpha);
+        std::uint8_t* p = out.at(x0, y);
+        if (alpha >= 255) {
+            for (int x = 0; x < x1 - x0; ++x) {
+                std::memcpy(p + 4 * x, &word, 4);
+            }
+        } else {
+            for (int x = 0; x < x1 - x0; ++x) {
+                blend(p + 4 * x, colour, alpha);
             }
         }
     }
@@ -185,7 +246,7 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
         }
         return;
     }
-    const GlyphAtlas::Glyph& g = atlas.glyph(ch);
+    const Spread& g = spreadOf(ch);
     if (!g.found) {
         float edges[4][4];
         missingBoxEdges(geometry.cellWidth(), geometry.cellHeight(), edges);
@@ -199,18 +260,59 @@ void Compositor::drawCell(PixelImage& out, const WindowGeometry& geometry, float
     const int ox = static_cast<int>(std::lround(x)) + g.left;
     const int oy = static_cast<int>(std::lround(y)) + g.top;
     const int x0 = std::max(ox, clip.left);
-    const int x1 = std::min(ox + g.width, clip.right);
+    const int x1 = std::min(ox + g.paddedWidth, clip.right);
     const int y0 = std::max(oy, clip.top);
     const int y1 = std::min(oy + g.height, clip.bottom);
+    if (x1 <= x0) {
+        return;
+    }
+    const std::uint8_t opaque[4] = {fore[0], fore[1], fore[2], 255};
+    const std::size_t stride = static_cast<std::size_t>(g.paddedWidth) * 4;
     for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) {
-            blend(out.at(px, py), fore, g.at(px - ox, py - oy));
-        }
+        blendRow(out.at(x0, py),
+                 &g.rgba[static_cast<std::size_t>(py - oy) * stride +
+                         static_cast<std::size_t>(x0 - ox) * 4],
+                 (x1 - x0) * 4, opaque);
     }
 }
 
-int Compositor::prepare(const WindowGeometry& base, int scale, const DisplaySettings& settings,
-                        WindowGeometry& geometry) {
+const Compositor::Spread& Compositor::spreadOf(char32_t ch) {
+    if (ch < 256 && lowKnown[ch]) {
+        return lowSpreads[ch];
+    }
+    if (ch >= 256) {
+        const auto found = spreads.find(ch);
+        if (found != spreads.end()) {
+            return found->second;
+        }
+    }
+    const GlyphAtlas::Glyph& g = atlas.glyph(ch);
+    Spread s;
+    s.left = g.left;
+    s.top = g.top;
+    s.width = g.width;
+    s.height = g.height;
+    s.found = g.found;
+    // Rows padded with blank pixels to whole blocks of four: a blank pixel
+    // blends to what was there, and no row has a slow tail.
+    s.paddedWidth = (g.width + 3) / 4 * 4;
+    s.rgba.assign(static_cast<std::size_t>(s.paddedWidth) * static_cast<std::size_t>(g.height) * 4,
+                  0);
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            std::uint8_t* to = &s.rgba[(static_cast<std::size_t>(y) * s.paddedWidth + x) * 4];
+            to[0] = to[1] = to[2] = to[3] = g.at(x, y);
+        }
+    }
+    if (ch < 256) {
+        lowKnown[ch] = true;
+        return lowSpreads[ch] = std::move(s);
+    }
+    return spreads.emplace(ch, std::move(s)).first->second;
+}
+
+int Compositor::prepareScaled(const WindowGeometry& base, int scale,
+                              const DisplaySettings& settings, WindowGeometry& geometry) {
     if (scale < 1 || scale > MAX_SCALE) {
         LogManager::getInstance().writeLog("Compositor: Scale %d is not between 1 and %d.", scale,
                                            MAX_SCALE);
@@ -227,42 +329,31 @@ int Compositor::prepare(const WindowGeometry& base, int scale, const DisplaySett
     }
     geometry = WindowGeometry{base.widthInPixels * scale, base.heightInPixels * scale,
                               base.widthInCells, base.heightInCells};
-    // A missing default font goes unsaid, as in the window.
-    atlas.useFont(settings.fontFile, !settings.fontChosen);
-    atlas.setCharacterSize(geometry.characterSize());
-    useSheet(settings.tileset);
-    if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight ||
-        shapes.empty()) {
-        shapeWidth = geometry.cellWidth();
-        shapeHeight = geometry.cellHeight();
-        shapes.assign(LAST_SHAPE - FIRST_SHAPE + 1, {});
-        shapeKnown.assign(LAST_SHAPE - FIRST_SHAPE + 1, false);
-        reach = 0;
-    }
+    prepare(geometry, settings);
     return 0;
 }
 
 int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeometry& base,
                         int scale, const DisplaySettings& settings, PixelImage& out) {
     WindowGeometry geometry{};
-    if (prepare(base, scale, settings, geometry) != 0) {
+    if (prepareScaled(base, scale, settings, geometry) != 0) {
         return -1;
     }
     out.reset(geometry.widthInPixels, geometry.heightInPixels);
-    clip = Area{0, 0, out.getWidth(), out.getHeight()};
+    clip = Box{0, 0, out.getWidth(), out.getHeight()};
     drawCells(grid, shownFrame, geometry, 0, 0, grid.getColumns(), grid.getRows(), out);
     return 0;
 }
 
 int Compositor::recompose(const CellGrid& grid, bool shownFrame, const WindowGeometry& base,
-                          int scale, const DisplaySettings& settings, const Area& cells,
-                          PixelImage& out, Area& drawn) {
+                          int scale, const DisplaySettings& settings, const Box& cells,
+                          PixelImage& out, Box& drawn) {
     WindowGeometry geometry{};
-    if (prepare(base, scale, settings, geometry) != 0) {
+    if (prepareScaled(base, scale, settings, geometry) != 0) {
         return -1;
     }
     if (out.getWidth() != geometry.widthInPixels || out.getHeight() != geometry.heightInPixels) {
-        drawn = Area{0, 0, geometry.widthInPixels, geometry.heightInPixels};
+        drawn = Box{0, 0, geometry.widthInPixels, geometry.heightInPixels};
         return compose(grid, shownFrame, base, scale, settings, out);
     }
     const int cw = geometry.cellWidth();
@@ -271,7 +362,7 @@ int Compositor::recompose(const CellGrid& grid, bool shownFrame, const WindowGeo
     const int row0 = std::max(cells.top, 0);
     const int column1 = std::min(cells.right, grid.getColumns());
     const int row1 = std::min(cells.bottom, grid.getRows());
-    drawn = Area{};
+    drawn = Box{};
     if (column0 >= column1 || row0 >= row1) {
         return 0;
     }
@@ -285,11 +376,11 @@ int Compositor::recompose(const CellGrid& grid, bool shownFrame, const WindowGeo
         }
     }
     // A classic cell's background sits a fifth of a cell off its box.
-    const int byX = reach + cw / 5 + 1;
-    const int byY = reach + chh / 5 + 1;
-    clip = Area{std::max(column0 * cw - byX, 0), std::max(row0 * chh - byY, 0),
-                std::min(column1 * cw + byX, out.getWidth()),
-                std::min(row1 * chh + byY, out.getHeight())};
+    const int byX = farthest + cw / 5 + 1;
+    const int byY = farthest + chh / 5 + 1;
+    clip = Box{std::max(column0 * cw - byX, 0), std::max(row0 * chh - byY, 0),
+               std::min(column1 * cw + byX, out.getWidth()),
+               std::min(row1 * chh + byY, out.getHeight())};
     drawn = clip;
     for (int y = clip.top; y < clip.bottom; ++y) {
         std::uint8_t* p = out.at(clip.left, y);
@@ -315,16 +406,16 @@ void Compositor::noteReach(const WindowGeometry& geometry, const CellGrid::Cell&
     if (sheet.usable && sheet.tileset.charmap.tileOf(cell.ch, sheet.tileset.tileCount()) >= 0) {
         return;
     }
-    const GlyphAtlas::Glyph& g = atlas.glyph(cell.ch);
+    const Spread& g = spreadOf(cell.ch);
     if (g.found) {
         noteReach(geometry, g);
     }
 }
 
-void Compositor::noteReach(const WindowGeometry& geometry, const GlyphAtlas::Glyph& g) {
+void Compositor::noteReach(const WindowGeometry& geometry, const Spread& g) {
     if (g.width > 0 && g.height > 0) {
-        reach = std::max(
-            {reach, -g.left, -g.top - static_cast<int>(std::floor(geometry.glyphTop())),
+        farthest = std::max(
+            {farthest, -g.left, -g.top - static_cast<int>(std::floor(geometry.glyphTop())),
              g.left + g.width - geometry.cellWidth(), g.top + g.height - geometry.cellHeight()});
     }
 }
@@ -346,6 +437,71 @@ void Compositor::drawCells(const CellGrid& grid, bool shownFrame, const WindowGe
                      static_cast<float>(row) * chh + geometry.glyphTop(), cell);
         }
     }
+}
+
+} // namespace tq::platform
+
+namespace tq::platform {
+
+void Compositor::prepareShapes(const WindowGeometry& geometry) {
+    if (geometry.cellWidth() != shapeWidth || geometry.cellHeight() != shapeHeight ||
+        shapes.empty()) {
+        shapeWidth = geometry.cellWidth();
+        shapeHeight = geometry.cellHeight();
+        shapes.assign(LAST_SHAPE - FIRST_SHAPE + 1, {});
+        shapeKnown.assign(LAST_SHAPE - FIRST_SHAPE + 1, false);
+        farthest = 0;
+    }
+}
+
+void Compositor::prepare(const WindowGeometry& geometry, const DisplaySettings& settings) {
+    // A missing default font goes unsaid, as in the window.
+    atlas.useFont(settings.fontFile, !settings.fontChosen);
+    atlas.setCharacterSize(geometry.characterSize());
+    if (lowKnown.empty() || spreadFont != settings.fontFile ||
+        spreadSize != geometry.characterSize()) {
+        spreadFont = settings.fontFile;
+        spreadSize = geometry.characterSize();
+        lowSpreads.assign(256, Spread());
+        lowKnown.assign(256, false);
+        spreads.clear();
+    }
+    useSheet(settings.tileset);
+    prepareShapes(geometry);
+}
+
+void Compositor::drawCellInto(PixelImage& out, const WindowGeometry& geometry, float x, float y,
+                              const CellGrid::Cell& cell, const Box& within) {
+    clip = Box{std::max(within.left, 0), std::max(within.top, 0),
+               std::min(within.right, out.getWidth()), std::min(within.bottom, out.getHeight())};
+    if (clip.right > clip.left && clip.bottom > clip.top) {
+        drawCell(out, geometry, x, y, cell);
+    }
+}
+
+Compositor::Box Compositor::reach(const WindowGeometry& geometry, float x, float y, char32_t ch) {
+    const float left = x + geometry.backgroundLeft();
+    const float top = y + geometry.backgroundTop();
+    Box box{firstCovered(left), firstCovered(top),
+            firstCovered(left + static_cast<float>(geometry.cellWidth())),
+            firstCovered(top + static_cast<float>(geometry.cellHeight()))};
+    // Tiles, shapes and boxes stay on the background; only a font's glyph
+    // reaches past it.
+    const bool tile =
+        sheet.usable && sheet.tileset.charmap.tileOf(ch, sheet.tileset.tileCount()) >= 0;
+    if (tile || (ch >= FIRST_SHAPE && ch <= LAST_SHAPE && isShapeGlyph(ch))) {
+        return box;
+    }
+    const Spread& g = spreadOf(ch);
+    if (g.found && g.width > 0 && g.height > 0) {
+        const int ox = static_cast<int>(std::lround(x)) + g.left;
+        const int oy = static_cast<int>(std::lround(y)) + g.top;
+        box.left = std::min(box.left, ox);
+        box.top = std::min(box.top, oy);
+        box.right = std::max(box.right, ox + g.width);
+        box.bottom = std::max(box.bottom, oy + g.height);
+    }
+    return box;
 }
 
 } // namespace tq::platform

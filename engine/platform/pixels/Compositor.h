@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/CellGrid.h"
@@ -23,6 +26,15 @@ namespace tq::platform {
 // sheet are kept between calls.
 class Compositor {
 public:
+    // A rectangle of pixels or of cells, inclusive of left and top,
+    // exclusive of right and bottom.
+    struct Box {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+
     // The grid's shown frame (or the one being drawn) at `scale` times the
     // geometry's pixels, into `out`, with the settings' font and tile sheet
     // (found where the window finds them).
@@ -33,13 +45,6 @@ public:
     int compose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
                 const DisplaySettings& settings, PixelImage& out);
 
-    // [left, right) x [top, bottom), of pixels or of cells.
-    struct Area {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
     // Draws again the `cells` of `out`, which holds this compositor's
     // picture of an earlier frame at the same geometry, scale and settings,
     // with all around them that their glyphs reach, old and new: after it,
@@ -47,7 +52,7 @@ public:
     // again. For a page that shows only what changed. A picture of another
     // size is composed whole.
     int recompose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
-                  const DisplaySettings& settings, const Area& cells, PixelImage& out, Area& drawn);
+                  const DisplaySettings& settings, const Box& cells, PixelImage& out, Box& drawn);
 
     // The tile sheet's RGBA pixels, decoded by the caller (a build without
     // zlib, the browser's): used while the settings name this sheet.
@@ -57,6 +62,18 @@ public:
 
     static constexpr int MAX_SCALE = 8;
 
+    // Drawing single cells into a picture kept between frames, for a window
+    // that shows composed pixels: first the font, sheet and geometry (at the
+    // size drawn, already scaled) to draw with.
+    void prepare(const WindowGeometry& geometry, const DisplaySettings& settings);
+    // One cell with its glyph origin at (x, y) in the picture's pixels,
+    // touching only pixels inside `clip`.
+    void drawCellInto(PixelImage& out, const WindowGeometry& geometry, float x, float y,
+                      const CellGrid::Cell& cell, const Box& clip);
+    // Every pixel that drawing the cell may touch; empty (right <= left)
+    // for none.
+    Box reach(const WindowGeometry& geometry, float x, float y, char32_t ch);
+
 private:
     struct Sheet {
         Tileset tileset;
@@ -65,19 +82,36 @@ private:
         // tile's alpha (or grey level on a sheet with no transparency).
         PixelImage pixels;
     };
-    int prepare(const WindowGeometry& base, int scale, const DisplaySettings& settings,
-                WindowGeometry& geometry);
+    // Checks the scale and geometry (logged), gives the geometry drawn at
+    // and prepares for it: 0, or -1.
+    int prepareScaled(const WindowGeometry& base, int scale, const DisplaySettings& settings,
+                      WindowGeometry& geometry);
     void drawCells(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry,
                    int column0, int row0, int column1, int row1, PixelImage& out);
     // How far glyphs reach past their cells, for recompose.
     void noteReach(const WindowGeometry& geometry, const CellGrid::Cell& cell);
-    void noteReach(const WindowGeometry& geometry, const GlyphAtlas::Glyph& glyph);
+    struct Spread;
+    void noteReach(const WindowGeometry& geometry, const Spread& glyph);
     void useSheet(const Tileset& tileset);
     void prepareSheet(PixelImage image);
     void drawCell(PixelImage& out, const WindowGeometry& geometry, float x, float y,
                   const CellGrid::Cell& cell);
     void drawTile(PixelImage& out, const WindowGeometry& geometry, int tile, float left, float top,
                   Rgb colour);
+    void prepareShapes(const WindowGeometry& geometry);
+    // A glyph's coverage repeated for each of a pixel's four bytes, so that
+    // blending a row is one flat loop that vectorises.
+    struct Spread {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        // Rows of rgba: the width rounded up to whole blocks of four pixels.
+        int paddedWidth = 0;
+        bool found = true;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Spread& spreadOf(char32_t ch);
 
     GlyphAtlas atlas;
     Sheet sheet;
@@ -86,10 +120,19 @@ private:
     int shapeHeight = 0;
     std::vector<std::vector<ShapeRect>> shapes;
     std::vector<bool> shapeKnown;
-    // Where drawing lands: the picture, or recompose's area.
-    Area clip;
-    // The most pixels a glyph drawn so far reached past its cell.
-    int reach = 0;
+    // The most pixels a glyph drawn so far reached past its cell, for
+    // recompose.
+    int farthest = 0;
+    // Spread glyphs of the font and size last prepared: the first 256 code
+    // points by index, the rest by look-up.
+    std::string spreadFont;
+    unsigned spreadSize = 0;
+    std::vector<Spread> lowSpreads;
+    std::vector<bool> lowKnown;
+    std::unordered_map<char32_t, Spread> spreads;
+    // Where drawing may touch: the whole picture unless a caller clips (a
+    // cell drawn into a kept picture, or recompose's area).
+    Box clip;
 };
 
 } // namespace tq::platform

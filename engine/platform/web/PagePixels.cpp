@@ -63,7 +63,7 @@ PagePixels::present(const CellGrid& grid, const std::vector<std::int32_t>& chang
     if (!ready) {
         return areas;
     }
-    const auto add = [this](const Compositor::Area& a) {
+    const auto add = [this](const Compositor::Box& a) {
         if (a.right > a.left && a.bottom > a.top) {
             areas.insert(areas.end(), {a.left, a.top, a.right - a.left, a.bottom - a.top});
         }
@@ -72,7 +72,7 @@ PagePixels::present(const CellGrid& grid, const std::vector<std::int32_t>& chang
     const int wantHeight = geometry.heightInPixels * scale;
     if (whole || image.getWidth() != wantWidth || image.getHeight() != wantHeight) {
         if (compositor.compose(grid, true, geometry, scale, settings, image) == 0) {
-            add(Compositor::Area{0, 0, image.getWidth(), image.getHeight()});
+            add(Compositor::Box{0, 0, image.getWidth(), image.getHeight()});
         }
         return areas;
     }
@@ -80,9 +80,9 @@ PagePixels::present(const CellGrid& grid, const std::vector<std::int32_t>& chang
     // to its last, joins the block of rows right above it, so that a frame
     // of many changes is drawn in few pieces.
     const int columns = grid.getColumns();
-    Compositor::Area block{0, 0, 0, 0};
+    Compositor::Box block{0, 0, 0, 0};
     const auto flush = [&]() {
-        Compositor::Area drawn;
+        Compositor::Box drawn;
         if (block.right > block.left &&
             compositor.recompose(grid, true, geometry, scale, settings, block, image, drawn) == 0) {
             add(drawn);
@@ -100,7 +100,7 @@ PagePixels::present(const CellGrid& grid, const std::vector<std::int32_t>& chang
             block.bottom = row + 1;
         } else {
             flush();
-            block = Compositor::Area{column, row, column + 1, row + 1};
+            block = Compositor::Box{column, row, column + 1, row + 1};
         }
     }
     flush();

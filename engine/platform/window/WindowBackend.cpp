@@ -1,5 +1,6 @@
 #include "engine/platform/window/WindowBackend.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -30,8 +31,11 @@ WindowBackend::WindowBackend(const WindowGeometry& windowGeometry, std::string w
       windowedHeight(static_cast<unsigned>(windowGeometry.heightInPixels)),
       title(std::move(windowTitle)), fontFile(std::move(fontFileName)), tileset(sheet),
       font(std::make_unique<sf::Font>()), sources(std::make_unique<GlyphSources>()),
-      batch(std::make_unique<CellBatch>()), batching(options.batching) {
+      batch(std::make_unique<CellBatch>()), batching(options.batching), composedInWindow(false),
+      drewThisFrame(false) {
     keptFrame.setEnabled(options.damageTracking);
+    composite.setEnabled(options.composited);
+    composite.setDamageTracking(options.damageTracking);
 }
 
 // The text refers to the font, so it goes first.
@@ -40,6 +44,7 @@ WindowBackend::~WindowBackend() {
     cellBackground.reset();
     batch.reset();
     keptFrame.forget();
+    composite.forget(renderWindow.get());
     renderWindow.reset();
     // The sheet's texture goes while the window's context is still there.
     sources.reset();
@@ -51,6 +56,8 @@ int WindowBackend::open() {
     cellBackground.reset();
     // What the old window's back buffer held says nothing about the new one's.
     keptFrame.forget();
+    composite.forget(renderWindow.get());
+    composedInWindow = false;
     int scale = 1;
     if (startScale != 1) {
         // A larger window than the desktop holds would hide part of the grid.
@@ -75,7 +82,8 @@ int WindowBackend::open() {
     if (openFontOrBuiltIn() != 0) {
         return -1;
     }
-    sources->openSheet(tileset);
+    // Composed frames read the sheet the window could open, or none.
+    drawnWith.tileset = sources->openSheet(tileset) == 0 ? tileset : Tileset();
     batch->setSources(sources.get());
     // Render the printable characters now, so that the first frames do not
     // pay for putting their glyphs on the font's page.
@@ -109,10 +117,14 @@ int WindowBackend::openFontOrBuiltIn() {
             log.writeLog("WindowBackend: Using font file '%s'.", file.c_str());
         }
         sources->useFont(file, false);
+        drawnWith.fontFile = file;
+        drawnWith.fontChosen = true;
         return 0;
     }
     if (openFontFromMemory(*font, EMBEDDED_FONT, EMBEDDED_FONT_SIZE)) {
         sources->useFont("", true);
+        drawnWith.fontFile = "";
+        drawnWith.fontChosen = true;
         if (named) {
             log.writeLog("WindowBackend: Unable to open font file '%s', using the built-in font.",
                          fontFile.c_str());
@@ -171,7 +183,11 @@ void WindowBackend::layOut() {
     keptFrame.laidOut(geometry.widthInPixels == base.widthInPixels &&
                       placement.width == geometry.widthInPixels &&
                       placement.height == geometry.heightInPixels);
-    if (batching) {
+    // Composed frames are copied pixel for pixel: only into a window of the
+    // grid's own size at the scale drawn.
+    composite.laidOut(width == geometry.widthInPixels && height == geometry.heightInPixels &&
+                      placement.left == 0 && placement.top == 0);
+    if (batching && !compositing()) {
         keptFrame.warmUp(canvas());
     }
 }
@@ -179,6 +195,7 @@ void WindowBackend::layOut() {
 void WindowBackend::close() {
     batch->clear();
     keptFrame.dropRecorded();
+    composite.dropRecorded();
     if (renderWindow) {
         renderWindow->close();
     }
@@ -191,6 +208,7 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
         return;
     }
     shownGrid.draw(view, ch, foreground, background);
+    drewThisFrame = true;
     const float cw = static_cast<float>(geometry.cellWidth());
     const float chh = static_cast<float>(geometry.cellHeight());
     // The glyph origin: the cell's corner, raised where descenders need it.
@@ -198,6 +216,21 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
     const float py = view.y * chh + geometry.glyphTop();
 
     if (batching) {
+        if (compositing()) {
+            // The compositor puts glyphs on whole pixels only; a texture
+            // sampled between its pixels shows otherwise. A position a float
+            // rounding away from one (a pointer's pixel through cells and
+            // back) is one: a rasteriser resolves no finer than 1/256 pixel.
+            constexpr float NEAR = 1.0f / 1024.0f;
+            const float wx = std::round(px);
+            const float wy = std::round(py);
+            if (std::fabs(px - wx) < NEAR && std::fabs(py - wy) < NEAR) {
+                composite.record(KeptFrame::CellDraw{wx, wy, ch, foreground, background});
+                return;
+            }
+            endCompositing(false);
+        }
+        leaveComposed();
         if (recording()) {
             keptFrame.record(KeptFrame::CellDraw{px, py, ch, foreground, background});
         } else {
@@ -209,6 +242,7 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
 
     // The reference path: two draw calls per character.
     drawDirectly();
+    leaveComposed();
     keptFrame.skipFrame();
     flush();
     if (!cellBackground) {
@@ -294,8 +328,56 @@ bool WindowBackend::drawTileOrBox(char32_t ch, float px, float py, Rgb foregroun
 bool WindowBackend::recording() const { return batching && isOpen() && keptFrame.isRecording(); }
 
 void WindowBackend::drawDirectly() {
+    endCompositing(false);
     if (recording()) {
         keptFrame.drawDirectly(canvas());
+    }
+}
+
+bool WindowBackend::compositing() const { return batching && isOpen() && composite.isRecording(); }
+
+CompositedPresent::Canvas WindowBackend::compositedCanvas() {
+    return CompositedPresent::Canvas{*renderWindow, geometry, drawnWith};
+}
+
+void WindowBackend::endCompositing(bool compose) {
+    if (!compositing()) {
+        return;
+    }
+    fallbackDraws.clear();
+    if (compose && composite.compose(compositedCanvas(), stats, fallbackDraws)) {
+        composite.skipFrame();
+        // The back buffer holds the frame so far, which the batch did not
+        // draw; what comes is drawn over it.
+        composedInWindow = false;
+        keptFrame.skipFrame();
+        batch->assumeTouched();
+        return;
+    }
+    if (!compose) {
+        composite.takeRecorded(fallbackDraws);
+    }
+    composite.skipFrame();
+    drawTheOtherWays();
+}
+
+void WindowBackend::drawTheOtherWays() {
+    leaveComposed();
+    for (const KeptFrame::CellDraw& d : fallbackDraws) {
+        if (recording()) {
+            keptFrame.record(d);
+        } else {
+            batch->addCell(*font, geometry, d.x, d.y, d.ch, toSfColor(d.foreground),
+                           toSfColor(d.background));
+        }
+    }
+    fallbackDraws.clear();
+}
+
+void WindowBackend::leaveComposed() {
+    if (composedInWindow && isOpen()) {
+        composedInWindow = false;
+        batch->clearTarget(*renderWindow, geometry);
     }
 }
 
@@ -335,7 +417,9 @@ void WindowBackend::blackenBands(sf::RenderTarget& target) const {
 }
 
 void WindowBackend::flush() {
+    endCompositing(true);
     drawDirectly();
+    leaveComposed();
     submitBatch();
     if (isOpen()) {
         blackenBands(*renderWindow);
@@ -358,9 +442,31 @@ void WindowBackend::setDamageTracking(bool tracked) {
         drawDirectly();
     }
     keptFrame.setEnabled(tracked);
+    composite.setDamageTracking(tracked);
+}
+
+void WindowBackend::setComposited(bool composited) {
+    if (!composited) {
+        endCompositing(false);
+    }
+    composite.setEnabled(composited);
+    if (composited && drewThisFrame) {
+        // What this frame drew went the other ways: composing starts with the next.
+        composite.skipFrame();
+    }
 }
 
 void WindowBackend::composeFrame() {
+    if (compositing()) {
+        fallbackDraws.clear();
+        if (composite.compose(compositedCanvas(), stats, fallbackDraws)) {
+            composedInWindow = false;
+            return;
+        }
+        // Could not: the frame goes to the window the other ways.
+        drawTheOtherWays();
+    }
+    leaveComposed();
     if (recording() && keptFrame.compose(canvas(), stats)) {
         return;
     }
@@ -383,10 +489,32 @@ void WindowBackend::present() {
         return;
     }
     shownGrid.present();
+    drewThisFrame = false;
+    if (compositing()) {
+        const CompositedPresent::Canvas c = compositedCanvas();
+        fallbackDraws.clear();
+        if (composite.compose(c, stats, fallbackDraws)) {
+            composite.aboutToShow(c);
+            renderWindow->display();
+            composite.shown(c);
+            composedInWindow = true;
+            // What damage tracking kept is not what the back buffer holds.
+            keptFrame.missed();
+            if (renderWindow->getSize().x != laidOutWidth ||
+                renderWindow->getSize().y != laidOutHeight) {
+                layOut();
+            }
+            return;
+        }
+        // It cannot serve: this frame is drawn the other ways.
+        drawTheOtherWays();
+    }
+    leaveComposed();
     if (recording() && keptFrame.compose(canvas(), stats)) {
         keptFrame.aboutToShow(canvas());
         renderWindow->display();
         keptFrame.shown(canvas());
+        composite.missed();
         if (renderWindow->getSize().x != laidOutWidth ||
             renderWindow->getSize().y != laidOutHeight) {
             layOut();
@@ -402,6 +530,7 @@ void WindowBackend::present() {
     batch->clearTarget(*renderWindow, geometry);
     countFrame(1.0);
     keptFrame.missed();
+    composite.missed();
 }
 
 bool WindowBackend::pollInput(InputEvent& event) {
@@ -445,10 +574,12 @@ bool WindowBackend::pollInput(InputEvent& event) {
     case WindowEvent::Kind::FOCUS_LOST:
         event.kind = InputEvent::Kind::FOCUS_LOST;
         keptFrame.pictureMayBeLost();
+        composite.pictureMayBeLost();
         break;
     case WindowEvent::Kind::FOCUS_GAINED:
         // A window coming back may have had its back buffer taken.
         keptFrame.pictureMayBeLost();
+        composite.pictureMayBeLost();
         break;
     case WindowEvent::Kind::RESIZED:
         // Positions polled after this one already use the new placement.
@@ -478,6 +609,9 @@ void WindowBackend::setWindowOptions(const WindowOptions& options) {
     if (options.damageTracking != keptFrame.isEnabled()) {
         setDamageTracking(options.damageTracking);
     }
+    if (options.composited != composite.isEnabled()) {
+        setComposited(options.composited);
+    }
     startScale = options.scale;
     resizable = options.resizable;
     setFullscreen(options.fullscreen);
@@ -498,6 +632,8 @@ void WindowBackend::setFullscreen(bool on) {
     // The same window object opened anew: what was batched is for the old one.
     batch->clear();
     keptFrame.dropRecorded();
+    composite.forget(renderWindow.get());
+    composedInWindow = false;
     platform::openWindow(*renderWindow, windowedWidth, windowedHeight, title,
                          WindowStyle{resizable, fullscreen});
     prepareWindow();
@@ -515,7 +651,10 @@ const WindowGeometry* WindowBackend::getDrawnGeometry() const { return &geometry
 WindowScale::Placement WindowBackend::getPlacement() const { return placement; }
 
 void* WindowBackend::windowObject() {
+    drewThisFrame = true;
+    endCompositing(true);
     drawDirectly();
+    leaveComposed();
     return renderWindow.get();
 }
 

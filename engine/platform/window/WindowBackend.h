@@ -6,8 +6,10 @@
 
 #include "engine/platform/CellGrid.h"
 #include "engine/platform/DisplayBackend.h"
+#include "engine/platform/DisplayRegistry.h"
 #include "engine/platform/GlyphShapes.h"
 #include "engine/platform/WindowControl.h"
+#include "engine/platform/window/CompositedPresent.h"
 #include "engine/platform/window/KeptFrame.h"
 #include "engine/platform/window/WindowScale.h"
 #include "engine/types/Tileset.h"
@@ -79,6 +81,15 @@ public:
     // window's back buffer still shows, straight into it, with the same
     // pixels as drawing every frame whole; a frame the caller reaches into
     // (flush, getWindow) is drawn whole.
+    //
+    // Composed frames (the default, with batching, where the window's pixels
+    // are the grid's at a whole scale) are composed on the CPU as
+    // screenshots are, into a picture kept between frames, and copied into
+    // the back buffer only where it lacks them: with a software OpenGL
+    // driver a copy costs far less than drawing quads. The window then shows
+    // exactly what Compositor::compose makes of the same draws. A frame the
+    // caller reaches into is composed as far as it was drawn, and the rest
+    // drawn over it.
     void setWindowOptions(const WindowOptions& options) override;
     // Submits what has been batched so far, so the window holds the frame
     // and the caller may read it or draw over it; the next frame is then
@@ -100,6 +111,19 @@ private:
 
     void setBatching(bool batched);
     void setDamageTracking(bool tracked);
+    void setComposited(bool composited);
+    // True while this frame's cells go to the composed picture.
+    bool compositing() const;
+    // Ends composing for this frame: what was recorded goes to the window
+    // now, composed when `compose` and it can be, else to the batch; later
+    // cells are drawn the other ways.
+    void endCompositing(bool compose);
+    // The draws in fallbackDraws go to damage tracking or the batch.
+    void drawTheOtherWays();
+    // Before a frame drawn the other ways: a composed frame left in the back
+    // buffer is cleared away first.
+    void leaveComposed();
+    CompositedPresent::Canvas compositedCanvas();
     // Switches between fullscreen and the window at once when open, else at
     // the next open.
     void setFullscreen(bool fullscreen);
@@ -171,6 +195,14 @@ private:
 
     // Damage tracking: the last frame's picture and this frame's cells.
     KeptFrame keptFrame;
+    // Composed frames, with the font and sheet the window draws.
+    CompositedPresent composite;
+    DisplaySettings drawnWith;
+    std::vector<KeptFrame::CellDraw> fallbackDraws;
+    // The back buffer still holds a composed frame nothing cleared.
+    bool composedInWindow;
+    // Something was drawn since the last present.
+    bool drewThisFrame;
     FrameStats stats;
 };
 

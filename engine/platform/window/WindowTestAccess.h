@@ -35,6 +35,15 @@ public:
     static void useBufferAge(WindowBackend& window, std::unique_ptr<BufferAge> age) {
         window.keptFrame.setBufferAge(std::move(age));
     }
+    // The same for composed frames.
+    static void useComposedBufferAge(WindowBackend& window, std::unique_ptr<BufferAge> age) {
+        window.composite.setBufferAge(std::move(age));
+    }
+    // Composing fails from the next frame as where the driver cannot blit,
+    // logged with `why`.
+    static void refuseComposing(WindowBackend& window, const char* why) {
+        window.composite.fail(why);
+    }
     // Above this share of regions to touch a tracked frame is drawn whole.
     static void setWholeShare(WindowBackend& window, double share) {
         window.keptFrame.setWholeShare(share);

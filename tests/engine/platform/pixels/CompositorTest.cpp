@@ -113,6 +113,80 @@ TEST_F(CompositorTest, ShadesBlendAndGlyphsDrawEvenWithAMissingFont) {
     }
 }
 
+// A picture kept between frames is brought up to date a rectangle at a
+// time: each cell drawn into it within the rectangle, from black, gives the
+// whole frame's pixels there and touches nothing else; what a cell may touch
+// covers what it draws.
+TEST_F(CompositorTest, CellsDrawnWithinRectanglesGiveTheWholeFramesPixels) {
+    const WindowGeometry geometry{1024, 768, 78, 24};
+    CellGrid grid(78, 24);
+    const char32_t glyphs[] = {U'W', U'g', U'%', U'\u2592', U'\u2500', U'\u00C9', U'\uE000', U'j'};
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            grid.draw(Vector(column, row), glyphs[(column + 3 * row) % 8],
+                      Rgb{255, static_cast<std::uint8_t>(column * 20), 40},
+                      (column + row) % 3 == 0 ? BLACK_RGB
+                                              : Rgb{0, 30, static_cast<std::uint8_t>(row * 40)});
+        }
+    }
+    grid.present();
+    Compositor compositor;
+    PixelImage whole;
+    ASSERT_EQ(compositor.compose(grid, true, geometry, 1, DisplaySettings(), whole), 0);
+    const Compositor::Box boxes[] = {{0, 0, 1024, 768},
+                                     {13, 30, 40, 70},
+                                     {100, 0, 101, 200},
+                                     {-5, -5, 30, 30},
+                                     {50, 100, 2000, 2000}};
+    for (const Compositor::Box& clip : boxes) {
+        PixelImage part(1024, 768);
+        // A pixel no cell reaches, lit: drawing blends over what is there.
+        part.at(1023, 767)[0] = 7;
+        compositor.prepare(geometry, DisplaySettings());
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                const float x = static_cast<float>(column * geometry.cellWidth());
+                const float y =
+                    static_cast<float>(row * geometry.cellHeight()) + geometry.glyphTop();
+                const CellGrid::Cell cell = grid.shownAt(column, row);
+                compositor.drawCellInto(part, geometry, x, y, cell, clip);
+                const Compositor::Box reach = compositor.reach(geometry, x, y, cell.ch);
+                // Alone in a picture, the cell lights nothing beyond its reach.
+                PixelImage alone(1024, 768);
+                compositor.drawCellInto(alone, geometry, x, y, cell,
+                                        Compositor::Box{0, 0, 1024, 768});
+                for (int py = 0; py < 200; ++py) {
+                    for (int px = 0; px < 160; ++px) {
+                        const bool inside = px >= reach.left && px < reach.right &&
+                                            py >= reach.top && py < reach.bottom;
+                        if (!inside && pixel(alone, px, py) != BLACK_RGB) {
+                            ADD_FAILURE() << "cell " << column << "," << row << " reaches " << px
+                                          << "," << py;
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+        int wrong = 0;
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                const bool inside =
+                    x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                // No cell reaches the lit corner.
+                const Rgb expected = x == 1023 && y == 767 ? Rgb{7, 0, 0}
+                                     : inside              ? pixel(whole, x, y)
+                                                           : BLACK_RGB;
+                if (pixel(part, x, y) != expected && ++wrong <= 3) {
+                    ADD_FAILURE() << "clip " << clip.left << "," << clip.top << " at " << x << ","
+                                  << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(CompositorTest, RefusesScalesAndGeometriesItCannotDraw) {
     CellGrid grid(1, 1);
     Compositor compositor;
