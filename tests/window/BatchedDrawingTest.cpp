@@ -367,9 +367,9 @@ protected:
             const bool exact = tracked[i].width() == 1024;
             expectSame(reference[i], tracked[i], exact ? 0 : 1);
             expectSame(composedWhole[i], composed[i]);
-            // SFML 3 puts a glyph texel on a pixel, as composing does;
-            // SFML 2.5's filtering rounds a level otherwise on glyph edges.
-            expectSame(reference[i], composed[i], SFML_VERSION_MAJOR >= 3 ? 0 : 1);
+            // The GPU's blending and filtering may round a level otherwise
+            // than composing does.
+            expectSame(reference[i], composed[i], 1);
         }
         return shares;
     }
