@@ -240,7 +240,7 @@ void CompareScene(benchmark::State& state, void (*scene)(), int scale, bool shee
     }
     DisplayManager::getInstance().setBatching(true);
     DisplayManager::getInstance().setDamageTracking(true);
-    DisplayManager::getInstance().setComposited(true);
+    DisplayManager::getInstance().setComposited(false);
 }
 
 // A run of frames with damage tracking on or off, drawn with quads or (with
@@ -324,7 +324,7 @@ void TrackScene(benchmark::State& state, void (*scene)(), bool sheet = false,
         compareWithAscii(state, name, "whole_ms", bench::median(off), sheet);
     }
     DisplayManager::getInstance().setDamageTracking(true);
-    DisplayManager::getInstance().setComposited(true);
+    DisplayManager::getInstance().setComposited(false);
 }
 
 int changingPercent = 0;
@@ -376,7 +376,7 @@ void ChangingShare(benchmark::State& state) {
     state.counters["redrawn_share"] = share / static_cast<double>(state.iterations());
     platform::WindowTestAccess::setWholeShare(*backend, wholeShare);
     DisplayManager::getInstance().setDamageTracking(true);
-    DisplayManager::getInstance().setComposited(true);
+    DisplayManager::getInstance().setComposited(false);
 }
 BENCHMARK(ChangingShare)
     ->Unit(benchmark::kMillisecond)

@@ -3,7 +3,7 @@
 // by the engine here (its default window options) and by tcod_frames in a
 // child process, in alternation; then the empty frame both ways. Prints
 // each alternation and the medians of the ratios. Needs a display: run it
-// through scripts/with-display.
+// through scripts/with-display; --composed presents composed frames.
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -105,7 +105,11 @@ struct Peer {
 
 } // namespace
 
-int main() {
+// --composed: the window presents frames composed on the CPU instead of
+// drawing quads, for comparing the two.
+int main(int argc, char** argv) {
+    const bool composed = argc > 1 && std::string(argv[1]) == "--composed";
+    DisplayManager::getInstance().setComposited(composed);
     const std::filesystem::path previous =
         bench::enterScratchFolder("tesselink-peer-bench", TQ_FONT_FILE);
     const std::filesystem::path work = std::filesystem::current_path();

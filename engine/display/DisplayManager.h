@@ -126,7 +126,7 @@ public:
     void setDamageTracking(bool tracked);
     bool isDamageTracking() const;
 
-    // Composed frames (on by default; used with batching, where the window's
+    // Composed frames (off by default; used with batching, where the window's
     // pixels are the grid's at a whole scale): each frame is composed on the
     // CPU, exactly as screenshots are, and copied into the window where it
     // changed. Off, or where it cannot serve, the window draws quads.

@@ -29,8 +29,10 @@ struct WindowOptions {
     bool damageTracking = true;
     // With batching, where grid pixels are window pixels at a whole scale:
     // each frame composed on the CPU and copied into the window where it
-    // changed, rather than drawn with quads.
-    bool composited = true;
+    // changed, rather than drawn with quads. Off by default: measured no
+    // faster than the quads on a software driver, and the quads keep the
+    // pixels games have always had.
+    bool composited = false;
 };
 
 } // namespace platform
