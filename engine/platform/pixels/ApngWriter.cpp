@@ -115,8 +115,9 @@ void ApngWriter::pack() {
             --bottom;
         }
         if (top == bottom) {
-            // Only a delay split a still: one pixel again.
-            bottom = top + 1;
+            // Only a delay split a still: its first pixel again.
+            top = 0;
+            bottom = 1;
             right = 1;
         } else {
             left = width;

@@ -120,6 +120,10 @@ TEST_F(ApngWriterTest, AStillLongerThanADelayHoldsSplitsIntoFrames) {
     ASSERT_EQ(file.frames.size(), 2u);
     EXPECT_EQ(file.frames[0].delayNumerator, 65535u);
     EXPECT_EQ(file.frames[1].delayNumerator, 10u);
+    // The still goes on as one pixel drawn again, inside the picture.
+    EXPECT_EQ(file.frames[1].left + file.frames[1].width, 1u);
+    EXPECT_EQ(file.frames[1].top + file.frames[1].height, 1u);
+    EXPECT_TRUE(file.picture(1, workDir / "frame.png") == a);
 }
 
 TEST_F(ApngWriterTest, RefusesAFrameOfAnotherSizeAndAnEmptyAnimation) {
