@@ -39,15 +39,7 @@ protected:
         ReplayOptions options;
         options.replayPath = path;
         options.fast = true;
-        EXPECT_EQ(Replay::install(options, "fishing"), 0);
-        GameManager& game = GameManager::getInstance();
-        game.setGameOver(false);
-        game.startUp();
-        LogManager::getInstance().setFlush(true);
-        setUpGame();
-        game.run();
-        game.shutDown();
-        return Replay::finish();
+        return playAsMain(options);
     }
 
     // The lines a replay's .log holds: the game's, and how playback ended.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/core/GameManager.h"
+#include "engine/core/LogManager.h"
 #include "engine/display/DisplayManager.h"
 #include "engine/replay/Replay.h"
+#include "engine/replay/ReplayOptions.h"
 #include "game/Fish.h"
+#include "game/GameSetup.h"
 #include "tests/game/GameTest.h"
 
 namespace tq::test {
@@ -22,6 +25,20 @@ protected:
         Replay::reset();
         DisplayManager::getInstance().setBackend(nullptr);
         GameTest::TearDown();
+    }
+
+    // The fishing game as main() runs it with these options (a replay, say):
+    // finish()'s status.
+    int playAsMain(const ReplayOptions& options) {
+        EXPECT_EQ(Replay::install(options, "fishing"), 0);
+        GameManager& game = GameManager::getInstance();
+        game.setGameOver(false);
+        game.startUp();
+        LogManager::getInstance().setFlush(true);
+        setUpGame();
+        game.run();
+        game.shutDown();
+        return Replay::finish();
     }
 };
 

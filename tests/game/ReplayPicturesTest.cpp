@@ -32,15 +32,7 @@ protected:
         options.fast = true;
         options.shots = shots;
         options.animationPath = animation;
-        EXPECT_EQ(Replay::install(options, "fishing"), 0);
-        GameManager& game = GameManager::getInstance();
-        game.setGameOver(false);
-        game.startUp();
-        LogManager::getInstance().setFlush(true);
-        setUpGame();
-        game.run();
-        game.shutDown();
-        return Replay::finish();
+        return playAsMain(options);
     }
 };
 
