@@ -53,7 +53,11 @@ message(STATUS "Tesselink: SFML ${SFML_VERSION} (${SFML_DIR})")
 
 if(UNIX AND NOT APPLE)
   find_package(X11 REQUIRED)
-  target_link_libraries(tesselink_sfml INTERFACE X11::X11)
+  if(NOT X11_Xext_FOUND)
+    message(FATAL_ERROR "Tesselink: the X11 Xext library (libxext-dev) is missing")
+  endif()
+  # Xext's shared-memory images put composed frames into the window.
+  target_link_libraries(tesselink_sfml INTERFACE X11::X11 X11::Xext)
 endif()
 
 # SFML's own font library: the window asks it which code points a font has.

@@ -307,7 +307,9 @@ protected:
 
     platform::WindowBackend& backend() const { return *platform::WindowTestAccess::backend(); }
 
-    enum class Path { PER_CHARACTER, BATCHED, TRACKED, COMPOSED, COMPOSED_WHOLE };
+    // Composed frames go through the back buffer (where the buffer age
+    // double answers), or straight into the X window (ON_SCREEN).
+    enum class Path { PER_CHARACTER, BATCHED, TRACKED, COMPOSED, COMPOSED_WHOLE, ON_SCREEN };
 
     // Draws frames 0 to frames - 1, calling `between` before each frame's
     // scene. Tracked frames are read back without reaching into the window;
@@ -315,9 +317,14 @@ protected:
     std::vector<Capture> play(Path path, int frames, const Step& scene, const Step& between,
                               std::vector<double>* shares = nullptr) {
         DisplayManager& display = DisplayManager::getInstance();
-        const bool composed = path == Path::COMPOSED || path == Path::COMPOSED_WHOLE;
+        const bool composed =
+            path == Path::COMPOSED || path == Path::COMPOSED_WHOLE || path == Path::ON_SCREEN;
+        platform::WindowTestAccess::useComposedRoute(
+            backend(), path == Path::ON_SCREEN ? platform::CompositedPresent::Route::X11
+                                               : platform::CompositedPresent::Route::BLIT);
         display.setBatching(path != Path::PER_CHARACTER);
-        display.setDamageTracking(path == Path::TRACKED || path == Path::COMPOSED);
+        display.setDamageTracking(path == Path::TRACKED || path == Path::COMPOSED ||
+                                  path == Path::ON_SCREEN);
         display.setComposited(composed);
         std::vector<Capture> out;
         for (int i = 0; i < frames; ++i) {
@@ -325,8 +332,7 @@ protected:
             scene(i);
             Capture c;
             if (path == Path::TRACKED || composed) {
-                c.pixels =
-                    platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend()));
+                c.pixels = composedFrame(backend());
                 if (shares != nullptr) {
                     shares->push_back(backend().getFrameStats().lastShare);
                 }
@@ -338,6 +344,8 @@ protected:
         }
         display.setDamageTracking(false);
         display.setComposited(false);
+        platform::WindowTestAccess::useComposedRoute(backend(),
+                                                     platform::CompositedPresent::Route::BY_DRIVER);
         return out;
     }
 
@@ -346,12 +354,14 @@ protected:
     // per-character frames exactly at one grid pixel per window pixel.
     // Scaled, the software rasteriser may put a glyph edge pixel one level
     // apart between a glyph moved by its transform and one moved beforehand
-    // (ScaledWindowTest). Composed frames, whatever the back buffer held,
-    // are the frames composed whole exactly, and the per-character frames
-    // within a level on glyph edges (the compositor's own rounding,
-    // CompositorWindowTest) where the compositor places glyphs as SFML does.
+    // (ScaledWindowTest). Composed frames, whatever the back buffer held and
+    // put straight into the X window too, are the frames composed whole
+    // exactly; where every glyph lies on whole pixels (`wholePixels`), they
+    // are the per-character frames within a level on glyph edges (the
+    // compositor's own rounding, CompositorWindowTest). Composed, a glyph
+    // between pixels is drawn at the nearest (ComposedGlyphsBetweenPixels).
     std::vector<double> expectSameFrames(
-        int frames, const Step& scene, const Step& between = [](int) {}) {
+        int frames, const Step& scene, const Step& between = [](int) {}, bool wholePixels = false) {
         const std::vector<Capture> reference = play(Path::PER_CHARACTER, frames, scene, between);
         const std::vector<Capture> batched = play(Path::BATCHED, frames, scene, between);
         std::vector<double> shares;
@@ -361,15 +371,24 @@ protected:
             play(Path::COMPOSED, frames, scene, between, &composedShares);
         const std::vector<Capture> composedWhole =
             play(Path::COMPOSED_WHOLE, frames, scene, between);
+        // The X window does not depend on the back buffer's age: once is enough.
+        const bool onScreen = GetParam() == BufferAge::DRIVER;
+        const std::vector<Capture> shown =
+            onScreen ? play(Path::ON_SCREEN, frames, scene, between) : std::vector<Capture>();
         for (std::size_t i = 0; i < tracked.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
             expectSame(batched[i], tracked[i]);
             const bool exact = tracked[i].width() == 1024;
             expectSame(reference[i], tracked[i], exact ? 0 : 1);
             expectSame(composedWhole[i], composed[i]);
+            if (onScreen) {
+                expectSame(composedWhole[i], shown[i]);
+            }
             // The GPU's blending and filtering may round a level otherwise
             // than composing does.
-            expectSame(reference[i], composed[i], 1);
+            if (wholePixels) {
+                expectSame(reference[i], composed[i], 1);
+            }
         }
         return shares;
     }
@@ -433,7 +452,8 @@ TEST_P(FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
 
 // A frame like the one the back buffer holds is shown without drawing.
 TEST_P(FrameSequenceTest, EverythingChangingThenNothingThenALittle) {
-    const std::vector<double> shares = expectSameFrames(7, screenfuls);
+    const std::vector<double> shares = expectSameFrames(
+        7, screenfuls, [](int) {}, true);
     EXPECT_EQ(shares[1], 1.0);
     if (framesToCatchUp() == 1) {
         EXPECT_EQ(shares[3], 0.0);
@@ -510,7 +530,8 @@ void gridFrames(int frame) {
 
 TEST_P(FrameSequenceTest, GridFramesAreDrawnAColumnAtATime) {
     const long long before = backend().getFrameStats().gridFrames;
-    expectSameFrames(4, gridFrames);
+    expectSameFrames(
+        4, gridFrames, [](int) {}, true);
     // Frames 0 to 2 are grids; frame 3 is drawn cell by cell.
     EXPECT_EQ(backend().getFrameStats().gridFrames - before, 3);
 }
@@ -537,8 +558,10 @@ std::function<void(int)> fewCellsChanging(bool oneCellTwice) {
 // A grid frame costs so little to draw whole that it is drawn whole where
 // another frame with as much changed is drawn in part.
 TEST_P(FrameSequenceTest, GridFramesAreDrawnWholeAtALowerShare) {
-    const std::vector<double> grid = expectSameFrames(3, fewCellsChanging(false));
-    const std::vector<double> notGrid = expectSameFrames(3, fewCellsChanging(true));
+    const std::vector<double> grid = expectSameFrames(
+        3, fewCellsChanging(false), [](int) {}, true);
+    const std::vector<double> notGrid = expectSameFrames(
+        3, fewCellsChanging(true), [](int) {}, true);
     if (framesToCatchUp() == 1) {
         EXPECT_EQ(grid[2], 1.0);
         EXPECT_GT(notGrid[2], 0.0);
@@ -641,7 +664,10 @@ TEST_P(Scale2FrameSequenceTest, OverlappingThenPartingAtFractionalPositions) {
     expectSameFrames(9, meetAndPart);
 }
 
-TEST_P(Scale2FrameSequenceTest, BoxDrawingAccentsAndSymbols) { expectSameFrames(2, mixedGlyphs); }
+TEST_P(Scale2FrameSequenceTest, BoxDrawingAccentsAndSymbols) {
+    expectSameFrames(
+        2, mixedGlyphs, [](int) {}, true);
+}
 
 class ResizableFrameSequenceTest : public FrameSequenceTest {
 protected:
@@ -658,6 +684,8 @@ protected:
     // itself out for the new size.
     void resize(unsigned width, unsigned height) {
         window()->setSize(sf::Vector2u(width, height));
+        // Wholly on the screen, where the X window can be read back.
+        window()->setPosition(sf::Vector2i(0, 0));
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while ((window()->getSize().x != width || window()->getSize().y != height) &&
                std::chrono::steady_clock::now() < end) {

@@ -351,15 +351,24 @@ TEST_P(CompositorWindowTest, ComposedFrameIsTheWindows) {
     }
     scene.grid.present();
     DisplayManager& display = DisplayManager::getInstance();
-    for (const bool composited : {false, true}) {
+    // Drawn with quads; composed and read back from the back buffer (as a
+    // game reaching into the window finds it); composed and put straight
+    // into the X window.
+    enum class Way { QUADS, BACK_BUFFER, ON_SCREEN };
+    for (const Way way : {Way::QUADS, Way::BACK_BUFFER, Way::ON_SCREEN}) {
         for (int k : {1, 2}) {
             if (k > 1 && !screenHolds(scene.geometry, k)) {
                 continue;
             }
+            const bool composited = way != Way::QUADS;
             display.setComposited(composited);
             ASSERT_EQ(display.setScale(k), 0);
             ASSERT_EQ(display.startUp(), 0);
             ASSERT_NE(window(), nullptr);
+            platform::WindowBackend& backend = *platform::WindowTestAccess::backend();
+            platform::WindowTestAccess::useComposedRoute(
+                backend, way == Way::ON_SCREEN ? platform::CompositedPresent::Route::X11
+                                               : platform::CompositedPresent::Route::BLIT);
             // Start-up reaches into the window; the next frame is the first
             // drawn the chosen way.
             display.swapBuffers();
@@ -374,15 +383,25 @@ TEST_P(CompositorWindowTest, ComposedFrameIsTheWindows) {
                     }
                 }
             }
-            const Capture captured = capture();
+            Capture captured;
+            if (way == Way::ON_SCREEN) {
+                captured.pixels = composedFrame(backend);
+                ASSERT_TRUE(platform::WindowTestAccess::frameOnScreen(backend))
+                    << "not put into the X window";
+            } else {
+                captured = capture();
+            }
             display.swapBuffers();
+            platform::WindowTestAccess::useComposedRoute(
+                backend, platform::CompositedPresent::Route::BY_DRIVER);
             platform::Compositor compositor;
             PixelImage composed;
             ASSERT_EQ(
                 compositor.compose(scene.grid, true, scene.geometry, k, scene.settings, composed),
                 0);
+            const char* const ways[] = {"-quads", "-composed", "-on-screen"};
             const std::string name = std::string(GetParam().name) + "-" + std::to_string(k) +
-                                     (composited ? "-composed" : "-quads");
+                                     ways[static_cast<int>(way)];
             expectSame(captured, composed, composited ? 0 : TOLERANCE, name.c_str());
             EXPECT_FALSE(composed == PixelImage(composed.getWidth(), composed.getHeight()))
                 << name << " is blank";

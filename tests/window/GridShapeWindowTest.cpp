@@ -156,8 +156,7 @@ TEST_F(GridShapeWindowTest, WholeFramesOfCellsInOtherShapesMatchThePerCharacterP
             display().setDamageTracking(true);
             frame(descenders);
             Capture tracked;
-            tracked.pixels = platform::captureWindow(
-                *platform::WindowTestAccess::composeFrame(*platform::WindowTestAccess::backend()));
+            tracked.pixels = composedFrame(*platform::WindowTestAccess::backend());
             display().swapBuffers();
             EXPECT_TRUE(sameRgb(reference, tracked));
         }

@@ -163,8 +163,7 @@ protected:
             for (int i = 0; i < FRAMES; ++i) {
                 frame(i);
                 Capture tracked;
-                tracked.pixels =
-                    platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend));
+                tracked.pixels = composedFrame(backend);
                 display().swapBuffers();
                 ASSERT_EQ(tracked.width(), reference[static_cast<std::size_t>(i)].width());
                 for (int y = 0; y < tracked.height(); ++y) {

@@ -250,8 +250,7 @@ TEST_F(TileSheetWindowTest, BatchedTrackedAndWholeGridFramesAreThePerCharacterFr
             mixedScreen(i);
             Capture c;
             if (path == Path::TRACKED) {
-                c.pixels =
-                    platform::captureWindow(*platform::WindowTestAccess::composeFrame(backend));
+                c.pixels = composedFrame(backend);
                 shares.push_back(backend.getFrameStats().lastShare);
             } else {
                 c = capture();

@@ -10,6 +10,7 @@
 
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
+#include "engine/platform/window/WindowTestAccess.h"
 #include "engine/types/Color.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/WindowCapture.h"
@@ -100,8 +101,29 @@ protected:
     Capture capture() const {
         Capture c;
         DisplayManager::getInstance().flush();
-        c.pixels = platform::captureWindow(*window());
+        c.pixels = shownPixels(*window());
         return c;
+    }
+
+    // The frame drawn so far, put into the window as present() will show
+    // it without ending damage tracking, and read back.
+    static platform::WindowPixels composedFrame(platform::WindowBackend& backend) {
+        return shownPixels(*platform::WindowTestAccess::composeFrame(backend));
+    }
+
+    // What the window holds of the frame drawn so far: the X window where
+    // it was put straight there, `window`'s back buffer otherwise.
+    static platform::WindowPixels shownPixels(const sf::RenderWindow& window) {
+        const platform::WindowBackend* backend = platform::WindowTestAccess::backend();
+        if (backend == nullptr || !platform::WindowTestAccess::frameOnScreen(*backend)) {
+            return platform::captureWindow(window);
+        }
+        platform::WindowPixels out;
+        out.rgba = platform::WindowTestAccess::composedOnScreen(*backend);
+        EXPECT_FALSE(out.rgba.empty()) << "the X window cannot be read: is it off the screen?";
+        out.width = window.getSize().x;
+        out.height = window.getSize().y;
+        return out;
     }
 
     // Covers the whole window in one colour, bypassing the cell grid.

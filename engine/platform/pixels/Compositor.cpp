@@ -131,6 +131,9 @@ void Compositor::useSheet(const Tileset& tileset) {
     PixelImage image;
     // Found where the window finds it: the working folder, then the program's.
     if (PngFile::read(findAsset(tileset.path), image) != 0) {
+        if (quiet) {
+            return;
+        }
         LogManager::getInstance().writeLog(
             "Compositor: Tile sheet '%s' cannot be read; drawing with the font.",
             tileset.path.c_str());
@@ -155,6 +158,9 @@ void Compositor::prepareSheet(PixelImage image) {
     if (tileset.columns < 1 || tileset.rows < 1 || tileset.tileWidth < 1 ||
         tileset.tileHeight < 1 || image.getWidth() != tileset.columns * tileset.tileWidth ||
         image.getHeight() != tileset.rows * tileset.tileHeight) {
+        if (quiet) {
+            return;
+        }
         LogManager::getInstance().writeLog(
             "Compositor: Tile sheet '%s' is %d x %d pixels, not %d x %d tiles of %d x %d; "
             "drawing with the font.",
@@ -456,7 +462,7 @@ void Compositor::prepareShapes(const WindowGeometry& geometry) {
 
 void Compositor::prepare(const WindowGeometry& geometry, const DisplaySettings& settings) {
     // A missing default font goes unsaid, as in the window.
-    atlas.useFont(settings.fontFile, !settings.fontChosen);
+    atlas.useFont(settings.fontFile, quiet || !settings.fontChosen);
     atlas.setCharacterSize(geometry.characterSize());
     if (lowKnown.empty() || spreadFont != settings.fontFile ||
         spreadSize != geometry.characterSize()) {

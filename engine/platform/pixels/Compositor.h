@@ -59,6 +59,9 @@ public:
     void useSheetPixels(const Tileset& tileset, PixelImage pixels);
     // Glyphs from a baked set (GlyphAtlas::useBaked).
     void useBaked(std::shared_ptr<const BakedGlyphs> baked);
+    // A font or sheet that cannot be read goes unsaid: another compositor
+    // of the same settings says it.
+    void setQuiet(bool on) { quiet = on; }
 
     static constexpr int MAX_SCALE = 8;
 
@@ -116,6 +119,7 @@ private:
     GlyphAtlas atlas;
     Sheet sheet;
     bool sheetKnown = false;
+    bool quiet = false;
     int shapeWidth = 0;
     int shapeHeight = 0;
     std::vector<std::vector<ShapeRect>> shapes;

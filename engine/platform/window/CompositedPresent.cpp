@@ -40,8 +40,10 @@ int regionOrigin(int edge, int size) {
 } // namespace
 
 CompositedPresent::CompositedPresent()
-    : bufferAge(std::make_unique<BufferAge>()), framesKnown(0), enabled(true), tracked(true),
-      usable(false), failed(false), stale(true), directFrame(false), composed(false) {}
+    : team(WorkerTeam::sizeForMachine(MAX_PARTS)), route(Route::BY_DRIVER),
+      bufferAge(std::make_unique<BufferAge>()), framesKnown(0), enabled(true), tracked(true),
+      usable(false), failed(false), stale(true), directFrame(false), composed(false), direct(false),
+      whole(false), screenStale(true), staging(false) {}
 
 CompositedPresent::~CompositedPresent() = default;
 
@@ -70,6 +72,8 @@ void CompositedPresent::forget(sf::RenderWindow* window) {
         blit.abandon();
     }
     texture.reset();
+    screen.release();
+    direct = false;
     failed = false;
     stale = true;
     directFrame = false;
@@ -80,6 +84,7 @@ void CompositedPresent::forget(sf::RenderWindow* window) {
 
 void CompositedPresent::pictureMayBeLost() {
     framesKnown = 0;
+    screenStale = true;
     bufferAge->pictureMayBeLost();
 }
 
@@ -108,6 +113,8 @@ void CompositedPresent::missed() {
     composed = false;
     draws.clear();
     framesKnown = 0;
+    // The window shows what was drawn the other way.
+    screenStale = true;
     bufferAge->frameMissed();
 }
 
@@ -121,27 +128,92 @@ void CompositedPresent::fail(const char* why) {
         "WindowBackend: Cannot present composed frames (%s); drawing them instead.", why);
     failed = true;
     texture.reset();
+    screen.release();
+    direct = false;
 }
 
-bool CompositedPresent::prepare(const Canvas& canvas) {
-    if (!stale && texture) {
-        return true;
-    }
-    const WindowGeometry& geometry = canvas.geometry;
-    texture = std::make_unique<sf::Texture>();
-    if (!sizeTexture(*texture, static_cast<unsigned>(geometry.widthInPixels),
-                     static_cast<unsigned>(geometry.heightInPixels))) {
-        fail("no texture of the window's size");
+void CompositedPresent::setRoute(Route chosen) {
+    route = chosen;
+    stale = true;
+}
+
+bool CompositedPresent::showsItself() const { return direct; }
+
+bool CompositedPresent::frameOnScreen() const { return direct && composed && !screenStale; }
+
+std::vector<std::uint8_t> CompositedPresent::shownPixels() const {
+    return frameOnScreen() ? screen.readBack() : std::vector<std::uint8_t>();
+}
+
+bool CompositedPresent::attachScreen(const Canvas& canvas) {
+    screen.release();
+    direct = false;
+    if (route == Route::BLIT ||
+        (route == Route::BY_DRIVER && !FramebufferBlit::driverIsSoftware())) {
         return false;
     }
     const char* why = "";
-    if (!canvas.window.setActive(true) || !blit.attach(*texture, why)) {
-        fail(why[0] != '\0' ? why : "the window's context cannot be made current");
+    direct = screen.attach(canvas.window, canvas.geometry.widthInPixels,
+                           canvas.geometry.heightInPixels, why);
+    if (!direct) {
+        LogManager::getInstance().writeLog(
+            "WindowBackend: Cannot put composed frames into the window (%s); copying them "
+            "through OpenGL.",
+            why);
+    }
+    return direct;
+}
+
+bool CompositedPresent::attachBlit(const Canvas& canvas) {
+    const char* why = "";
+    if (!makeTexture(canvas, why)) {
+        fail(why);
+        return false;
+    }
+    return true;
+}
+
+bool CompositedPresent::makeTexture(const Canvas& canvas, const char*& why) {
+    texture = std::make_unique<sf::Texture>();
+    if (!sizeTexture(*texture, static_cast<unsigned>(canvas.geometry.widthInPixels),
+                     static_cast<unsigned>(canvas.geometry.heightInPixels))) {
+        texture.reset();
+        why = "no texture of the window's size";
+        return false;
+    }
+    if (!blit.attach(*texture, why)) {
+        texture.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CompositedPresent::prepare(const Canvas& canvas) {
+    if (!stale && (texture || direct)) {
+        return true;
+    }
+    const WindowGeometry& geometry = canvas.geometry;
+    texture.reset();
+    if (!canvas.window.setActive(true)) {
+        fail("the window's context cannot be made current");
+        return false;
+    }
+    if (!attachScreen(canvas) && !attachBlit(canvas)) {
         return false;
     }
     picture.reset(geometry.widthInPixels, geometry.heightInPixels);
     // The font and sheet change only with a new window, which comes here.
     compositor.prepare(geometry, canvas.settings);
+    // Each thread paints with its own: a compositor keeps what it has
+    // rasterised as it goes. The first says what cannot be read.
+    helpers.resize(static_cast<std::size_t>(team.size() - 1));
+    for (std::unique_ptr<Compositor>& helper : helpers) {
+        if (!helper) {
+            helper = std::make_unique<Compositor>();
+            helper->setQuiet(true);
+        }
+        helper->prepare(geometry, canvas.settings);
+    }
     // Regions of a cell each, lined up with the backgrounds of cells at
     // whole positions.
     const int regionWidth = std::max(1, geometry.cellWidth());
@@ -154,6 +226,7 @@ bool CompositedPresent::prepare(const Canvas& canvas) {
                      regionWidth, regionHeight);
     changes.clear();
     framesKnown = 0;
+    screenStale = true;
     stale = false;
     return true;
 }
@@ -199,37 +272,84 @@ void CompositedPresent::composePicture(const Canvas& canvas) {
     std::rotate(changes.begin(), changes.end() - 1, changes.end());
     std::vector<FrameDamage::Run>& changed = changes.front();
     changed.clear();
-    if (damage.isWhole()) {
-        const FrameDamage::Run all{0, 0, picture.getWidth(), picture.getHeight()};
-        changed.push_back(all);
-        fillBlack(picture.bytes().data(), picture.bytes().size() / 4);
-        const Compositor::Box clip{0, 0, all.width, all.height};
-        for (const KeptFrame::CellDraw& draw : draws) {
-            compositor.drawCellInto(picture, geometry, draw.x, draw.y,
-                                    CellGrid::Cell{draw.ch, draw.foreground, draw.background, 0},
-                                    clip);
-        }
+    whole = damage.isWhole();
+    if (whole) {
+        changed.push_back(FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()});
     } else {
         changed.assign(damage.getChangedRuns().begin(), damage.getChangedRuns().end());
-        for (const FrameDamage::Run& run : changed) {
-            for (int y = run.top; y < run.top + run.height; ++y) {
-                fillBlack(picture.at(run.left, y), static_cast<std::size_t>(run.width));
+    }
+    const int parts = partsFor(changed);
+    team.run(parts, [&](int part) {
+        paintBand(geometry, part, parts);
+        // Staged while the band's pixels are fresh in this core's cache.
+        if (staging) {
+            for (const FrameDamage::Run& run : changed) {
+                screen.stage(picture, band(run, part, parts));
             }
-            // Every draw touching the run, in order, kept inside it: its
-            // pixels come out as the whole frame's would.
-            const Compositor::Box clip{run.left, run.top, run.left + run.width,
-                                       run.top + run.height};
+        }
+    });
+}
+
+int CompositedPresent::partsFor(const std::vector<FrameDamage::Run>& runs) const {
+    long long area = 0;
+    for (const FrameDamage::Run& run : runs) {
+        area += static_cast<long long>(run.width) * run.height;
+    }
+    // Below an eighth of the window, waking threads costs more than it saves.
+    const long long all = static_cast<long long>(picture.getWidth()) * picture.getHeight();
+    return area * 8 >= all ? team.size() : 1;
+}
+
+FrameDamage::Run CompositedPresent::band(const FrameDamage::Run& run, int part, int parts) const {
+    const long long height = picture.getHeight();
+    const int top = static_cast<int>(height * part / parts);
+    const int bottom = static_cast<int>(height * (part + 1) / parts);
+    const int from = std::max(run.top, top);
+    const int to = std::min(run.top + run.height, bottom);
+    return FrameDamage::Run{run.left, from, run.width, std::max(0, to - from)};
+}
+
+void CompositedPresent::paintBand(const WindowGeometry& geometry, int part, int parts) {
+    Compositor& painter = part == 0 ? compositor : *helpers[static_cast<std::size_t>(part - 1)];
+    for (const FrameDamage::Run& changed : changes.front()) {
+        const FrameDamage::Run run = band(changed, part, parts);
+        if (run.width <= 0 || run.height <= 0) {
+            continue;
+        }
+        for (int y = run.top; y < run.top + run.height; ++y) {
+            fillBlack(picture.at(run.left, y), static_cast<std::size_t>(run.width));
+        }
+        // Every draw touching the run, in order, kept inside it: its
+        // pixels come out as the whole frame's would.
+        const Compositor::Box clip{run.left, run.top, run.left + run.width, run.top + run.height};
+        const auto paint = [&](std::size_t at) {
+            if (overlaps(boxes[at], run)) {
+                const KeptFrame::CellDraw& draw = draws[at];
+                painter.drawCellInto(picture, geometry, draw.x, draw.y,
+                                     CellGrid::Cell{draw.ch, draw.foreground, draw.background, 0},
+                                     clip);
+            }
+        };
+        if (whole) {
+            for (std::size_t i = 0; i < draws.size(); ++i) {
+                paint(i);
+            }
+        } else {
             for (const int i : damage.getRedrawn()) {
-                const std::size_t at = static_cast<std::size_t>(i);
-                if (overlaps(boxes[at], run)) {
-                    const KeptFrame::CellDraw& draw = draws[at];
-                    compositor.drawCellInto(
-                        picture, geometry, draw.x, draw.y,
-                        CellGrid::Cell{draw.ch, draw.foreground, draw.background, 0}, clip);
-                }
+                paint(static_cast<std::size_t>(i));
             }
         }
     }
+}
+
+void CompositedPresent::putOnScreen(bool whole) {
+    const std::vector<FrameDamage::Run> all{
+        FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()}};
+    if (whole) {
+        // The window lost what it showed: all of it goes again.
+        screen.stage(picture, all.front());
+    }
+    screen.send(whole ? all : changes.front());
 }
 
 void CompositedPresent::upload(const std::vector<FrameDamage::Run>& runs) {
@@ -252,19 +372,51 @@ void CompositedPresent::copyToBackBuffer(const Canvas& canvas) {
 }
 
 bool CompositedPresent::compose(const Canvas& canvas, FrameStats& stats,
-                                std::vector<KeptFrame::CellDraw>& fallback) {
-    if (composed) {
+                                std::vector<KeptFrame::CellDraw>& fallback, bool backBuffer) {
+    if (composed && !(backBuffer && direct)) {
         return true;
     }
-    if (!prepare(canvas) || !canvas.window.setActive(true)) {
+    const char* why = "";
+    // Where frames go straight into the X window, one wanted in the back
+    // buffer is copied there as through OpenGL, and shown by the swap.
+    const bool throughOpenGL = prepare(canvas) && canvas.window.setActive(true) &&
+                               (!backBuffer || !direct || texture || makeTexture(canvas, why));
+    if (!throughOpenGL) {
+        fallback.swap(draws);
+        draws.clear();
+        directFrame = true;
+        return false;
+    }
+    staging = direct && !backBuffer;
+    // The server must have read the last frame's image before this one is
+    // staged into it.
+    bool exposed = false;
+    if (staging && screenStale) {
+        screen.waitForOpenGL();
+    }
+    if (staging && !screen.beginPut(exposed)) {
+        fail("the X server refused the picture");
         fallback.swap(draws);
         draws.clear();
         directFrame = true;
         return false;
     }
     composePicture(canvas);
-    upload(changes.front());
-    copyToBackBuffer(canvas);
+    if (staging) {
+        putOnScreen(exposed || screenStale);
+        screenStale = false;
+    } else if (direct) {
+        // The texture is only kept up to date here: all of it goes.
+        const std::vector<FrameDamage::Run> all{
+            FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()}};
+        upload(all);
+        framesKnown = 0;
+        copyToBackBuffer(canvas);
+        screenStale = true;
+    } else {
+        upload(changes.front());
+        copyToBackBuffer(canvas);
+    }
     const double share = damage.getRedrawnShare();
     ++stats.frames;
     stats.lastShare = share;
@@ -273,14 +425,20 @@ bool CompositedPresent::compose(const Canvas& canvas, FrameStats& stats,
     return true;
 }
 
-void CompositedPresent::aboutToShow(const Canvas& canvas) { bufferAge->aboutToShow(canvas.window); }
+void CompositedPresent::aboutToShow(const Canvas& canvas) {
+    if (!direct) {
+        bufferAge->aboutToShow(canvas.window);
+    }
+}
 
 void CompositedPresent::shown(const Canvas& canvas) {
     draws.clear();
     composed = false;
     directFrame = false;
     ++framesKnown;
-    bufferAge->shown(canvas.window);
+    if (!direct) {
+        bufferAge->shown(canvas.window);
+    }
 }
 
 } // namespace tq::platform

@@ -5,6 +5,7 @@
 #include <SFML/Window/Context.hpp>
 
 #include <cstddef>
+#include <string>
 
 namespace tq::platform {
 
@@ -106,6 +107,21 @@ void FramebufferBlit::release() {
 }
 
 void FramebufferBlit::abandon() { framebuffer = 0; }
+
+bool FramebufferBlit::driverIsSoftware() {
+    const auto getString = lookUp<const GLubyte* (*)(GLenum)>("glGetString");
+    const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (renderer.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void FramebufferBlit::upload(const std::uint8_t* pixels, int width,
                              const std::vector<FrameDamage::Run>& runs) const {

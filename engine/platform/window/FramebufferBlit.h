@@ -34,6 +34,10 @@ public:
     // dropped without a call.
     void abandon();
 
+    // True when the current context's driver draws on the CPU (Mesa's
+    // llvmpipe and softpipe): its swap copies the whole window each frame.
+    static bool driverIsSoftware();
+
     // Puts the runs of a picture `width` pixels wide (RGBA rows from the
     // top, at `pixels`) into the same places of the attached texture, its
     // rows from the top too: glTexSubImage2D reading the picture's rows in

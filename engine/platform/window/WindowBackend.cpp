@@ -217,18 +217,11 @@ void WindowBackend::drawCell(Vector view, char32_t ch, Rgb foreground, Rgb backg
 
     if (batching) {
         if (compositing()) {
-            // The compositor puts glyphs on whole pixels only; a texture
-            // sampled between its pixels shows otherwise. A position a float
-            // rounding away from one (a pointer's pixel through cells and
-            // back) is one: a rasteriser resolves no finer than 1/256 pixel.
-            constexpr float NEAR = 1.0f / 1024.0f;
-            const float wx = std::round(px);
-            const float wy = std::round(py);
-            if (std::fabs(px - wx) < NEAR && std::fabs(py - wy) < NEAR) {
-                composite.record(KeptFrame::CellDraw{wx, wy, ch, foreground, background});
-                return;
-            }
-            endCompositing(false);
+            // Composed, a glyph between whole pixels goes to the nearest
+            // (Compositor): the window shows it sharp, where a texture
+            // sampled between its pixels blurs it.
+            composite.record(KeptFrame::CellDraw{px, py, ch, foreground, background});
+            return;
         }
         leaveComposed();
         if (recording()) {
@@ -345,7 +338,7 @@ void WindowBackend::endCompositing(bool compose) {
         return;
     }
     fallbackDraws.clear();
-    if (compose && composite.compose(compositedCanvas(), stats, fallbackDraws)) {
+    if (compose && composite.compose(compositedCanvas(), stats, fallbackDraws, true)) {
         composite.skipFrame();
         // The back buffer holds the frame so far, which the batch did not
         // draw; what comes is drawn over it.
@@ -495,7 +488,9 @@ void WindowBackend::present() {
         fallbackDraws.clear();
         if (composite.compose(c, stats, fallbackDraws)) {
             composite.aboutToShow(c);
-            renderWindow->display();
+            if (!composite.showsItself()) {
+                renderWindow->display();
+            }
             composite.shown(c);
             composedInWindow = true;
             // What damage tracking kept is not what the back buffer holds.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/display/DisplayManager.h"
 #include "engine/platform/window/BufferAge.h"
@@ -38,6 +39,20 @@ public:
     // The same for composed frames.
     static void useComposedBufferAge(WindowBackend& window, std::unique_ptr<BufferAge> age) {
         window.composite.setBufferAge(std::move(age));
+    }
+    // How composed frames reach the window, from the next window or layout.
+    static void useComposedRoute(WindowBackend& window, CompositedPresent::Route route) {
+        window.composite.setRoute(route);
+    }
+    // True when the frame drawn so far was composed and put straight into
+    // the X window (composeFrame), not into the back buffer.
+    static bool frameOnScreen(const WindowBackend& window) {
+        return window.composite.frameOnScreen();
+    }
+    // What the X window shows then (RGBA rows from the top); empty when it
+    // is not wholly on the screen.
+    static std::vector<std::uint8_t> composedOnScreen(const WindowBackend& window) {
+        return window.composite.shownPixels();
     }
     // Composing fails from the next frame as where the driver cannot blit,
     // logged with `why`.
