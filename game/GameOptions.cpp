@@ -41,6 +41,8 @@ int GameOptions::parse(int argc, const char* const* argv, std::string& error) {
             read.terminal = true;
         } else if (std::strcmp(arg, "--fullscreen") == 0) {
             read.fullscreen = true;
+        } else if (std::strcmp(arg, "--composed") == 0) {
+            read.composed = true;
         } else if (std::strcmp(arg, "--fit") == 0) {
             read.scale = SCALE_FIT;
         } else if (std::strcmp(arg, "--scale") == 0) {
@@ -75,7 +77,7 @@ int GameOptions::parse(int argc, const char* const* argv, std::string& error) {
 }
 
 std::string GameOptions::usage(const std::string& program) {
-    return "usage: " + program + " [--terminal] [--scale N | --fit] [--fullscreen] " +
+    return "usage: " + program + " [--terminal] [--scale N | --fit] [--fullscreen] [--composed] " +
            ReplayOptions::usage() +
            " [--help]\n"
            "  --terminal    play in this terminal instead of a window\n"
@@ -84,6 +86,7 @@ std::string GameOptions::usage(const std::string& program) {
            ")\n"
            "  --fit         the largest scale the screen holds\n"
            "  --fullscreen  start in fullscreen (F11 switches)\n"
+           "  --composed    compose the window's frames on the CPU (faster on software OpenGL)\n"
            "  --record FILE save this round's input to FILE\n"
            "  --replay FILE play a saved round back (--fast: headless, as fast as it goes)\n"
            "  --shot-at N PNG  with --replay: frame N as a PNG picture (may be repeated)\n"
@@ -102,6 +105,9 @@ void GameOptions::apply() const {
     display.setScale(scale);
     if (fullscreen) {
         display.setFullscreen(true);
+    }
+    if (composed) {
+        display.setComposited(true);
     }
     Replay::install(replay, "fishing");
 }

@@ -8,12 +8,14 @@ namespace tq {
 
 // The fishing game's command line: which display to use and how large the
 // window is. Flags: --terminal, --scale N (1 to SCALE_MAX), --fit,
-// --fullscreen, and --help or -h.
+// --fullscreen, --composed, and --help or -h.
 struct GameOptions {
     bool terminal = false;
     // 1 to SCALE_MAX, or SCALE_FIT.
     int scale = 1;
     bool fullscreen = false;
+    // The window's frames composed on the CPU (DisplayManager::setComposited).
+    bool composed = false;
     // --record FILE, --replay FILE, --fast, --seed N: the engine's.
     ReplayOptions replay;
 

@@ -79,7 +79,14 @@ TEST(GameOptionsTest, FlagsAndScalesAreReadOrRefusedWithAMessage) {
         EXPECT_EQ(options.terminal, k.terminal);
         EXPECT_EQ(options.scale, k.scale);
         EXPECT_EQ(options.fullscreen, k.fullscreen);
+        EXPECT_FALSE(options.composed);
     }
+    GameOptions composed;
+    std::string error;
+    const char* asked[] = {"fishing", "--composed", "--scale", "2"};
+    ASSERT_EQ(composed.parse(4, asked, error), 0) << error;
+    EXPECT_TRUE(composed.composed);
+    EXPECT_EQ(composed.scale, 2);
 }
 
 } // namespace
@@ -109,7 +116,8 @@ TEST(GameOptionsHelpTest, HelpOrHAsksForTheUsageWhateverElseIsGiven) {
     EXPECT_FALSE(plain.help);
     const std::string usage = GameOptions::usage("fishing");
     EXPECT_EQ(usage.rfind("usage: fishing ", 0), 0u) << usage;
-    for (const char* flag : {"--terminal", "--scale", "--fit", "--fullscreen", "--help"}) {
+    for (const char* flag :
+         {"--terminal", "--scale", "--fit", "--fullscreen", "--composed", "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
