@@ -278,14 +278,16 @@ void CompositedPresent::composePicture(const Canvas& canvas) {
     } else {
         changed.assign(damage.getChangedRuns().begin(), damage.getChangedRuns().end());
     }
-    const int parts = partsFor(changed);
+    // What the X window's image lacks: this frame's changes, and the last
+    // frame's where it took turns with another.
+    const std::vector<FrameDamage::Run> none;
+    const std::vector<FrameDamage::Run>& toStage = staging ? screen.runsToStage(changed) : none;
+    const int parts = partsFor(toStage.size() > changed.size() ? toStage : changed);
     team.run(parts, [&](int part) {
         paintBand(geometry, part, parts);
         // Staged while the band's pixels are fresh in this core's cache.
-        if (staging) {
-            for (const FrameDamage::Run& run : changed) {
-                screen.stage(picture, band(run, part, parts));
-            }
+        for (const FrameDamage::Run& run : toStage) {
+            screen.stage(picture, band(run, part, parts));
         }
     });
 }
@@ -345,10 +347,6 @@ void CompositedPresent::paintBand(const WindowGeometry& geometry, int part, int 
 void CompositedPresent::putOnScreen(bool whole) {
     const std::vector<FrameDamage::Run> all{
         FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()}};
-    if (whole) {
-        // The window lost what it showed: all of it goes again.
-        screen.stage(picture, all.front());
-    }
     screen.send(whole ? all : changes.front());
 }
 
@@ -406,6 +404,7 @@ bool CompositedPresent::compose(const Canvas& canvas, FrameStats& stats,
         putOnScreen(exposed || screenStale);
         screenStale = false;
     } else if (direct) {
+        screen.forgetStaged();
         // The texture is only kept up to date here: all of it goes.
         const std::vector<FrameDamage::Run> all{
             FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()}};

@@ -89,84 +89,93 @@ void toAlphaFirst(const std::uint8_t* from, std::uint8_t* to, int count) {
 
 } // namespace
 
+// One picture the server reads from. Two take turns where they are shared
+// memory, so that one is written while the server may still read the other.
+struct X11Present::Image {
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shared = false;
+    // Puts of this image the server has not said it finished reading.
+    int unread = 0;
+    // Holds nothing of the picture yet: staged whole.
+    bool blank = true;
+    // Where it is behind the picture.
+    std::vector<FrameDamage::Run> behind;
+};
+
 struct X11Present::Connection {
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
-    XImage* image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shared = false;
-    // The server may still be reading the shared image.
-    bool putPending = false;
+    Image images[2];
+    int count = 0;
+    int current = 0;
+    int completion = 0;
     bool exposed = false;
     int width = 0;
     int height = 0;
+    std::vector<FrameDamage::Run> toStage;
 
-    void freeImage() {
-        if (image == nullptr) {
+    void freeImage(Image& i) {
+        if (i.image == nullptr) {
             return;
         }
-        if (shared) {
-            XShmDetach(display, &shm);
+        if (i.shared) {
+            XShmDetach(display, &i.shm);
             XSync(display, False);
-            image->data = nullptr;
-            XDestroyImage(image);
-            shmdt(shm.shmaddr);
+            i.image->data = nullptr;
+            XDestroyImage(i.image);
+            shmdt(i.shm.shmaddr);
         } else {
-            XDestroyImage(image);
+            XDestroyImage(i.image);
         }
-        image = nullptr;
-        shared = false;
+        i = Image();
     }
 
     // A shared image where the server takes one; false leaves nothing made.
-    bool makeSharedImage(Visual* visual, int depth) {
-        if (XShmQueryExtension(display) == False) {
-            return false;
-        }
-        image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (image == nullptr) {
+    bool makeSharedImage(Image& i, Visual* visual, int depth) {
+        XImage* made =
+            XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &i.shm,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (made == nullptr) {
             return false;
         }
         const std::size_t bytes =
-            static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
-        shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (shm.shmid < 0) {
-            XDestroyImage(image);
-            image = nullptr;
+            static_cast<std::size_t>(made->bytes_per_line) * static_cast<std::size_t>(height);
+        i.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (i.shm.shmid < 0) {
+            XDestroyImage(made);
             return false;
         }
-        shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-        if (shm.shmaddr == reinterpret_cast<char*>(-1)) {
-            shmctl(shm.shmid, IPC_RMID, nullptr);
-            XDestroyImage(image);
-            image = nullptr;
+        i.shm.shmaddr = static_cast<char*>(shmat(i.shm.shmid, nullptr, 0));
+        if (i.shm.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(i.shm.shmid, IPC_RMID, nullptr);
+            XDestroyImage(made);
             return false;
         }
-        image->data = shm.shmaddr;
-        shm.readOnly = False;
+        made->data = i.shm.shmaddr;
+        i.shm.readOnly = False;
         bool attached = false;
         {
             ErrorGuard guard(display);
-            attached = XShmAttach(display, &shm) != False;
+            attached = XShmAttach(display, &i.shm) != False;
             XSync(display, False);
             attached = attached && !errorSeen;
         }
         // Gone with the last detach; nothing is left behind if this process dies.
-        shmctl(shm.shmid, IPC_RMID, nullptr);
+        shmctl(i.shm.shmid, IPC_RMID, nullptr);
         if (!attached) {
-            image->data = nullptr;
-            XDestroyImage(image);
-            image = nullptr;
-            shmdt(shm.shmaddr);
+            made->data = nullptr;
+            XDestroyImage(made);
+            shmdt(i.shm.shmaddr);
             return false;
         }
-        shared = true;
+        i.image = made;
+        i.shared = true;
         return true;
     }
 
-    bool makePlainImage(Visual* visual, int depth) {
+    bool makePlainImage(Image& i, Visual* visual, int depth) {
         XImage* made =
             XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                          static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
@@ -181,9 +190,38 @@ struct X11Present::Connection {
             XDestroyImage(made);
             return false;
         }
-        image = made;
-        shared = false;
+        i.image = made;
         return true;
+    }
+
+    // Two shared images, or one plain one (a server far away, or without
+    // the extension): XPutImage copies it before returning.
+    bool makeImages(Visual* visual, int depth) {
+        if (XShmQueryExtension(display) != False && makeSharedImage(images[0], visual, depth)) {
+            count = makeSharedImage(images[1], visual, depth) ? 2 : 1;
+            completion = XShmGetEventBase(display) + ShmCompletion;
+            return true;
+        }
+        count = makePlainImage(images[0], visual, depth) ? 1 : 0;
+        return count > 0;
+    }
+
+    // Takes what the server has sent: finished puts and exposes.
+    void takeEvents() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == Expose) {
+                exposed = true;
+            } else if (event.type == completion) {
+                const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+                for (Image& i : images) {
+                    if (i.shared && i.shm.shmseg == done.shmseg && i.unread > 0) {
+                        --i.unread;
+                    }
+                }
+            }
+        }
     }
 };
 
@@ -191,7 +229,7 @@ X11Present::X11Present() : x(nullptr) {}
 
 X11Present::~X11Present() { release(); }
 
-bool X11Present::isAttached() const { return x != nullptr && x->image != nullptr; }
+bool X11Present::isAttached() const { return x != nullptr && x->count > 0; }
 
 bool X11Present::attach(const sf::Window& window, int width, int height, const char*& why) {
     release();
@@ -224,13 +262,12 @@ bool X11Present::attach(const sf::Window& window, int width, int height, const c
         release();
         return false;
     }
-    if (!x->makeSharedImage(visual, attributes.depth) &&
-        !x->makePlainImage(visual, attributes.depth)) {
+    if (!x->makeImages(visual, attributes.depth)) {
         why = "no image of the window's size";
         release();
         return false;
     }
-    if (x->image->bits_per_pixel != 32) {
+    if (x->images[0].image->bits_per_pixel != 32) {
         why = "the window's pixels are not 32 bits";
         release();
         return false;
@@ -250,7 +287,9 @@ void X11Present::release() {
     }
     if (x->display != nullptr) {
         ErrorGuard guard(x->display);
-        x->freeImage();
+        for (Image& i : x->images) {
+            x->freeImage(i);
+        }
         if (x->gc != nullptr) {
             XFreeGC(x->display, x->gc);
         }
@@ -260,15 +299,6 @@ void X11Present::release() {
     x = nullptr;
 }
 
-bool X11Present::takeExposes() {
-    XEvent event;
-    bool exposed = false;
-    while (XCheckTypedWindowEvent(x->display, x->window, Expose, &event) != False) {
-        exposed = true;
-    }
-    return exposed;
-}
-
 bool X11Present::within(FrameDamage::Run& run) const {
     const int left = std::max(0, run.left);
     const int top = std::max(0, run.top);
@@ -276,50 +306,6 @@ bool X11Present::within(FrameDamage::Run& run) const {
     const int bottom = std::min(x->height, run.top + run.height);
     run = FrameDamage::Run{left, top, right - left, bottom - top};
     return right > left && bottom > top;
-}
-
-void X11Present::stage(const PixelImage& picture, const FrameDamage::Run& part) {
-    FrameDamage::Run run = part;
-    if (!isAttached() || !within(run)) {
-        return;
-    }
-    const bool lowFirst = x->image->byte_order == LSBFirst;
-    for (int y = run.top; y < run.top + run.height; ++y) {
-        const std::uint8_t* from = picture.at(run.left, y);
-        std::uint8_t* to =
-            reinterpret_cast<std::uint8_t*>(x->image->data) +
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(x->image->bytes_per_line) +
-            static_cast<std::size_t>(run.left) * 4;
-        if (lowFirst) {
-            toBlueFirst(from, to, run.width);
-        } else {
-            toAlphaFirst(from, to, run.width);
-        }
-    }
-}
-
-void X11Present::send(const std::vector<FrameDamage::Run>& runs) {
-    if (!isAttached()) {
-        return;
-    }
-    ErrorGuard guard(x->display);
-    for (const FrameDamage::Run& part : runs) {
-        FrameDamage::Run run = part;
-        if (!within(run)) {
-            continue;
-        }
-        const auto w = static_cast<unsigned>(run.width);
-        const auto h = static_cast<unsigned>(run.height);
-        if (x->shared) {
-            XShmPutImage(x->display, x->window, x->gc, x->image, run.left, run.top, run.left,
-                         run.top, w, h, False);
-        } else {
-            XPutImage(x->display, x->window, x->gc, x->image, run.left, run.top, run.left, run.top,
-                      w, h);
-        }
-        x->putPending = true;
-    }
-    XFlush(x->display);
 }
 
 void X11Present::waitForOpenGL() {
@@ -338,31 +324,110 @@ bool X11Present::beginPut(bool& whole) {
         return false;
     }
     ErrorGuard guard(x->display);
-    if (x->putPending) {
-        // The shared image is written again only once the server has read it.
+    x->current = (x->current + 1) % x->count;
+    x->takeEvents();
+    Image& next = x->images[x->current];
+    if (next.unread > 0) {
+        // Written again only once the server has read it: after a round
+        // trip its completion is in.
         XSync(x->display, False);
-        x->putPending = false;
+        x->takeEvents();
+        next.unread = 0;
     }
     if (errorSeen) {
         return false;
     }
-    whole = takeExposes();
+    whole = x->exposed;
+    x->exposed = false;
     return true;
 }
 
-bool X11Present::put(const PixelImage& picture, const std::vector<FrameDamage::Run>& runs) {
-    bool whole = false;
-    if (picture.getWidth() != (x != nullptr ? x->width : -1) || picture.getHeight() != x->height ||
-        !beginPut(whole)) {
-        return false;
+const std::vector<FrameDamage::Run>&
+X11Present::runsToStage(const std::vector<FrameDamage::Run>& changed) {
+    x->toStage.clear();
+    if (!isAttached()) {
+        return x->toStage;
     }
-    const std::vector<FrameDamage::Run> all{FrameDamage::Run{0, 0, x->width, x->height}};
-    const std::vector<FrameDamage::Run>& toPut = whole ? all : runs;
-    for (const FrameDamage::Run& run : toPut) {
-        stage(picture, run);
+    const bool all = std::any_of(changed.begin(), changed.end(), [&](const FrameDamage::Run& r) {
+        return r.left <= 0 && r.top <= 0 && r.left + r.width >= x->width &&
+               r.top + r.height >= x->height;
+    });
+    for (int k = 0; k < x->count; ++k) {
+        Image& i = x->images[k];
+        if (all) {
+            // Nothing else need be said of an image wholly behind.
+            i.blank = true;
+            i.behind.clear();
+        } else if (!i.blank) {
+            i.behind.insert(i.behind.end(), changed.begin(), changed.end());
+        }
     }
-    send(toPut);
-    return true;
+    Image& now = x->images[x->current];
+    if (now.blank) {
+        x->toStage.push_back(FrameDamage::Run{0, 0, x->width, x->height});
+    } else {
+        x->toStage.swap(now.behind);
+    }
+    now.behind.clear();
+    now.blank = false;
+    return x->toStage;
+}
+
+void X11Present::forgetStaged() {
+    if (x == nullptr) {
+        return;
+    }
+    for (Image& i : x->images) {
+        i.blank = true;
+        i.behind.clear();
+    }
+}
+
+void X11Present::stage(const PixelImage& picture, const FrameDamage::Run& part) {
+    FrameDamage::Run run = part;
+    if (!isAttached() || !within(run)) {
+        return;
+    }
+    const XImage& image = *x->images[x->current].image;
+    const bool lowFirst = image.byte_order == LSBFirst;
+    for (int y = run.top; y < run.top + run.height; ++y) {
+        const std::uint8_t* from = picture.at(run.left, y);
+        std::uint8_t* to =
+            reinterpret_cast<std::uint8_t*>(image.data) +
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytes_per_line) +
+            static_cast<std::size_t>(run.left) * 4;
+        if (lowFirst) {
+            toBlueFirst(from, to, run.width);
+        } else {
+            toAlphaFirst(from, to, run.width);
+        }
+    }
+}
+
+void X11Present::send(const std::vector<FrameDamage::Run>& runs) {
+    if (!isAttached()) {
+        return;
+    }
+    ErrorGuard guard(x->display);
+    Image& now = x->images[x->current];
+    for (const FrameDamage::Run& part : runs) {
+        FrameDamage::Run run = part;
+        if (!within(run)) {
+            continue;
+        }
+        const auto w = static_cast<unsigned>(run.width);
+        const auto h = static_cast<unsigned>(run.height);
+        if (now.shared) {
+            // The server says when it has read the image.
+            XShmPutImage(x->display, x->window, x->gc, now.image, run.left, run.top, run.left,
+                         run.top, w, h, True);
+            ++now.unread;
+        } else {
+            XPutImage(x->display, x->window, x->gc, now.image, run.left, run.top, run.left, run.top,
+                      w, h);
+        }
+    }
+    XFlush(x->display);
 }
 
 std::vector<std::uint8_t> X11Present::readBack() const {
