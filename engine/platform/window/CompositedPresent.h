@@ -118,8 +118,7 @@ private:
     friend class WindowTestAccess;
 
     // Threads painting one frame, the caller's included, where the machine
-    // has as many: measured, eight paint a full frame in under half the
-    // time four take on a shared virtual machine.
+    // has as many: eight measured faster than four on a full frame.
     static constexpr int MAX_PARTS = 8;
 
     bool prepare(const Canvas& canvas);
