@@ -1,5 +1,7 @@
 #include "engine/platform/window/X11Present.h"
 
+#if defined(__linux__) || defined(__FreeBSD__)
+
 #include <SFML/Window/Context.hpp>
 #include <SFML/Window/Window.hpp>
 
@@ -458,3 +460,36 @@ std::vector<std::uint8_t> X11Present::readBack() const {
 }
 
 } // namespace tq::platform
+
+#else
+
+// Other systems have no X window: composed frames go through OpenGL.
+namespace tq::platform {
+
+struct X11Present::Connection {};
+
+X11Present::X11Present() : x(nullptr) {}
+X11Present::~X11Present() = default;
+bool X11Present::attach(const sf::Window&, int, int, const char*& why) {
+    why = "the window is no X window";
+    return false;
+}
+bool X11Present::isAttached() const { return false; }
+void X11Present::release() {}
+bool X11Present::beginPut(bool& whole) {
+    whole = false;
+    return false;
+}
+const std::vector<FrameDamage::Run>& X11Present::runsToStage(const std::vector<FrameDamage::Run>&) {
+    static const std::vector<FrameDamage::Run> none;
+    return none;
+}
+void X11Present::forgetStaged() {}
+void X11Present::stage(const PixelImage&, const FrameDamage::Run&) {}
+void X11Present::send(const std::vector<FrameDamage::Run>&) {}
+void X11Present::waitForOpenGL() {}
+std::vector<std::uint8_t> X11Present::readBack() const { return {}; }
+
+} // namespace tq::platform
+
+#endif
