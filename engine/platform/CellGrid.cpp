@@ -4,7 +4,8 @@
 
 namespace tq::platform {
 
-CellGrid::CellGrid(int gridColumns, int gridRows) : columns(0), rows(0) {
+CellGrid::CellGrid(int gridColumns, int gridRows)
+    : columns(0), rows(0), keepsDraws(true), drawnListKept(true), shownListKept(true) {
     resize(gridColumns, gridRows);
 }
 
@@ -14,12 +15,27 @@ void CellGrid::resize(int gridColumns, int gridRows) {
     drawn.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell());
     shown = drawn;
     changed.clear();
+    forgetDraws();
 }
 
 void CellGrid::clear() {
     drawn.assign(drawn.size(), Cell());
     shown.assign(shown.size(), Cell());
     changed.clear();
+    forgetDraws();
+}
+
+void CellGrid::forgetDraws() {
+    drawnList.clear();
+    shownList.clear();
+    drawnListKept = keepsDraws;
+    shownListKept = keepsDraws;
+}
+
+void CellGrid::setKeepsDraws(bool keep) {
+    keepsDraws = keep;
+    drawnList.clear();
+    drawnListKept = keep;
 }
 
 int CellGrid::getColumns() const { return columns; }
@@ -46,6 +62,14 @@ bool CellGrid::draw(Vector viewPosition, char32_t ch, Rgb foreground, Rgb backgr
         return false;
     }
     drawn[static_cast<std::size_t>(index)] = Cell{ch, foreground, background, style};
+    if (drawnListKept) {
+        if (drawnList.size() < DRAWS_PER_CELL * drawn.size()) {
+            drawnList.push_back(Draw{viewPosition.x, viewPosition.y, ch, foreground, background});
+        } else {
+            drawnListKept = false;
+            drawnList.clear();
+        }
+    }
     return true;
 }
 
@@ -64,6 +88,10 @@ const std::vector<std::size_t>& CellGrid::present(bool whole) {
     stats.shareSum += share;
     shown.swap(drawn);
     drawn.assign(drawn.size(), Cell());
+    shownList.swap(drawnList);
+    shownListKept = drawnListKept;
+    drawnList.clear();
+    drawnListKept = keepsDraws;
     return changed;
 }
 
@@ -88,5 +116,13 @@ const CellGrid::Cell& CellGrid::shownCell(std::size_t index) const { return show
 const CellGrid::Cell& CellGrid::drawnCell(std::size_t index) const { return drawn[index]; }
 
 FrameStats CellGrid::getFrameStats() const { return stats; }
+
+const std::vector<CellGrid::Draw>* CellGrid::shownDraws() const {
+    return shownListKept ? &shownList : nullptr;
+}
+
+const std::vector<CellGrid::Draw>* CellGrid::drawnDraws() const {
+    return drawnListKept ? &drawnList : nullptr;
+}
 
 } // namespace tq::platform

@@ -33,6 +33,19 @@ public:
         bool operator!=(const Cell& o) const { return !(*this == o); }
     };
 
+    // A draw as the game made it, at its own view position, between cells
+    // too: what a window shows, where the cells keep the nearest cell.
+    struct Draw {
+        float x = 0.0f;
+        float y = 0.0f;
+        char32_t ch = ' ';
+        Rgb foreground;
+        Rgb background;
+    };
+    // Draws kept a frame, per cell: past this, the frame keeps its cells
+    // only (a game drawing the same cells over and over).
+    static constexpr std::size_t DRAWS_PER_CELL = 8;
+
     // Sizes below 0 count as 0.
     CellGrid(int columns, int rows);
 
@@ -66,16 +79,32 @@ public:
     // By index, which must be below size().
     const Cell& shownCell(std::size_t index) const;
     const Cell& drawnCell(std::size_t index) const;
+    // The draws that landed in the grid, in the game's order, of the last
+    // shown frame or of the frame being drawn; nullptr for a frame that
+    // drew more than DRAWS_PER_CELL times its cells, or where they are not
+    // kept.
+    // Off: only the cells are kept, from the next frame (a display that
+    // shows each draw at its cell has no use for them).
+    void setKeepsDraws(bool keep);
+    const std::vector<Draw>* shownDraws() const;
+    const std::vector<Draw>* drawnDraws() const;
 
     // Frames presented, the last one's share of the grid listed, the sum.
     FrameStats getFrameStats() const;
 
 private:
+    void forgetDraws();
+
     int columns;
     int rows;
     std::vector<Cell> drawn;
     std::vector<Cell> shown;
     std::vector<std::size_t> changed;
+    std::vector<Draw> drawnList;
+    std::vector<Draw> shownList;
+    bool keepsDraws;
+    bool drawnListKept;
+    bool shownListKept;
     FrameStats stats;
 };
 

@@ -185,17 +185,44 @@ void keepShownCells(Compared& s, const std::function<void()>& play) {
     play();
     const int columns = display.getWidthInCells();
     const int rows = display.getHeightInCells();
+    // The draws at their own positions, as the window got them.
     s.grid = CellGrid(columns, rows);
+    const std::vector<CellGrid::Draw>* draws = cells->shownCells()->shownDraws();
+    ASSERT_NE(draws, nullptr);
+    for (const CellGrid::Draw& d : *draws) {
+        s.grid.draw(Vector(d.x, d.y), d.ch, d.foreground, d.background);
+    }
     s.geometry = platform::WindowGeometry{display.getWidthInPixels(), display.getHeightInPixels(),
                                           columns, rows};
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const platform::NullBackend::Cell c = cells->getShownCell(column, row);
-            s.put(column, row, c.ch, c.foreground, c.background);
-        }
-    }
     display.shutDown();
     ASSERT_EQ(display.setBackend(nullptr), 0);
+}
+
+void linkAssets(const std::filesystem::path& from, std::initializer_list<const char*> dirs);
+
+// The fishing game in play with the fish swimming between cells, each frame
+// moving them by a fraction of one.
+void fishingSwimming(Compared& s) {
+    linkAssets(TQ_ASSETS_DIR, {"sprites", "sounds"});
+    ResourceManager::getInstance().startUp();
+    keepShownCells(s, [] {
+        setUpGame();
+        const ObjectList starts = WorldManager::getInstance().objectsOfType("GameStart");
+        ObjectListIterator start(&starts);
+        start.first();
+        ASSERT_FALSE(start.isDone());
+        static_cast<GameStart*>(start.currentObject())->start();
+        const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
+        ObjectListIterator each(&fish);
+        float x = 12.3f;
+        for (each.first(); !each.isDone(); each.next(), x += 21.45f) {
+            Object* f = each.currentObject();
+            ASSERT_EQ(WorldManager::getInstance().moveObject(f, Vector(x, f->getPosition().y)), 0);
+        }
+        for (int i = 0; i < 7; ++i) {
+            gameFrame();
+        }
+    });
 }
 
 void linkAssets(const std::filesystem::path& from, std::initializer_list<const char*> dirs) {
@@ -285,6 +312,9 @@ void dungeonCrawl(Compared& s, bool tiles) {
 struct SceneCase {
     const char* name;
     std::function<void(Compared&)> make;
+    // False where glyphs lie between whole pixels: the quads blur them,
+    // composing puts them on the nearest.
+    bool wholePixels = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const SceneCase& c) { return out << c.name; }
@@ -301,6 +331,7 @@ const SceneCase SCENES[] = {
      [](Compared& s) { tileScene(s, SheetKind::FULL_COLOUR, TileColouring::OWN_COLOURS); }},
     {"FishingTitle", fishingTitle},
     {"FishingPlay", fishingPlay},
+    {"FishingSwimming", fishingSwimming, false},
 #if defined(TQ_DUNGEON_DIR)
     {"DungeonFont", [](Compared& s) { dungeonCrawl(s, false); }},
     {"DungeonTiles", [](Compared& s) { dungeonCrawl(s, true); }},
@@ -361,6 +392,9 @@ TEST_P(CompositorWindowTest, ComposedFrameIsTheWindows) {
                 continue;
             }
             const bool composited = way != Way::QUADS;
+            if (!composited && !GetParam().wholePixels) {
+                continue;
+            }
             display.setComposited(composited);
             ASSERT_EQ(display.setScale(k), 0);
             ASSERT_EQ(display.startUp(), 0);
@@ -372,16 +406,9 @@ TEST_P(CompositorWindowTest, ComposedFrameIsTheWindows) {
             // Start-up reaches into the window; the next frame is the first
             // drawn the chosen way.
             display.swapBuffers();
-            // In reading order, as the compositor takes them: in a game's own
-            // order a glyph spilling into a cell drawn before it stays, which a
-            // grid of cells cannot tell.
-            for (int row = 0; row < scene.grid.getRows(); ++row) {
-                for (int column = 0; column < scene.grid.getColumns(); ++column) {
-                    const CellGrid::Cell c = scene.grid.shownAt(column, row);
-                    if (c != CellGrid::Cell()) {
-                        display.drawCh(Vector(column, row), c.ch, c.foreground, c.background);
-                    }
-                }
+            // The grid's draws in their order, at their own positions.
+            for (const CellGrid::Draw& d : *scene.grid.shownDraws()) {
+                display.drawCh(Vector(d.x, d.y), d.ch, d.foreground, d.background);
             }
             Capture captured;
             if (way == Way::ON_SCREEN) {

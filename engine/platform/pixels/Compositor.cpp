@@ -347,7 +347,12 @@ int Compositor::compose(const CellGrid& grid, bool shownFrame, const WindowGeome
     }
     out.reset(geometry.widthInPixels, geometry.heightInPixels);
     clip = Box{0, 0, out.getWidth(), out.getHeight()};
-    drawCells(grid, shownFrame, geometry, 0, 0, grid.getColumns(), grid.getRows(), out);
+    const std::vector<CellGrid::Draw>* draws = shownFrame ? grid.shownDraws() : grid.drawnDraws();
+    if (draws != nullptr) {
+        drawDraws(*draws, geometry, out);
+    } else {
+        drawCells(grid, shownFrame, geometry, 0, 0, grid.getColumns(), grid.getRows(), out);
+    }
     return 0;
 }
 
@@ -423,6 +428,16 @@ void Compositor::noteReach(const WindowGeometry& geometry, const Spread& g) {
         farthest = std::max(
             {farthest, -g.left, -g.top - static_cast<int>(std::floor(geometry.glyphTop())),
              g.left + g.width - geometry.cellWidth(), g.top + g.height - geometry.cellHeight()});
+    }
+}
+
+void Compositor::drawDraws(const std::vector<CellGrid::Draw>& draws, const WindowGeometry& geometry,
+                           PixelImage& out) {
+    const float cw = static_cast<float>(geometry.cellWidth());
+    const float chh = static_cast<float>(geometry.cellHeight());
+    for (const CellGrid::Draw& d : draws) {
+        drawCell(out, geometry, d.x * cw, d.y * chh + geometry.glyphTop(),
+                 CellGrid::Cell{d.ch, d.foreground, d.background, 0});
     }
 }
 

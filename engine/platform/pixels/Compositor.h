@@ -37,7 +37,9 @@ public:
 
     // The grid's shown frame (or the one being drawn) at `scale` times the
     // geometry's pixels, into `out`, with the settings' font and tile sheet
-    // (found where the window finds them).
+    // (found where the window finds them): its draws in the game's order at
+    // their own positions, as the window shows them, or its cells where the
+    // grid kept no draws.
     // 0; -1 (logged) for a scale below 1 or above 8, or a geometry without
     // cells, with `out` left as it was. A font or sheet that cannot be read
     // is logged (a default font the game did not choose is not) and drawing
@@ -48,9 +50,10 @@ public:
     // Draws again the `cells` of `out`, which holds this compositor's
     // picture of an earlier frame at the same geometry, scale and settings,
     // with all around them that their glyphs reach, old and new: after it,
-    // `out` is what compose would give now. `drawn` is the pixels drawn
-    // again. For a page that shows only what changed. A picture of another
-    // size is composed whole.
+    // `out` is what compose would give now, for a grid that keeps only its
+    // cells (CellGrid::setKeepsDraws). `drawn` is the pixels drawn again.
+    // For a page that shows only what changed. A picture of another size is
+    // composed whole.
     int recompose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
                   const DisplaySettings& settings, const Box& cells, PixelImage& out, Box& drawn);
 
@@ -91,6 +94,9 @@ private:
                       WindowGeometry& geometry);
     void drawCells(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry,
                    int column0, int row0, int column1, int row1, PixelImage& out);
+    // The draws at their own positions, in order, as the window draws them.
+    void drawDraws(const std::vector<CellGrid::Draw>& draws, const WindowGeometry& geometry,
+                   PixelImage& out);
     // How far glyphs reach past their cells, for recompose.
     void noteReach(const WindowGeometry& geometry, const CellGrid::Cell& cell);
     struct Spread;

@@ -2,7 +2,10 @@
 
 namespace tq::platform::web {
 
-CellChanges::CellChanges(int columns, int rows) : grid(columns, rows) {}
+CellChanges::CellChanges(int columns, int rows) : grid(columns, rows) {
+    // The page draws each cell at its cell, composing only what changed.
+    grid.setKeepsDraws(false);
+}
 
 void CellChanges::draw(Vector viewPosition, char32_t ch, Color color) {
     draw(viewPosition, ch, toRgb(color), toRgb(BLACK));

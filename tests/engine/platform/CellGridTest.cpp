@@ -109,5 +109,48 @@ TEST(CellGridTest, ResizeAndClearBlankBothFramesAndKeepTheStatistics) {
     EXPECT_DOUBLE_EQ(grid.getFrameStats().lastShare, 0.0);
 }
 
+// The draws that land are kept in order at their own positions, the frame
+// being drawn apart from the one shown; one that draws its cells over too
+// often keeps its cells only; a grid told not to keeps none.
+TEST(CellGridTest, DrawsAreKeptInOrderAtTheirOwnPositions) {
+    CellGrid grid(4, 2);
+    grid.draw(Vector(1.25f, 0.4f), 'a', WHITE_RGB, BLACK_RGB);
+    grid.draw(Vector(9.0f, 0.0f), 'x', WHITE_RGB, BLACK_RGB); // outside: not kept
+    grid.draw(Vector(1.0f, 0.0f), 'b', toRgb(RED), toRgb(BLUE));
+    ASSERT_NE(grid.drawnDraws(), nullptr);
+    ASSERT_EQ(grid.drawnDraws()->size(), 2u);
+    const CellGrid::Draw first = (*grid.drawnDraws())[0];
+    EXPECT_EQ(first.x, 1.25f);
+    EXPECT_EQ(first.y, 0.4f);
+    EXPECT_EQ(first.ch, U'a');
+    EXPECT_EQ((*grid.drawnDraws())[1].background, toRgb(BLUE));
+    EXPECT_EQ(grid.drawnAt(1, 0).ch, U'b'); // the cell keeps the last
+    ASSERT_NE(grid.shownDraws(), nullptr);
+    EXPECT_TRUE(grid.shownDraws()->empty());
+    grid.present();
+    EXPECT_EQ(grid.shownDraws()->size(), 2u);
+    EXPECT_TRUE(grid.drawnDraws()->empty());
+
+    for (std::size_t i = 0; i <= CellGrid::DRAWS_PER_CELL * grid.size(); ++i) {
+        grid.draw(Vector(0, 0), '#', WHITE_RGB, BLACK_RGB);
+    }
+    EXPECT_EQ(grid.drawnDraws(), nullptr);
+    grid.present();
+    EXPECT_EQ(grid.shownDraws(), nullptr);
+    EXPECT_EQ(grid.shownAt(0, 0).ch, U'#');
+    grid.draw(Vector(2, 1), 'c', WHITE_RGB, BLACK_RGB);
+    ASSERT_NE(grid.drawnDraws(), nullptr); // the next frame keeps them again
+    EXPECT_EQ(grid.drawnDraws()->size(), 1u);
+    grid.clear();
+    EXPECT_TRUE(grid.drawnDraws()->empty());
+    EXPECT_TRUE(grid.shownDraws()->empty());
+
+    grid.setKeepsDraws(false);
+    grid.draw(Vector(2, 1), 'c', WHITE_RGB, BLACK_RGB);
+    grid.present();
+    EXPECT_EQ(grid.drawnDraws(), nullptr);
+    EXPECT_EQ(grid.shownDraws(), nullptr);
+}
+
 } // namespace
 } // namespace tq::platform

@@ -69,6 +69,45 @@ TEST_F(CompositorTest, ClassicCellsLayBackgroundsAndBlocksOnKnownPixels) {
     }
 }
 
+// Draws land where the game put them, between cells too, in its order: a
+// block half a cell on covers half of each cell; a cell drawn over keeps
+// what the first draw put beyond the second. A frame that kept no draws is
+// composed from its cells.
+TEST_F(CompositorTest, DrawsBetweenCellsAndOverEachOtherLieWhereTheWindowPutsThem) {
+    const WindowGeometry geometry{40, 32, 3, 1};
+    Compositor compositor;
+    CellGrid grid(3, 1);
+    grid.draw(Vector(0.5f, 0), U'\u2588', RED_RGB, BLUE_RGB);
+    grid.draw(Vector(2, 0), U'\u2588', GREEN_RGB, GREEN_RGB);
+    grid.draw(Vector(2.25f, 0), ' ', BLACK_RGB, BLUE_RGB);
+    grid.present();
+    PixelImage image;
+    ASSERT_EQ(compositor.compose(grid, true, geometry, 1, DisplaySettings(), image), 0);
+    // Half a cell on, the block covers 5.5 to 18.5: pixels 5 to 17 by their
+    // centres, where a whole cell covers 0 to 11.
+    EXPECT_EQ(pixel(image, 4, 20), BLACK_RGB);
+    EXPECT_EQ(pixel(image, 5, 20), RED_RGB);
+    EXPECT_EQ(pixel(image, 17, 20), RED_RGB);
+    EXPECT_EQ(pixel(image, 18, 20), BLACK_RGB);
+    // Cell 2 green from 25, the blue space a quarter cell on over it from 28.
+    EXPECT_EQ(pixel(image, 27, 20), GREEN_RGB);
+    EXPECT_EQ(pixel(image, 30, 20), BLUE_RGB);
+
+    CellGrid many(3, 1);
+    CellGrid last(3, 1);
+    for (std::size_t i = 0; i <= CellGrid::DRAWS_PER_CELL * many.size(); ++i) {
+        many.draw(Vector(0.4f, 0), U'\u2588', RED_RGB, BLUE_RGB);
+    }
+    last.draw(Vector(0, 0), U'\u2588', RED_RGB, BLUE_RGB);
+    many.present();
+    last.present();
+    PixelImage fromCells;
+    PixelImage fromOne;
+    ASSERT_EQ(compositor.compose(many, true, geometry, 1, DisplaySettings(), fromCells), 0);
+    ASSERT_EQ(compositor.compose(last, true, geometry, 1, DisplaySettings(), fromOne), 0);
+    EXPECT_TRUE(fromCells == fromOne);
+}
+
 TEST_F(CompositorTest, ShadesBlendAndGlyphsDrawEvenWithAMissingFont) {
     const WindowGeometry geometry{26, 32, 2, 1};
     CellGrid grid(2, 1);
