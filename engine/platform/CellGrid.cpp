@@ -5,7 +5,7 @@
 namespace tq::platform {
 
 CellGrid::CellGrid(int gridColumns, int gridRows)
-    : columns(0), rows(0), keepsDraws(true), drawnListKept(true), shownListKept(true) {
+    : columns(0), rows(0), drawnListKept(true), shownListKept(true) {
     resize(gridColumns, gridRows);
 }
 
@@ -28,14 +28,8 @@ void CellGrid::clear() {
 void CellGrid::forgetDraws() {
     drawnList.clear();
     shownList.clear();
-    drawnListKept = keepsDraws;
-    shownListKept = keepsDraws;
-}
-
-void CellGrid::setKeepsDraws(bool keep) {
-    keepsDraws = keep;
-    drawnList.clear();
-    drawnListKept = keep;
+    drawnListKept = true;
+    shownListKept = true;
 }
 
 int CellGrid::getColumns() const { return columns; }
@@ -91,7 +85,7 @@ const std::vector<std::size_t>& CellGrid::present(bool whole) {
     shownList.swap(drawnList);
     shownListKept = drawnListKept;
     drawnList.clear();
-    drawnListKept = keepsDraws;
+    drawnListKept = true;
     return changed;
 }
 

@@ -41,6 +41,11 @@ public:
         char32_t ch = ' ';
         Rgb foreground;
         Rgb background;
+        bool operator==(const Draw& o) const {
+            return x == o.x && y == o.y && ch == o.ch && foreground == o.foreground &&
+                   background == o.background;
+        }
+        bool operator!=(const Draw& o) const { return !(*this == o); }
     };
     // Draws kept a frame, per cell: past this, the frame keeps its cells
     // only (a game drawing the same cells over and over).
@@ -81,11 +86,7 @@ public:
     const Cell& drawnCell(std::size_t index) const;
     // The draws that landed in the grid, in the game's order, of the last
     // shown frame or of the frame being drawn; nullptr for a frame that
-    // drew more than DRAWS_PER_CELL times its cells, or where they are not
-    // kept.
-    // Off: only the cells are kept, from the next frame (a display that
-    // shows each draw at its cell has no use for them).
-    void setKeepsDraws(bool keep);
+    // drew more than DRAWS_PER_CELL times its cells.
     const std::vector<Draw>* shownDraws() const;
     const std::vector<Draw>* drawnDraws() const;
 
@@ -102,7 +103,6 @@ private:
     std::vector<std::size_t> changed;
     std::vector<Draw> drawnList;
     std::vector<Draw> shownList;
-    bool keepsDraws;
     bool drawnListKept;
     bool shownListKept;
     FrameStats stats;

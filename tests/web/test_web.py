@@ -111,12 +111,19 @@ class Page:
             }
             return lit;""", colour)
 
+    def reticle_column(self):
+        """The column of the shore row holding most of the red reticle, or
+        None while it is not drawn."""
+        row = self.cells_lit(RED)[22 * COLUMNS:23 * COLUMNS]
+        return row.index(max(row)) if max(row) > 0 else None
+
     def key(self, text):
         ActionChains(self.driver).send_keys(text).perform()
 
     def pointer_to(self, column, row):
         """Moves the pointer into a cell, left of its middle: positions are
-        unrounded cells, and the canvas draws at the nearest cell."""
+        unrounded cells, and what follows the pointer is drawn there, mostly
+        in that cell."""
         rect = self.canvas.rect
         x = (column + 0.3) * CELL_W * rect["width"] / (COLUMNS * CELL_W) - rect["width"] / 2
         y = (row + 0.5) * CELL_H * rect["height"] / (ROWS * CELL_H) - rect["height"] / 2
@@ -161,8 +168,7 @@ def check_fishing(driver, base, shots):
     for column in (15, 52):
         page.pointer_to(column, 10)
         wait_for("the reticle at column %d" % column,
-                 lambda: [i % COLUMNS for i, n in enumerate(page.cells_lit(RED))
-                          if n > 0 and i // COLUMNS == 22] == [column])
+                 lambda: page.reticle_column() == column)
     page.screenshot(shots, "web-fishing-play.png")
     page.click()
     time.sleep(0.4)
@@ -189,8 +195,7 @@ def check_scaled(driver, base, shots):
         for column in (7, 70):
             page.pointer_to(column, 5)
             wait_for("the reticle at column %d" % column,
-                     lambda: [i % COLUMNS for i, n in enumerate(page.cells_lit(RED))
-                              if n > 0 and i // COLUMNS == 22] == [column])
+                     lambda: page.reticle_column() == column)
         page.screenshot(shots, "web-fishing-scale2.png")
     finally:
         driver.set_window_size(1100, 900)

@@ -409,6 +409,84 @@ int Compositor::recompose(const CellGrid& grid, bool shownFrame, const WindowGeo
     return 0;
 }
 
+int Compositor::recomposeDraws(const std::vector<CellGrid::Draw>& before,
+                               const std::vector<CellGrid::Draw>& now, const WindowGeometry& base,
+                               int scale, const DisplaySettings& settings, PixelImage& out,
+                               std::vector<Box>& drawn) {
+    drawn.clear();
+    WindowGeometry geometry{};
+    if (prepareScaled(base, scale, settings, geometry) != 0) {
+        return -1;
+    }
+    const Box all{0, 0, geometry.widthInPixels, geometry.heightInPixels};
+    if (out.getWidth() != all.right || out.getHeight() != all.bottom) {
+        out.reset(all.right, all.bottom);
+        clip = all;
+        drawDraws(now, geometry, out);
+        drawn.push_back(all);
+        return 0;
+    }
+    const float cw = static_cast<float>(geometry.cellWidth());
+    const float chh = static_cast<float>(geometry.cellHeight());
+    const auto boxOf = [&](const CellGrid::Draw& d) {
+        return reach(geometry, d.x * cw, d.y * chh + geometry.glyphTop(), d.ch);
+    };
+    // What each draw of this frame may touch; what changed, old and new.
+    std::vector<Box> touches;
+    touches.reserve(now.size());
+    for (const CellGrid::Draw& d : now) {
+        touches.push_back(boxOf(d));
+    }
+    std::vector<Box> changed;
+    for (std::size_t i = 0; i < std::max(before.size(), now.size()); ++i) {
+        if (i < before.size() && i < now.size() && before[i] == now[i]) {
+            continue;
+        }
+        if (i < before.size()) {
+            changed.push_back(boxOf(before[i]));
+        }
+        if (i < now.size()) {
+            changed.push_back(touches[i]);
+        }
+    }
+    // Many small changes cost more one by one than as the box around them.
+    constexpr std::size_t MOST_BOXES = 64;
+    if (changed.size() > MOST_BOXES) {
+        Box around = changed.front();
+        for (const Box& b : changed) {
+            around = Box{std::min(around.left, b.left), std::min(around.top, b.top),
+                         std::max(around.right, b.right), std::max(around.bottom, b.bottom)};
+        }
+        changed.assign(1, around);
+    }
+    for (const Box& wanted : changed) {
+        const Box area{std::max(wanted.left, 0), std::max(wanted.top, 0),
+                       std::min(wanted.right, all.right), std::min(wanted.bottom, all.bottom)};
+        if (area.right <= area.left || area.bottom <= area.top) {
+            continue;
+        }
+        for (int y = area.top; y < area.bottom; ++y) {
+            std::uint8_t* p = out.at(area.left, y);
+            for (int x = area.left; x < area.right; ++x, p += 4) {
+                p[0] = p[1] = p[2] = 0;
+                p[3] = 255;
+            }
+        }
+        // Every draw touching the area, in order, kept inside it.
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const Box& t = touches[i];
+            if (t.left < area.right && area.left < t.right && t.top < area.bottom &&
+                area.top < t.bottom) {
+                const CellGrid::Draw& d = now[i];
+                drawCellInto(out, geometry, d.x * cw, d.y * chh + geometry.glyphTop(),
+                             CellGrid::Cell{d.ch, d.foreground, d.background, 0}, area);
+            }
+        }
+        drawn.push_back(area);
+    }
+    return 0;
+}
+
 void Compositor::noteReach(const WindowGeometry& geometry, const CellGrid::Cell& cell) {
     if (cell == CellGrid::Cell() ||
         (cell.ch >= FIRST_SHAPE && cell.ch <= LAST_SHAPE && isShapeGlyph(cell.ch))) {

@@ -50,12 +50,22 @@ public:
     // Draws again the `cells` of `out`, which holds this compositor's
     // picture of an earlier frame at the same geometry, scale and settings,
     // with all around them that their glyphs reach, old and new: after it,
-    // `out` is what compose would give now, for a grid that keeps only its
-    // cells (CellGrid::setKeepsDraws). `drawn` is the pixels drawn again.
+    // `out` is what compose would give now, for a frame that kept no draws
+    // (CellGrid::shownDraws). `drawn` is the pixels drawn again.
     // For a page that shows only what changed. A picture of another size is
     // composed whole.
     int recompose(const CellGrid& grid, bool shownFrame, const WindowGeometry& geometry, int scale,
                   const DisplaySettings& settings, const Box& cells, PixelImage& out, Box& drawn);
+
+    // The same for a grid that keeps its draws: `out` holds this
+    // compositor's picture of the frame whose draws were `before`; what
+    // differs in `now` (draw by draw, in order) is drawn again with all it
+    // touches, and the boxes drawn again go to `drawn`. After it, `out` is
+    // what compose gives for `now`.
+    int recomposeDraws(const std::vector<CellGrid::Draw>& before,
+                       const std::vector<CellGrid::Draw>& now, const WindowGeometry& geometry,
+                       int scale, const DisplaySettings& settings, PixelImage& out,
+                       std::vector<Box>& drawn);
 
     // The tile sheet's RGBA pixels, decoded by the caller (a build without
     // zlib, the browser's): used while the settings name this sheet.

@@ -2,10 +2,7 @@
 
 namespace tq::platform::web {
 
-CellChanges::CellChanges(int columns, int rows) : grid(columns, rows) {
-    // The page draws each cell at its cell, composing only what changed.
-    grid.setKeepsDraws(false);
-}
+CellChanges::CellChanges(int columns, int rows) : grid(columns, rows) {}
 
 void CellChanges::draw(Vector viewPosition, char32_t ch, Color color) {
     draw(viewPosition, ch, toRgb(color), toRgb(BLACK));

@@ -70,6 +70,21 @@ PagePixels::present(const CellGrid& grid, const std::vector<std::int32_t>& chang
     };
     const int wantWidth = geometry.widthInPixels * scale;
     const int wantHeight = geometry.heightInPixels * scale;
+    const std::vector<CellGrid::Draw>* draws = grid.shownDraws();
+    if (draws != nullptr) {
+        if (whole) {
+            image = PixelImage();
+        }
+        if (compositor.recomposeDraws(shownDraws, *draws, geometry, scale, settings, image,
+                                      drawnAgain) == 0) {
+            for (const Compositor::Box& box : drawnAgain) {
+                add(box);
+            }
+        }
+        shownDraws = *draws;
+        return areas;
+    }
+    shownDraws.clear();
     if (whole || image.getWidth() != wantWidth || image.getHeight() != wantHeight) {
         if (compositor.compose(grid, true, geometry, scale, settings, image) == 0) {
             add(Compositor::Box{0, 0, image.getWidth(), image.getHeight()});

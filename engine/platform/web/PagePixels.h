@@ -39,9 +39,10 @@ public:
     void useSheet(const Tileset& tileset, PixelImage pixels);
 
     // The grid's shown frame into the picture: the whole of it when
-    // `whole` (or the scale is new), else the cells CellChanges listed in
-    // `changes`, a row's changes as one run. The pixels drawn again, as
-    // left, top, width and height fours.
+    // `whole` (or the scale is new); else, where the grid keeps its draws,
+    // what differs from the last frame's draws, and otherwise the cells
+    // CellChanges listed in `changes`, a row's changes as one run. The
+    // pixels drawn again, as left, top, width and height fours.
     const std::vector<std::int32_t>& present(const CellGrid& grid,
                                              const std::vector<std::int32_t>& changes, bool whole);
     const PixelImage& getImage() const { return image; }
@@ -53,6 +54,9 @@ private:
     std::shared_ptr<const BakedGlyphs> baked;
     PixelImage image;
     std::vector<std::int32_t> areas;
+    // The draws the picture shows, where the grid keeps them.
+    std::vector<CellGrid::Draw> shownDraws;
+    std::vector<Compositor::Box> drawnAgain;
     bool ready;
     int scale;
 };

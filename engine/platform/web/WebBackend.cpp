@@ -244,7 +244,8 @@ void WebBackend::present() {
     const bool whole = tq_canvas_take_whole() != 0;
     checkPageLoads();
     const std::vector<std::int32_t>& changes = cells.present(whole);
-    if (changes.empty()) {
+    // A draw may move within its cell: the picture compares draws itself.
+    if (changes.empty() && !pixels.isReady()) {
         return;
     }
     if (pixels.isReady()) {

@@ -111,7 +111,7 @@ TEST(CellGridTest, ResizeAndClearBlankBothFramesAndKeepTheStatistics) {
 
 // The draws that land are kept in order at their own positions, the frame
 // being drawn apart from the one shown; one that draws its cells over too
-// often keeps its cells only; a grid told not to keeps none.
+// often keeps its cells only.
 TEST(CellGridTest, DrawsAreKeptInOrderAtTheirOwnPositions) {
     CellGrid grid(4, 2);
     grid.draw(Vector(1.25f, 0.4f), 'a', WHITE_RGB, BLACK_RGB);
@@ -144,12 +144,6 @@ TEST(CellGridTest, DrawsAreKeptInOrderAtTheirOwnPositions) {
     grid.clear();
     EXPECT_TRUE(grid.drawnDraws()->empty());
     EXPECT_TRUE(grid.shownDraws()->empty());
-
-    grid.setKeepsDraws(false);
-    grid.draw(Vector(2, 1), 'c', WHITE_RGB, BLACK_RGB);
-    grid.present();
-    EXPECT_EQ(grid.drawnDraws(), nullptr);
-    EXPECT_EQ(grid.shownDraws(), nullptr);
 }
 
 } // namespace

@@ -121,6 +121,32 @@ TEST_F(PagePixelsTest, EachFrameIsTheComposedFrameOfItsCells) {
     }
 }
 
+// Things moving between cells, within one cell too (no cell changes),
+// over one another: the page draws again what moved and shows the frame
+// the compositor composes whole.
+TEST_F(PagePixelsTest, DrawsBetweenCellsMoveOnThePageAsComposed) {
+    const WindowGeometry geometry{78, 96, 6, 3};
+    PagePixels page(geometry);
+    std::string reason;
+    ASSERT_EQ(page.useBaked(baked(geometry), "", reason), 0) << reason;
+    DisplaySettings settings;
+    settings.geometry = geometry;
+    Compositor window;
+    CellChanges cells(geometry.widthInCells, geometry.heightInCells);
+    const float xs[] = {1.0f, 1.2f, 1.45f, 1.6f, 3.3f, 3.3f};
+    for (std::size_t f = 0; f < sizeof xs / sizeof xs[0]; ++f) {
+        cells.draw(Vector(2, 1), U'~', TEAL, BLACK_RGB);
+        cells.draw(Vector(xs[f], 1), U'W', GOLD, BLACK_RGB);
+        cells.draw(Vector(xs[f] + 1.0f, 1.25f), U'>', WHITE_RGB, TEAL);
+        const std::vector<std::int32_t> changes = cells.present(false);
+        const std::vector<std::int32_t>& areas = page.present(cells.getGrid(), changes, false);
+        EXPECT_EQ(areas.empty(), f > 0 && xs[f] == xs[f - 1]) << "frame " << f;
+        PixelImage want;
+        ASSERT_EQ(window.compose(cells.getGrid(), true, geometry, 1, settings, want), 0);
+        EXPECT_TRUE(page.getImage() == want) << "frame " << f;
+    }
+}
+
 TEST_F(PagePixelsTest, GlyphsThatCannotBeUsedLeaveThePageDrawing) {
     const WindowGeometry geometry{96, 96, 6, 3};
     const std::string good = baked(geometry);
