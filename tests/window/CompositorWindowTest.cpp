@@ -198,33 +198,6 @@ void keepShownCells(Compared& s, const std::function<void()>& play) {
     ASSERT_EQ(display.setBackend(nullptr), 0);
 }
 
-void linkAssets(const std::filesystem::path& from, std::initializer_list<const char*> dirs);
-
-// The fishing game in play with the fish swimming between cells, each frame
-// moving them by a fraction of one.
-void fishingSwimming(Compared& s) {
-    linkAssets(TQ_ASSETS_DIR, {"sprites", "sounds"});
-    ResourceManager::getInstance().startUp();
-    keepShownCells(s, [] {
-        setUpGame();
-        const ObjectList starts = WorldManager::getInstance().objectsOfType("GameStart");
-        ObjectListIterator start(&starts);
-        start.first();
-        ASSERT_FALSE(start.isDone());
-        static_cast<GameStart*>(start.currentObject())->start();
-        const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
-        ObjectListIterator each(&fish);
-        float x = 12.3f;
-        for (each.first(); !each.isDone(); each.next(), x += 21.45f) {
-            Object* f = each.currentObject();
-            ASSERT_EQ(WorldManager::getInstance().moveObject(f, Vector(x, f->getPosition().y)), 0);
-        }
-        for (int i = 0; i < 7; ++i) {
-            gameFrame();
-        }
-    });
-}
-
 void linkAssets(const std::filesystem::path& from, std::initializer_list<const char*> dirs) {
     for (const char* dir : dirs) {
         std::filesystem::create_directory_symlink(from / dir, dir);
@@ -241,26 +214,44 @@ void fishingTitle(Compared& s) {
     });
 }
 
+// Play started, the starter fish (which wait off screen) brought into
+// sight on their rows from column `first`, `apart` columns apart.
+void startPlay(float first, float apart) {
+    setUpGame();
+    const ObjectList starts = WorldManager::getInstance().objectsOfType("GameStart");
+    ObjectListIterator start(&starts);
+    start.first();
+    ASSERT_FALSE(start.isDone());
+    static_cast<GameStart*>(start.currentObject())->start();
+    const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
+    ObjectListIterator each(&fish);
+    float x = first;
+    for (each.first(); !each.isDone(); each.next(), x += apart) {
+        Object* f = each.currentObject();
+        ASSERT_EQ(WorldManager::getInstance().moveObject(f, Vector(x, f->getPosition().y)), 0);
+    }
+}
+
+// The fishing game in play with the fish swimming between cells, each frame
+// moving them by a fraction of one.
+void fishingSwimming(Compared& s) {
+    linkAssets(TQ_ASSETS_DIR, {"sprites", "sounds"});
+    ResourceManager::getInstance().startUp();
+    keepShownCells(s, [] {
+        startPlay(12.3f, 21.45f);
+        for (int i = 0; i < 7; ++i) {
+            gameFrame();
+        }
+    });
+}
+
 // The fishing game in play: sky, water, the starter fish, a lure cast out
 // and the status line.
 void fishingPlay(Compared& s) {
     linkAssets(TQ_ASSETS_DIR, {"sprites", "sounds"});
     ResourceManager::getInstance().startUp();
     keepShownCells(s, [] {
-        setUpGame();
-        const ObjectList starts = WorldManager::getInstance().objectsOfType("GameStart");
-        ObjectListIterator start(&starts);
-        start.first();
-        ASSERT_FALSE(start.isDone());
-        static_cast<GameStart*>(start.currentObject())->start();
-        // The starter fish wait off screen: brought into sight on their rows.
-        const ObjectList fish = WorldManager::getInstance().objectsOfType("Fish");
-        ObjectListIterator each(&fish);
-        float x = 12.0f;
-        for (each.first(); !each.isDone(); each.next(), x += 22.0f) {
-            Object* f = each.currentObject();
-            ASSERT_EQ(WorldManager::getInstance().moveObject(f, Vector(x, f->getPosition().y)), 0);
-        }
+        startPlay(12.0f, 22.0f);
         gameFrame();
         const ObjectList hands = WorldManager::getInstance().objectsOfType("Reticle");
         ObjectListIterator hand(&hands);
