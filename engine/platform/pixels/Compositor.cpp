@@ -393,13 +393,7 @@ int Compositor::recompose(const CellGrid& grid, bool shownFrame, const WindowGeo
                std::min(column1 * cw + byX, out.getWidth()),
                std::min(row1 * chh + byY, out.getHeight())};
     drawn = clip;
-    for (int y = clip.top; y < clip.bottom; ++y) {
-        std::uint8_t* p = out.at(clip.left, y);
-        for (int x = clip.left; x < clip.right; ++x, p += 4) {
-            p[0] = p[1] = p[2] = 0;
-            p[3] = 255;
-        }
-    }
+    out.blacken(clip.left, clip.top, clip.right, clip.bottom);
     // Every cell that may reach into the area, in reading order.
     const int aroundX = 1 + (byX + cw - 1) / cw;
     const int aroundY = 1 + (byY + chh - 1) / chh;
@@ -465,13 +459,7 @@ int Compositor::recomposeDraws(const std::vector<CellGrid::Draw>& before,
         if (area.right <= area.left || area.bottom <= area.top) {
             continue;
         }
-        for (int y = area.top; y < area.bottom; ++y) {
-            std::uint8_t* p = out.at(area.left, y);
-            for (int x = area.left; x < area.right; ++x, p += 4) {
-                p[0] = p[1] = p[2] = 0;
-                p[3] = 255;
-            }
-        }
+        out.blacken(area.left, area.top, area.right, area.bottom);
         // Every draw touching the area, in order, kept inside it.
         for (std::size_t i = 0; i < now.size(); ++i) {
             const Box& t = touches[i];

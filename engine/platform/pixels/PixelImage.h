@@ -15,6 +15,9 @@ public:
 
     // A new size, every pixel opaque black.
     void reset(int width, int height);
+    // Opaque black from (left, top) up to, not including, (right, bottom),
+    // kept inside the picture.
+    void blacken(int left, int top, int right, int bottom);
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     bool empty() const { return width == 0 || height == 0; }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/LogManager.h"
 #include "engine/platform/sfml/SfmlSeam.h"
@@ -18,16 +17,6 @@ namespace {
 bool overlaps(const Compositor::Box& box, const FrameDamage::Run& run) {
     return box.left < run.left + run.width && run.left < box.right &&
            box.top < run.top + run.height && run.top < box.bottom;
-}
-
-// Opaque black over `count` pixels.
-void fillBlack(std::uint8_t* pixels, std::size_t count) {
-    const std::uint8_t black[4] = {0, 0, 0, 255};
-    std::uint32_t word = 0;
-    std::memcpy(&word, black, 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(pixels + 4 * i, &word, 4);
-    }
 }
 
 // The first region's corner for regions of `size` pixels lined up with `edge`:
@@ -274,7 +263,7 @@ void CompositedPresent::composePicture(const Canvas& canvas) {
     changed.clear();
     whole = damage.isWhole();
     if (whole) {
-        changed.push_back(FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()});
+        changed.push_back(allOfPicture());
     } else {
         changed.assign(damage.getChangedRuns().begin(), damage.getChangedRuns().end());
     }
@@ -318,9 +307,7 @@ void CompositedPresent::paintBand(const WindowGeometry& geometry, int part, int 
         if (run.width <= 0 || run.height <= 0) {
             continue;
         }
-        for (int y = run.top; y < run.top + run.height; ++y) {
-            fillBlack(picture.at(run.left, y), static_cast<std::size_t>(run.width));
-        }
+        picture.blacken(run.left, run.top, run.left + run.width, run.top + run.height);
         // Every draw touching the run, in order, kept inside it: its
         // pixels come out as the whole frame's would.
         const Compositor::Box clip{run.left, run.top, run.left + run.width, run.top + run.height};
@@ -344,10 +331,12 @@ void CompositedPresent::paintBand(const WindowGeometry& geometry, int part, int 
     }
 }
 
+FrameDamage::Run CompositedPresent::allOfPicture() const {
+    return FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()};
+}
+
 void CompositedPresent::putOnScreen(bool whole) {
-    const std::vector<FrameDamage::Run> all{
-        FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()}};
-    screen.send(whole ? all : changes.front());
+    screen.send(whole ? std::vector<FrameDamage::Run>{allOfPicture()} : changes.front());
 }
 
 void CompositedPresent::upload(const std::vector<FrameDamage::Run>& runs) {
@@ -358,7 +347,7 @@ void CompositedPresent::copyToBackBuffer(const Canvas& canvas) {
     const int age = bufferAge->pictureAge();
     toCopy.clear();
     if (age <= 0 || age > framesKnown || static_cast<std::size_t>(age) > changes.size()) {
-        toCopy.push_back(FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()});
+        toCopy.push_back(allOfPicture());
     } else {
         // What changed since the frame the back buffer holds.
         for (int i = 0; i < age; ++i) {
@@ -406,9 +395,7 @@ bool CompositedPresent::compose(const Canvas& canvas, FrameStats& stats,
     } else if (direct) {
         screen.forgetStaged();
         // The texture is only kept up to date here: all of it goes.
-        const std::vector<FrameDamage::Run> all{
-            FrameDamage::Run{0, 0, picture.getWidth(), picture.getHeight()}};
-        upload(all);
+        upload({allOfPicture()});
         framesKnown = 0;
         copyToBackBuffer(canvas);
         screenStale = true;

@@ -135,6 +135,7 @@ private:
     // Paints thread `part`'s rows of this frame's changes, and stages them
     // for the X window when frames go there.
     void paintBand(const WindowGeometry& geometry, int part, int parts);
+    FrameDamage::Run allOfPicture() const;
     // Sends the staged changes to the X window, or the whole picture.
     void putOnScreen(bool whole);
     void composePicture(const Canvas& canvas);
