@@ -206,8 +206,9 @@ protected:
     // Title, P, aim, two presses to cast, Q: the round every run must survive.
     // Each step waits for the game to show that it took the last one; the
     // screen is only judged when `checkScreen` is set.
-    static void playARound(Game& game, bool checkScreen) {
-        ASSERT_TRUE(game.start()) << "no window";
+    static void playARound(Game& game, bool checkScreen,
+                           const std::vector<std::string>& args = {}) {
+        ASSERT_TRUE(game.start(args)) << "no window";
         if (checkScreen) {
             EXPECT_TRUE(shows(game, "title", [](const fs::path& png) { return colours(png) > 1; }))
                 << "the title screen is blank";
@@ -400,6 +401,15 @@ bool landAFish(Game& game, std::chrono::seconds limit) {
 TEST_F(FishingE2ETest, TitlePlayCastAndQuit) {
     Game game;
     playARound(game, true);
+}
+
+// The same round with the window's frames composed on the CPU: the X
+// server's own pixels show it, and nothing fell back to drawing quads.
+TEST_F(FishingE2ETest, TitlePlayCastAndQuitComposed) {
+    Game game;
+    playARound(game, true, {"--composed"});
+    EXPECT_FALSE(game.logged("Cannot present composed frames")) << game.log();
+    EXPECT_FALSE(game.logged("Cannot put composed frames")) << game.log();
 }
 
 TEST_F(FishingE2ETest, QOnTheTitleScreenQuits) {
